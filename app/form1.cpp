@@ -1,0 +1,176 @@
+#include "app/form1.h"
+
+#include "model/errors.h"
+#include "model/notation.h"
+#include "model/textfile.h"
+#include "timeline/keyframes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabWidget>
+
+TForm1::TForm1(IDialogs& d, const QString& exeDir) : dialogs(d) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Vialume V1.60"));
+  // Linux has no "MS Sans Serif": a metric-compatible sans stands in for it.
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  setFont(font);
+  setAutoFillBackground(true);
+  // 945 x 633 outside, less the frame and the caption.
+  resize(937, 595);
+  BuildControls();
+  surfaces.fond.SetPresenter([this](const TSurface&) { fond->Present(); });
+  Timer1.setTimerType(Qt::PreciseTimer);
+  Timer1.setInterval(1000);
+  project.ExeDir = exeDir.isEmpty() ? QCoreApplication::applicationDirPath() + '/' : exeDir;
+  FormCreate();
+  Wire();
+}
+
+TForm1::~TForm1() = default;
+
+QString TForm1::Txt(int n, const QString& french) const {
+  const QString& t = project.Texts[n];
+  return t.isEmpty() ? french : t;
+}
+
+void TForm1::ShowText(const QString& french, const QString& translated) {
+  dialogs.ShowMessage(translated.isEmpty() ? french : translated);
+}
+
+QString TForm1::ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
+  return message;
+}
+
+void TForm1::Guard(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const EVialuError& e) {
+    dialogs.ShowError(ErrorBoxText(e.Message()));
+  } catch (const std::bad_alloc&) {
+    dialogs.ShowError(ErrorBoxText(QStringLiteral("Mémoire insuffisante")));
+  } catch (const std::exception& e) {
+    dialogs.ShowError(ErrorBoxText(QString::fromLocal8Bit(e.what())));
+  }
+}
+
+void TForm1::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TForm1::SelectPage(QTabWidget* pages, int index) {
+  const QSignalBlocker block(pages);
+  pages->setCurrentIndex(index);
+}
+
+void TForm1::FillLanguageStepsWithoutTable() {
+  // langue.ini keeps the chosen column from run to run; without a language table the
+  // run stays in French whatever it holds.
+  const QString ini = project.ExeDir + QStringLiteral("langue.ini");
+  if (QFileInfo::exists(ini)) {
+    try {
+      const QStringList lines = ReadTextLines(ini);
+      project.LanguageColumn = StrToInt(lines.value(0));
+    } catch (const EVialuError& e) {
+      dialogs.ShowError(ErrorBoxText(e.Message()));
+    }
+  } else {
+    try {
+      WriteTextLines(ini, {QStringLiteral("2")});
+    } catch (const EVialuError& e) {
+      dialogs.ShowError(ErrorBoxText(e.Message()));
+    }
+  }
+  project.LanguageColumn = 0;
+  langue->clear();
+  langue->addItem(QStringLiteral("Français"));
+  langue->setCurrentIndex(0);
+  Cips->clear();
+  for (int rate : {10, 12, 15, 20, 24, 25, 30})
+    Cips->addItem(QStringLiteral("%1 images/secondes").arg(rate));
+  Cips->setCurrentIndex(5);
+}
+
+void TForm1::FormCreate() {
+  project.LanguageColumn = 0;
+  FillLanguageStepsWithoutTable();
+  project.TraceRequested = false;
+  project.FramesPerSecond = StrToInt(Cips->currentText().left(2));
+  project.TotalFrames = ParseFrameTime(Dmax->text(), project.FramesPerSecond);
+  NbI->setText(QString::number(project.TotalFrames));
+  RefreshDuration();
+  SelectPage(Onglet2, 0);
+  ResetKeyFrames(project);
+  RetimeLastKeyFrame();
+  RefreshKeyFrameButtons();
+  RebuildFrameTable();
+  project.TraceState = tsIdle;
+}
+
+void TForm1::Wire() {
+  auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+    connect(sender, signal, this, [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
+  };
+  on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+  on(Button10, &QPushButton::clicked, &TForm1::Button10Click);
+  on(Button13, &QPushButton::clicked, &TForm1::Button13Click);
+  on(creerIC, &QPushButton::clicked, &TForm1::creerICClick);
+  on(SupIC, &QPushButton::clicked, &TForm1::SupICClick);
+  connect(Icle, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    Guard([this, item] { IcleClick(Icle->row(item)); });
+  });
+  on(TL, &QSlider::valueChanged, &TForm1::TLChange);
+}
+
+void TForm1::Button1Click() { QCoreApplication::quit(); }
+
+void TForm1::Button10Click() { dialogs.ShowMessage(AboutText()); }
+
+void TForm1::Button13Click() { dialogs.ShowMessage(VersionText()); }
+
+QString TForm1::AboutText() {
+  return QStringList{
+      QStringLiteral("VIALUME V1.60"),
+      QStringLiteral("Outil personnel de création de films d'itinéraires,"),
+      QStringLiteral("mis à la disposition de ses utilisateurs."),
+      QStringLiteral("Il comporte des anomalies connues :"),
+      QStringLiteral("merci de l'utiliser en connaissance de cause."),
+      QStringLiteral("Fenêtre et dialogues : bibliothèque Qt."),
+      QStringLiteral("Films AVI : bibliothèques FFmpeg."),
+  }.join('\n');
+}
+
+QString TForm1::VersionText() {
+  return QStringList{
+      QStringLiteral("-----VERSIONS-----------------"),
+      QString(),
+      QStringLiteral("V1.60 "),
+      QStringLiteral("    * Utilisation d'un chronomètre"),
+      QStringLiteral("V1.50 "),
+      QStringLiteral("    * Création AVI avec choix d'un CODEC"),
+      QStringLiteral("V1.30 "),
+      QStringLiteral("    * Multilanguage (ouvert pour les courageux)"),
+      QStringLiteral("    langue.csv > colonne 1 et 2 ne pas toucher"),
+      QStringLiteral("    colonne 3,4,5,6 libre (amusez-vous bien)"),
+      QStringLiteral("V1.21 "),
+      QStringLiteral("    * Affichage d'une loupe (ou autre je vous fais confiance)"),
+      QStringLiteral("    * Choix du texte de légende"),
+      QStringLiteral("    * Couleur différente pour chaque tronçon"),
+      QStringLiteral("    * Adoucissement chemin loupe (compromis)"),
+      QStringLiteral("V1.11 "),
+      QStringLiteral("    * Afficher un autre BMP que celui du calcul"),
+      QStringLiteral("    * Calcul en discontinu (pour écriture par exemple)"),
+      QStringLiteral("    * Affichage d'un embout"),
+      QStringLiteral("Version 1.00  (je me lance)"),
+      QString(),
+      QStringLiteral("Documentation et explications : voir le fichier README.md du programme."),
+  }.join('\n');
+}

@@ -1,0 +1,163 @@
+// The main window: every control at its fixed place, the wiring of their events to
+// the handlers, start-up and shut-down. Handler bodies live in one file per
+// subsystem (form1_*.cpp); they stay thin and call into the core.
+#pragma once
+#include "app/dialogs.h"
+#include "app/widgets.h"
+#include "model/project.h"
+#include "render/surfaces.h"
+
+#include <QImage>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QSlider;
+class QTabWidget;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+public:
+  // exeDir: the folder of the language files, with a trailing "/"; empty means the
+  // executable's own folder.
+  TForm1(IDialogs& dialogs, const QString& exeDir = QString());
+  ~TForm1() override;
+
+  TProject project;
+  TSurfaces surfaces;
+
+  // Controls placed on the window.
+  TViewport* fond;
+  QScrollBar *Ascl, *Asch;
+  QPushButton *Button10, *Button13, *Button1;
+  QComboBox* langue;
+  QPlainTextEdit* Memo3;
+  QPushButton *Joue, *stop, *Debut, *pred, *suiv, *dern;
+  QLineEdit* Wtl;
+  QSlider* TL;
+  QTabWidget* Onglet2;
+  QWidget *Tab10, *TabSheet4, *tab11, *tab12;
+
+  // Page "Fichier".
+  QPlainTextEdit* Memo1;
+  QLabel *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label11;
+  QPushButton* Charger;
+  QLabel* Label14;
+  QPushButton *calculiti, *Button9;
+  TColourSwatch* coulmon;
+  QLabel *Label2, *Label16, *Label12;
+  QPushButton* Button12;
+  QCheckBox* Check;
+  QPushButton *sauver, *Button11, *Suite, *Button3;
+
+  // Page "Couleur".
+  QPlainTextEdit* Memo6;
+  QLabel* Label1;
+  QPushButton* Button8;
+  QComboBox* tronson;
+  TColourSwatch* coultron;
+
+  // Page "Clés".
+  QPlainTextEdit* Memo2;
+  QLabel* Label10;
+  QPushButton *Button4, *Button5, *Button6, *Button7;
+  QLineEdit *Dmax, *NbI;
+  QComboBox* Cips;
+  QLabel* Label9;
+  QListWidget* Icle;
+  QPushButton *creerIC, *SupIC;
+
+  // Page "Options" and its pages.
+  QTabWidget* PageControl1;
+  QWidget *TabSheet1, *TabSheet2, *TabSheet3;
+  QLabel* Label13;
+  QCheckBox* montre;
+  QPushButton* Button2;
+  QLabel* Label15;
+  QLineEdit* Lkm;
+  QComboBox* typeaffiche;
+  QSlider *Yt, *Xt;
+  QGroupBox* GroupBox1;
+  QRadioButton *sans, *mile, *km, *Autre;
+  QLineEdit* txtautre;
+  QCheckBox* okombre;
+  TColourSwatch* coulombre;
+  QPushButton* Button15;
+  QSlider *Xombre, *Yombre;
+  QPlainTextEdit* Memo4;
+  QCheckBox* CheckBox1;
+  QPushButton* Button14;
+  TColourSwatch* coulbord;
+  TUpDown* UpDown1;
+  QLineEdit* bordnb;
+  QPlainTextEdit* Memo5;
+  QCheckBox* Okloupe;
+  QPushButton* Button16;
+  QLabel *Label17, *Label18;
+  QSlider *txloupe, *estompe;
+
+  // Hidden work areas.
+  QImage Image2;          // the export frame buffer
+  QStringList ListBox1;   // one line per frame-table entry
+  QTimer Timer1;
+
+  // Text n of the table, or the French default when the table holds nothing for it.
+  QString Txt(int n, const QString& french) const;
+  void ShowText(const QString& french, const QString& translated);
+
+  // Runs a handler: any error leaving it is shown in the standard error box and the
+  // window goes on.
+  void Guard(const std::function<void()>& handler);
+  // The error box text: the message, with a full stop when it ends in a character after ".".
+  static QString ErrorBoxText(const QString& message);
+
+  // Processes the pending window messages once (long operations call it per step).
+  void ProcessMessages();
+
+  // Start-up and shut-down.
+  void FormCreate();
+  void Button1Click();
+  void Button10Click();
+  void Button13Click();
+
+  // Key frames and frame table.
+  void RefreshDuration();
+  void RetimeLastKeyFrame();
+  void RefreshKeyFrameButtons();
+  void RebuildFrameTable();
+  void creerICClick();
+  void SupICClick();
+  void IcleClick(int k);
+
+  // Timeline.
+  void TLChange();
+  // Sets the scroll through the scroll bars, which clamp it to their ranges.
+  void SetScroll(int x, int y);
+
+  static QString AboutText();
+  static QString VersionText();
+
+private:
+  void BuildControls();
+  void BuildFilePage();
+  void BuildColourPage();
+  void BuildKeysPage();
+  void BuildOptionsPages();
+  void Wire();
+  void FillLanguageStepsWithoutTable();
+  void SelectPage(QTabWidget* pages, int index);
+
+  IDialogs& dialogs;
+};

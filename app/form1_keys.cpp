@@ -1,0 +1,107 @@
+// Key frames, the frame table and the timeline position.
+#include "app/form1.h"
+
+#include "model/notation.h"
+#include "timeline/keyframes.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+
+namespace {
+
+void FillList(QListWidget* list, const QStringList& items) {
+  const QSignalBlocker block(list);
+  list->clear();
+  list->addItems(items);
+}
+
+}  // namespace
+
+void TForm1::RefreshDuration() {
+  Dmax->setText(FormatFrameTime(project.TotalFrames, project.FramesPerSecond));
+  NbI->setText(QString::number(project.TotalFrames));
+  // Lowering the maximum below the position moves the position, which runs TLChange.
+  TL->setMaximum(project.TotalFrames);
+}
+
+void TForm1::RebuildFrameTable() {
+  BuildFrameTable(project);
+  ListBox1 = FrameTableLines(project.Frames);
+}
+
+void TForm1::RetimeLastKeyFrame() {
+  RetimeLastKeyFrameTable(project);
+  FillList(Icle, KeyFrameLabels(project.Keys));
+  RebuildFrameTable();
+}
+
+void TForm1::RefreshKeyFrameButtons() {
+  const QSignalBlocker block(Icle);
+  Icle->clearSelection();
+  Icle->setCurrentRow(-1);
+  int selected = -1;
+  for (int k = 0; k < Icle->count(); ++k)
+    if (Icle->item(k)->text() == Wtl->text()) selected = k;
+  if (selected >= 0) {
+    Icle->setCurrentRow(selected);
+    project.KeyCreateMode = false;
+    creerIC->setText(Txt(33, QStringLiteral("Modifier")));
+    SupIC->setEnabled(selected > 0 && selected < Icle->count() - 1);
+  } else {
+    project.KeyCreateMode = true;
+    creerIC->setText(Txt(34, QStringLiteral("Créer")));
+    SupIC->setEnabled(false);
+  }
+}
+
+void TForm1::creerICClick() {
+  int k;
+  if (project.KeyCreateMode) {
+    k = InsertKeyFrame(project);
+    SupIC->setEnabled(true);
+    creerIC->setText(Txt(33, QStringLiteral("Modifier")));
+    project.KeyCreateMode = false;
+  } else {
+    k = Icle->currentRow();
+    if (k < 0 || k >= project.Keys.Count) return;
+    project.Keys.X[k] = project.ScrollX;
+    project.Keys.Y[k] = project.ScrollY;
+  }
+  FillList(Icle, KeyFrameLabels(project.Keys));
+  {
+    const QSignalBlocker block(Icle);
+    Icle->setCurrentRow(k);
+  }
+  RebuildFrameTable();
+}
+
+void TForm1::SupICClick() {
+  DeleteKeyFrame(project);
+  FillList(Icle, KeyFrameLabels(project.Keys));
+  RebuildFrameTable();
+  RefreshKeyFrameButtons();
+}
+
+void TForm1::IcleClick(int k) {
+  if (k < 0 || k >= project.Keys.Count) return;
+  TL->setValue(project.Keys.T[k]);
+  SetScroll(project.Keys.X[k], project.Keys.Y[k]);
+}
+
+void TForm1::SetScroll(int x, int y) {
+  Ascl->setValue(x);
+  Asch->setValue(y);
+  project.ScrollX = Ascl->value();
+  project.ScrollY = Asch->value();
+}
+
+void TForm1::TLChange() {
+  const int p = TL->value();
+  project.Position = p;
+  Wtl->setText(FormatFrameTime(p, project.FramesPerSecond));
+  RefreshKeyFrameButtons();
+  SetScroll(project.Frames.FX[p], project.Frames.FY[p]);
+}

@@ -1,0 +1,78 @@
+#include "app/qt_dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+QString QtFilter(const QString& filter) {
+  const QStringList parts = filter.split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+  return filters.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> TQtDialogs::OpenPicture(const QString& filter) {
+  const QString path = QFileDialog::getOpenFileName(parent, QString(), lastDir, QtFilter(filter));
+  if (path.isEmpty()) return std::nullopt;
+  lastDir = QFileInfo(path).absolutePath();
+  return path;
+}
+
+std::optional<QString> TQtDialogs::SaveFile(const QString& initialDir, const QString& filter) {
+  // No confirmation before replacing: the exports overwrite as they always have.
+  const QString path = QFileDialog::getSaveFileName(parent, QString(), initialDir.isEmpty() ? lastDir : initialDir,
+                                                    QtFilter(filter), nullptr,
+                                                    QFileDialog::DontConfirmOverwrite);
+  if (path.isEmpty()) return std::nullopt;
+  lastDir = QFileInfo(path).absolutePath();
+  return path;
+}
+
+std::optional<TColor> TQtDialogs::PickColour(TColor initial) {
+  const QColor c = QColorDialog::getColor(QColor::fromRgb(ColorToRgb(initial)), parent);
+  if (!c.isValid()) return std::nullopt;
+  return RgbToColor(c.rgb());
+}
+
+std::optional<TFont> TQtDialogs::PickFont(const TFont& initial) {
+  QFont start(initial.name);
+  start.setPixelSize(initial.height < 0 ? -initial.height : std::max(1, initial.height));
+  start.setBold(initial.style & fsBold);
+  start.setItalic(initial.style & fsItalic);
+  start.setUnderline(initial.style & fsUnderline);
+  start.setStrikeOut(initial.style & fsStrikeOut);
+  bool ok = false;
+  const QFont f = QFontDialog::getFont(&ok, start, parent);
+  if (!ok) return std::nullopt;
+  TFont result = initial;
+  result.name = f.family();
+  result.height = f.pixelSize() > 0 ? -f.pixelSize() : -qRound(f.pointSizeF() * 96.0 / 72.0);
+  result.style = (f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) | (f.underline() ? fsUnderline : 0) |
+                 (f.strikeOut() ? fsStrikeOut : 0);
+  return result;
+}
+
+bool TQtDialogs::PickCodec(TCodecOptions&, int) { return false; }
+
+void TQtDialogs::ShowMessage(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vialu"), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+bool TQtDialogs::AskYesNo(const QString& question) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), question, QMessageBox::NoButton, parent);
+  QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+void TQtDialogs::ShowError(const QString& text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Vialu"), text, QMessageBox::Ok, parent);
+  box.exec();
+}

@@ -1,0 +1,27 @@
+// The Qt dialogs and message boxes behind the window's dialog seam.
+#pragma once
+#include "app/dialogs.h"
+
+#include <QString>
+
+class QWidget;
+
+class TQtDialogs : public IDialogs {
+public:
+  void SetParent(QWidget* w) { parent = w; }
+  std::optional<QString> OpenPicture(const QString& filter) override;
+  std::optional<QString> SaveFile(const QString& initialDir, const QString& filter) override;
+  std::optional<TColor> PickColour(TColor initial) override;
+  std::optional<TFont> PickFont(const TFont& initial) override;
+  bool PickCodec(TCodecOptions& options, int flags) override;
+  void ShowMessage(const QString& text) override;
+  bool AskYesNo(const QString& question) override;
+  void ShowError(const QString& text) override;
+
+private:
+  QWidget* parent = nullptr;
+  QString lastDir;
+};
+
+// "Carte BMP|*.bmp" -> "Carte BMP (*.bmp)".
+QString QtFilter(const QString& filter);

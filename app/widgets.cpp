@@ -1,0 +1,142 @@
+#include "app/widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TViewport::TViewport(QWidget* parent, const TSurface& s) : QWidget(parent), surface(s) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  sinceLastPresent.start();
+  pending.setSingleShot(true);
+  connect(&pending, &QTimer::timeout, this, &TViewport::PresentNow);
+}
+
+void TViewport::Present() {
+  const qint64 elapsed = sinceLastPresent.elapsed();
+  if (elapsed >= 16)
+    PresentNow();
+  else if (!pending.isActive())
+    pending.start(int(16 - elapsed));
+}
+
+void TViewport::PresentNow() {
+  pending.stop();
+  sinceLastPresent.restart();
+  repaint();
+}
+
+void TViewport::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, surface.Image());
+}
+
+void TViewport::mousePressEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  emit mousePressed(e->button(), e->modifiers(), p.x(), p.y());
+}
+
+void TViewport::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  emit mouseMoved(e->modifiers(), p.x(), p.y());
+}
+
+TColourSwatch::TColourSwatch(QWidget* parent) : QLineEdit(parent) {
+  setReadOnly(true);
+  setFocusPolicy(Qt::NoFocus);
+  SetColour(clWindow);
+}
+
+void TColourSwatch::SetColour(TColor c) {
+  colour = c;
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, QColor::fromRgb(ColorToRgb(c)));
+  setPalette(pal);
+}
+
+TUpDown::TUpDown(QWidget* parent, int min, int max, int pos)
+    : QWidget(parent), minimum(min), maximum(max), position(pos) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto makeArrow = [&](Qt::ArrowType arrow, bool up) {
+    auto* b = new QToolButton(this);
+    b->setArrowType(arrow);
+    b->setAutoRepeat(true);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(b, &QToolButton::clicked, this, [this, up] {
+      SetPosition(position + (up ? 1 : -1));
+      emit arrowClicked(up);
+    });
+    layout->addWidget(b);
+  };
+  makeArrow(Qt::UpArrow, true);
+  makeArrow(Qt::DownArrow, false);
+}
+
+void TUpDown::SetPosition(int p) { position = std::clamp(p, minimum, maximum); }
+
+namespace {
+
+// A blue tile with a light top-left edge and a dark bottom-right edge.
+QPixmap Tile(int w, int h) {
+  QPixmap pm(w, h);
+  pm.fill(QColor(40, 80, 170));
+  QPainter p(&pm);
+  p.setPen(QColor(150, 185, 240));
+  p.drawLine(0, 0, w - 1, 0);
+  p.drawLine(0, 0, 0, h - 1);
+  p.setPen(QColor(15, 30, 80));
+  p.drawLine(w - 1, 0, w - 1, h - 1);
+  p.drawLine(0, h - 1, w - 1, h - 1);
+  return pm;
+}
+
+void Triangle(QPainter& p, QPointF a, QPointF b, QPointF c) {
+  QPainterPath path;
+  path.moveTo(a);
+  path.lineTo(b);
+  path.lineTo(c);
+  path.closeSubpath();
+  p.drawPath(path);
+}
+
+}  // namespace
+
+QIcon ButtonPicture(TButtonPicture picture) {
+  if (picture == TButtonPicture::ArrowUp || picture == TButtonPicture::ArrowDown) {
+    QPixmap pm(6, 4);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    if (picture == TButtonPicture::ArrowUp)
+      Triangle(p, {0, 4}, {6, 4}, {3, 0});
+    else
+      Triangle(p, {0, 0}, {6, 0}, {3, 4});
+    return QIcon(pm);
+  }
+  QPixmap pm = Tile(25, 24);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(170, 170, 170), 1));
+  p.setBrush(Qt::white);
+  switch (picture) {
+    case TButtonPicture::Play: Triangle(p, {8, 6}, {8, 18}, {18, 12}); break;
+    case TButtonPicture::Stop: p.drawRect(QRectF(7.5, 6.5, 10, 10)); break;
+    case TButtonPicture::First:
+      p.drawRect(QRectF(6.5, 6.5, 2, 11));
+      Triangle(p, {18, 6}, {18, 18}, {10, 12});
+      break;
+    case TButtonPicture::Previous: Triangle(p, {17, 6}, {17, 18}, {7, 12}); break;
+    case TButtonPicture::Last:
+      Triangle(p, {7, 6}, {7, 18}, {15, 12});
+      p.drawRect(QRectF(16.5, 6.5, 2, 11));
+      break;
+    default: break;
+  }
+  return QIcon(pm);
+}

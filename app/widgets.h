@@ -1,0 +1,71 @@
+// Small controls the window needs beyond Qt's own: the viewport that shows the
+// `fond` surface, colour swatches, the up-down pair, and our button pictures.
+#pragma once
+#include "model/colour.h"
+#include "render/surface.h"
+
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+
+class QToolButton;
+
+// Shows a surface pixel for pixel. Presenting is paced to the screen: a present
+// within 16 ms of the last one only marks the picture dirty, and the last
+// picture is always shown when the event loop next runs.
+class TViewport : public QWidget {
+  Q_OBJECT
+public:
+  TViewport(QWidget* parent, const TSurface& surface);
+  void Present();
+  // Repaints now, whatever the pace (end of a trace, tests).
+  void PresentNow();
+
+signals:
+  void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+  void mouseMoved(Qt::KeyboardModifiers modifiers, int x, int y);
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+
+private:
+  const TSurface& surface;
+  QElapsedTimer sinceLastPresent;
+  QTimer pending;  // shows the latest picture when presents come faster than the screen
+};
+
+// A read-only edit with no text whose background is the colour it carries.
+class TColourSwatch : public QLineEdit {
+  Q_OBJECT
+public:
+  explicit TColourSwatch(QWidget* parent);
+  TColor Colour() const { return colour; }
+  void SetColour(TColor c);
+
+private:
+  TColor colour = clWindow;
+};
+
+// A pair of arrow buttons with a position in a range; setting the position raises nothing.
+class TUpDown : public QWidget {
+  Q_OBJECT
+public:
+  TUpDown(QWidget* parent, int minimum, int maximum, int position);
+  int Position() const { return position; }
+  void SetPosition(int p);
+
+signals:
+  // After the position moved by the user's click; up is true for the upper arrow.
+  void arrowClicked(bool up);
+
+private:
+  int minimum, maximum, position;
+};
+
+enum class TButtonPicture { Play, Stop, First, Previous, Last, ArrowUp, ArrowDown };
+// The 25 x 24 picture-button tiles, and the small arrows of the duration buttons.
+QIcon ButtonPicture(TButtonPicture picture);

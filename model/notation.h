@@ -1,0 +1,17 @@
+// The small text notations of the program: fields cut at a separator, strict
+// decimal integers, and frame times "ss:ii" (seconds, frame within the second).
+#pragma once
+#include <QString>
+
+// Field n (from 1) of text cut at separator; empty when there is no such field.
+QString SplitField(const QString& text, int n, QChar separator);
+
+// Strict decimal conversion: optional sign, then digits; throws EConvertError with
+// "'<text>' n'est pas une valeur entière correcte" otherwise.
+int StrToInt(const QString& text);
+
+// "ss:ii" -> frame number at the given frame rate; throws EConvertError.
+int ParseFrameTime(const QString& text, int framesPerSecond);
+
+// frame -> "ss:ii"; each part keeps its last two digits.
+QString FormatFrameTime(int frame, int framesPerSecond);

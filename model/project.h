@@ -1,0 +1,129 @@
+// The one project of a run: route, key frames, frame table, smoothed path,
+// overlay settings, file names and modes. Plain data with fixed capacities;
+// the window's controls show these fields and write them back when edited.
+#pragma once
+#include "model/colour.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+constexpr int kRouteCapacity = 36001;   // points 0..36000
+constexpr int kKeyFrameCapacity = 101;  // key frames 0..100
+constexpr int kFrameCapacity = 1001;    // frames 0..1000
+constexpr int kMaxTotalFrames = kFrameCapacity - 1;
+constexpr int kTextCount = 101;         // localised texts 0..100
+constexpr int kViewWidth = 720;
+constexpr int kViewHeight = 576;
+
+struct TRoutePoint {
+  int32_t x, y;
+  TColor colour;
+  int32_t segment;
+};
+
+struct TRouteStore {
+  std::array<int32_t, kRouteCapacity> X{}, Y{};
+  std::array<TColor, kRouteCapacity> C{};
+  std::array<int32_t, kRouteCapacity> S{};
+  int Last = -1;
+
+  int Count() const { return Last + 1; }
+  bool Full() const { return Last + 1 >= kRouteCapacity; }
+  // Appends one point; the caller checks Full() first.
+  void Append(int32_t x, int32_t y, TColor colour, int32_t segment) {
+    ++Last;
+    X[Last] = x; Y[Last] = y; C[Last] = colour; S[Last] = segment;
+  }
+};
+
+struct TSmoothedPath {
+  std::array<int32_t, kRouteCapacity> SX{}, SY{};
+};
+
+struct TKeyFrame {
+  int32_t frame, x, y;
+  QString label;
+};
+
+struct TKeyFrameTable {
+  std::array<int32_t, kKeyFrameCapacity> T{}, X{}, Y{};
+  std::array<QString, kKeyFrameCapacity> Label;
+  int Count = 0;
+};
+
+struct TFrameEntry {
+  int32_t fx, fy, fp;
+};
+
+struct TFrameTable {
+  std::array<int32_t, kFrameCapacity> FX{}, FY{}, FP{};
+  int Last = -1;
+};
+
+enum TTraceState { tsIdle = 0, tsArmed = 1, tsTracing = 2 };
+
+enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// A font as the toolkit describes it: a negative height is the character height in pixels.
+struct TFont {
+  QString name = QStringLiteral("MS Sans Serif");
+  int height = -11;
+  TColor colour = 0xFF000008;  // window text
+  uint8_t style = 0;
+};
+
+struct TProject {
+  TRouteStore Route;
+  TSmoothedPath Smoothed;
+  TKeyFrameTable Keys;
+  TFrameTable Frames;
+
+  int FramesPerSecond = 25;
+  int TotalFrames = 150;
+  int Position = 0;          // timeline position
+  int ScrollX = 0, ScrollY = 0;
+
+  TColor FollowColour = clWindow;
+  TColor RouteColour = clWindow;
+  TTraceState TraceState = tsIdle;
+  bool TraceRequested = false;
+  bool NewRouteMode = false;
+  int CurrentSegment = 0;
+  int SegmentCount = 0;
+  bool KeyCreateMode = false;
+
+  // Legend counter.
+  bool LegendActive = false;
+  int LegendMode = 0;        // 0..4, -1 when none is selected
+  int LegendUnit = 0;        // 0 none, 1 km, 2 miles, 3 free label
+  QString LegendLabel;
+  QString LegendMaximum = QStringLiteral("0");
+  int LegendX = 0, LegendY = 0;
+  TFont LegendFont;
+  TFont CounterFont;
+  bool ShadowActive = false;
+  TColor ShadowColour = clWindow;
+  int ShadowDX = 3, ShadowDY = 3;
+
+  // End-cap: the length is kept as the text the composer reads.
+  bool EndCapActive = false;
+  TColor EndCapColour = clWindow;
+  QString EndCapLength;
+
+  // Magnifier.
+  bool MagnifierActive = false;
+  int MagnifierZoom = 0;
+  int Smoothing = 10;
+
+  int MapWidth = 0, MapHeight = 0;
+  QString ExeDir;
+  QString MapDir, MapName, ParamName;
+  QString DisplayImagePath;
+  QString MagnifierImagePath;
+
+  int LanguageColumn = 0;
+  std::array<QString, kTextCount> Texts;
+
+  bool HasMap() const { return !MapName.isEmpty(); }
+};

@@ -1,0 +1,75 @@
+#include "model/textfile.h"
+
+#include "model/errors.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <array>
+
+namespace {
+
+// 0x80..0x9F of Windows-1252; 0 marks the five unassigned bytes.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
+QString DecodeWindows1252(const QByteArray& bytes) {
+  QString text;
+  text.reserve(bytes.size());
+  for (char b : bytes) {
+    const auto u = static_cast<unsigned char>(b);
+    if (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] != 0)
+      text.append(QChar(kHigh[u - 0x80]));
+    else
+      text.append(QChar(u));
+  }
+  return text;
+}
+
+QByteArray EncodeWindows1252(const QString& text) {
+  QByteArray bytes;
+  bytes.reserve(text.size());
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      bytes.append(static_cast<char>(u));
+      continue;
+    }
+    char out = '?';
+    for (size_t i = 0; i < kHigh.size(); ++i)
+      if (kHigh[i] == u && u != 0) out = static_cast<char>(0x80 + i);
+    bytes.append(out);
+  }
+  return bytes;
+}
+
+QStringList ReadTextLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  const QByteArray data = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  QStringList lines;
+  qsizetype start = 0;
+  while (start < data.size()) {
+    qsizetype end = data.indexOf('\n', start);
+    if (end < 0) end = data.size();
+    qsizetype stop = end;
+    if (stop > start && data[stop - 1] == '\r') --stop;
+    lines << DecodeWindows1252(data.mid(start, stop - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+void WriteTextLines(const QString& path, const QStringList& lines) {
+  QByteArray data;
+  for (const QString& line : lines) data += EncodeWindows1252(line) + "\r\n";
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, file.errorString()));
+}

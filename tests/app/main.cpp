@@ -1,0 +1,24 @@
+// Window tests: a real QApplication on the offscreen platform.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Qt 6.4's offscreen plugin warns about propagateSizeHints() at each show().
+void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QStringLiteral("propagateSizeHints"))) return;
+  static const QtMessageHandler original = qInstallMessageHandler(nullptr);
+  if (original) original(type, context, message);
+  else fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(FilterMessages);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vialu"));
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,52 @@
+// The dialog seam for window tests: answers come from queues, and every message,
+// question and error shown is recorded.
+#pragma once
+#include "app/dialogs.h"
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+struct TScriptedDialogs : IDialogs {
+  std::deque<std::optional<QString>> openAnswers, saveAnswers;
+  std::deque<std::optional<TColor>> colourAnswers;
+  std::deque<std::optional<TFont>> fontAnswers;
+  std::deque<bool> yesNoAnswers;               // empty: "&Non"
+  std::function<bool(TCodecOptions&, int)> codecAnswer;  // unset: cancelled
+  QStringList messages, questions, errors, openFilters;
+  QString lastSaveDir, lastSaveFilter;
+  // Runs while a message box would be open (a test can act "during" it).
+  std::function<void(const QString&)> onMessage;
+
+  template <class T>
+  static std::optional<T> Take(std::deque<std::optional<T>>& q) {
+    if (q.empty()) return std::nullopt;
+    auto v = q.front();
+    q.pop_front();
+    return v;
+  }
+  std::optional<QString> OpenPicture(const QString& filter) override {
+    openFilters << filter;
+    return Take(openAnswers);
+  }
+  std::optional<QString> SaveFile(const QString& dir, const QString& filter) override {
+    lastSaveDir = dir;
+    lastSaveFilter = filter;
+    return Take(saveAnswers);
+  }
+  std::optional<TColor> PickColour(TColor) override { return Take(colourAnswers); }
+  std::optional<TFont> PickFont(const TFont&) override { return Take(fontAnswers); }
+  bool PickCodec(TCodecOptions& o, int flags) override { return codecAnswer ? codecAnswer(o, flags) : false; }
+  void ShowMessage(const QString& text) override {
+    messages << text;
+    if (onMessage) onMessage(text);
+  }
+  bool AskYesNo(const QString& q) override {
+    questions << q;
+    if (yesNoAnswers.empty()) return false;
+    const bool a = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return a;
+  }
+  void ShowError(const QString& text) override { errors << text; }
+};

@@ -1,0 +1,21 @@
+// A fresh window per test, with scripted dialogs and its language files in a temporary folder.
+#pragma once
+#include "app/form1.h"
+#include "scripted_dialogs.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+struct WindowTest : ::testing::Test {
+  QTemporaryDir exeDir;
+  TScriptedDialogs dialogs;
+  std::unique_ptr<TForm1> form;
+
+  void SetUp() override { Open(); }
+  void Open() {
+    form.reset();
+    form = std::make_unique<TForm1>(dialogs, exeDir.path() + '/');
+  }
+  TProject& project() { return form->project; }
+};

@@ -1,0 +1,101 @@
+#include "timeline/keyframes.h"
+
+#include "model/errors.h"
+#include "model/notation.h"
+
+namespace {
+
+void SetKey(TKeyFrameTable& keys, int k, int frame, int x, int y, const QString& label) {
+  keys.T[k] = frame;
+  keys.X[k] = x;
+  keys.Y[k] = y;
+  keys.Label[k] = label;
+}
+
+void MoveKey(TKeyFrameTable& keys, int from, int to) {
+  SetKey(keys, to, keys.T[from], keys.X[from], keys.Y[from], keys.Label[from]);
+}
+
+}  // namespace
+
+void ResetKeyFrames(TProject& p) {
+  p.Keys.Count = 2;
+  SetKey(p.Keys, 0, 0, 0, 0, FormatFrameTime(0, p.FramesPerSecond));
+  SetKey(p.Keys, 1, p.TotalFrames, 0, 0, FormatFrameTime(p.TotalFrames, p.FramesPerSecond));
+}
+
+void RetimeLastKeyFrameTable(TProject& p) {
+  TKeyFrameTable& keys = p.Keys;
+  int last = keys.Count - 1;
+  // Key frames that the shorter film no longer reaches give way to the end key frame;
+  // the first key frame (frame 0) always stays.
+  while (last > 1 && keys.T[last - 1] >= p.TotalFrames) {
+    MoveKey(keys, last, last - 1);
+    --last;
+  }
+  keys.Count = last + 1;
+  keys.T[last] = p.TotalFrames;
+  keys.Label[last] = FormatFrameTime(p.TotalFrames, p.FramesPerSecond);
+}
+
+int FirstKeyFrameAtOrAfter(const TKeyFrameTable& keys, int frame) {
+  int k = 0;
+  while (k < keys.Count && keys.T[k] < frame) ++k;
+  return k;
+}
+
+int InsertKeyFrame(TProject& p) {
+  TKeyFrameTable& keys = p.Keys;
+  if (keys.Count >= kKeyFrameCapacity)
+    throw EVialuError(QStringLiteral("Pas plus de %1 images clés").arg(kKeyFrameCapacity));
+  const int k = FirstKeyFrameAtOrAfter(keys, p.Position);
+  for (int j = keys.Count - 1; j >= k; --j) MoveKey(keys, j, j + 1);
+  ++keys.Count;
+  SetKey(keys, k, p.Position, p.ScrollX, p.ScrollY, FormatFrameTime(p.Position, p.FramesPerSecond));
+  return k;
+}
+
+void DeleteKeyFrame(TProject& p) {
+  TKeyFrameTable& keys = p.Keys;
+  const int k = FirstKeyFrameAtOrAfter(keys, p.Position);
+  if (k >= keys.Count) return;
+  for (int j = k + 1; j < keys.Count; ++j) MoveKey(keys, j, j - 1);
+  --keys.Count;
+}
+
+void BuildFrameTable(TProject& p) {
+  const TKeyFrameTable& keys = p.Keys;
+  TFrameTable& f = p.Frames;
+  int i = 0;
+  for (int k = 0; k + 1 < keys.Count; ++k) {
+    f.FX[i] = keys.X[k];
+    f.FY[i] = keys.Y[k];
+    ++i;
+    const int e = keys.T[k + 1] - keys.T[k];
+    // The bound keeps a table read from elsewhere (unsorted or too long) inside its capacity.
+    for (int g = 1; g <= e && i < kFrameCapacity; ++g) {
+      f.FX[i] = keys.X[k] + (g * (keys.X[k + 1] - keys.X[k])) / e;
+      f.FY[i] = keys.Y[k] + (g * (keys.Y[k + 1] - keys.Y[k])) / e;
+      ++i;
+    }
+    --i;
+  }
+  f.FX[i] = keys.X[keys.Count - 1];
+  f.FY[i] = keys.Y[keys.Count - 1];
+  f.Last = i;
+  for (int n = 0; n <= i; ++n) f.FP[n] = i > 0 ? (n * 1000) / i : 1000;
+}
+
+QStringList FrameTableLines(const TFrameTable& f) {
+  QStringList lines;
+  lines.reserve(f.Last + 1);
+  for (int n = 0; n <= f.Last; ++n)
+    lines << QStringLiteral("%1 %2 %3  %4").arg(n).arg(f.FX[n]).arg(f.FY[n]).arg(f.FP[n]);
+  return lines;
+}
+
+QStringList KeyFrameLabels(const TKeyFrameTable& keys) {
+  QStringList labels;
+  for (int k = 0; k < keys.Count; ++k) labels << keys.Label[k];
+  return labels;
+}
