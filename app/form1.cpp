@@ -116,18 +116,19 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Wire() {
-  auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
-    connect(sender, signal, this, [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
-  };
-  on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
-  on(Button10, &QPushButton::clicked, &TForm1::Button10Click);
-  on(Button13, &QPushButton::clicked, &TForm1::Button13Click);
-  on(creerIC, &QPushButton::clicked, &TForm1::creerICClick);
-  on(SupIC, &QPushButton::clicked, &TForm1::SupICClick);
+  On(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+  On(Button10, &QPushButton::clicked, &TForm1::Button10Click);
+  On(Button13, &QPushButton::clicked, &TForm1::Button13Click);
+  On(creerIC, &QPushButton::clicked, &TForm1::creerICClick);
+  On(SupIC, &QPushButton::clicked, &TForm1::SupICClick);
   connect(Icle, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     Guard([this, item] { IcleClick(Icle->row(item)); });
   });
-  on(TL, &QSlider::valueChanged, &TForm1::TLChange);
+  On(TL, &QSlider::valueChanged, &TForm1::TLChange);
+  WireMap();
+  WireTrace();
+  WirePlayback();
+  WireExport();
 }
 
 void TForm1::Button1Click() { QCoreApplication::quit(); }

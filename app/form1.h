@@ -146,6 +146,48 @@ public:
   // Sets the scroll through the scroll bars, which clamp it to their ranges.
   void SetScroll(int x, int y);
 
+  // Map and display pictures; panning; the end-cap.
+  void ChargerClick();
+  void Button12Click();
+  void CheckClick();
+  void AsclChange();
+  void AschChange();
+  void CheckBox1Click();
+  void UpDown1Click(bool up);
+  void Button14Click();
+  // Draws the current frame: the timeline position's progress at the current scroll.
+  void Redraw();
+
+  // Route tracer, segments, smoothed path.
+  void calculitiClick();
+  void Button9Click();
+  void Chechecouleur(Qt::KeyboardModifiers shift, int x, int y);
+  void fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void estompeChange();
+  void Onglet2Change();
+  void tronsonChange();
+  void ShowSegmentColour();
+  void Button8Click();
+
+  // Duration, frame rate, playback.
+  void Button4Click();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+  void CipsChange();
+  void Timer1Timer();
+  void JoueClick();
+  void stopClick();
+  void DebutClick();
+  void predClick();
+  void suivClick();
+  void dernClick();
+
+  // Exports.
+  void Button3Click();
+  void SuiteClick();
+  void Button11Click();
+
   static QString AboutText();
   static QString VersionText();
 
@@ -155,9 +197,23 @@ private:
   void BuildColourPage();
   void BuildKeysPage();
   void BuildOptionsPages();
+  // Connects a control's signal to a handler run inside Guard.
+  template <class Sender, class Signal>
+  void On(Sender* sender, Signal signal, void (TForm1::*handler)()) {
+    connect(sender, signal, this, [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
+  }
   void Wire();
+  // The wiring of each subsystem, next to its handlers.
+  void WireMap();
+  void WireTrace();
+  void WirePlayback();
+  void WireExport();
   void FillLanguageStepsWithoutTable();
   void SelectPage(QTabWidget* pages, int index);
 
+  // Loads a picture into the map surface, unless it holds that file already.
+  void LoadMapSurface(const QString& path);
+
   IDialogs& dialogs;
+  QString image1Source;  // the file the map surface holds
 };

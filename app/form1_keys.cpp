@@ -92,10 +92,9 @@ void TForm1::IcleClick(int k) {
 }
 
 void TForm1::SetScroll(int x, int y) {
+  // Each bar that moves runs its change handler, which keeps the project's scroll.
   Ascl->setValue(x);
   Asch->setValue(y);
-  project.ScrollX = Ascl->value();
-  project.ScrollY = Asch->value();
 }
 
 void TForm1::TLChange() {
@@ -104,4 +103,5 @@ void TForm1::TLChange() {
   Wtl->setText(FormatFrameTime(p, project.FramesPerSecond));
   RefreshKeyFrameButtons();
   SetScroll(project.Frames.FX[p], project.Frames.FY[p]);
+  Redraw();
 }

@@ -40,8 +40,20 @@ QPushButton* PictureButton(QWidget* parent, const char* name, int x, TButtonPict
   return b;
 }
 
+// Labels size themselves to their text, as the original toolkit's labels do, so a
+// wider stand-in font never cuts a caption.
 QLabel* Label(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& text) {
-  return Place(new QLabel(text, parent), name, x, y, w, h);
+  auto* l = Place(new QLabel(text, parent), name, x, y, w, h);
+  l->adjustSize();
+  return l;
+}
+
+// Compact tabs, so that the four pages fit the narrow page control as they should.
+QTabWidget* PageControl(QWidget* parent, const char* name, int x, int y, int w, int h) {
+  auto* pages = Place(new QTabWidget(parent), name, x, y, w, h);
+  pages->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
+  pages->setUsesScrollButtons(false);
+  return pages;
 }
 
 void SetBackground(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
@@ -54,7 +66,7 @@ void SetBackground(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
 // A workflow badge "1" to "7": large digit on aqua, with the step as its tooltip.
 QLabel* Badge(QWidget* parent, const char* name, int x, int y, const QString& digit,
               const QString& tip) {
-  auto* l = Label(parent, name, x, y, 10, 24, digit);
+  auto* l = Place(new QLabel(digit, parent), name, x, y, 10, 24);
   QFont f = l->font();
   f.setPixelSize(19);
   l->setFont(f);
@@ -138,7 +150,7 @@ void TForm1::BuildControls() {
   dern = PictureButton(this, "dern", 904, TButtonPicture::Last);
   TL = TrackBar(this, "TL", 740, 144, 190, 33, Qt::Horizontal, 0, 10, 0, true, 1);
 
-  Onglet2 = Place(new QTabWidget(this), "Onglet2", 741, 184, 191, 409);
+  Onglet2 = PageControl(this, "Onglet2", 741, 184, 191, 409);
   Tab10 = new QWidget;
   TabSheet4 = new QWidget;
   tab11 = new QWidget;
@@ -232,7 +244,7 @@ void TForm1::BuildKeysPage() {
 }
 
 void TForm1::BuildOptionsPages() {
-  PageControl1 = Place(new QTabWidget(tab12), "PageControl1", -3, 24, 188, 361);
+  PageControl1 = PageControl(tab12, "PageControl1", -3, 24, 188, 361);
   TabSheet1 = new QWidget;
   TabSheet2 = new QWidget;
   TabSheet3 = new QWidget;

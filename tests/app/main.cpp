@@ -4,19 +4,19 @@
 
 namespace {
 
+QtMessageHandler defaultHandler = nullptr;
+
 // Qt 6.4's offscreen plugin warns about propagateSizeHints() at each show().
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.contains(QStringLiteral("propagateSizeHints"))) return;
-  static const QtMessageHandler original = qInstallMessageHandler(nullptr);
-  if (original) original(type, context, message);
-  else fprintf(stderr, "%s\n", qPrintable(message));
+  defaultHandler(type, context, message);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler(FilterMessages);
+  defaultHandler = qInstallMessageHandler(FilterMessages);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vialu"));
   ::testing::InitGoogleTest(&argc, argv);

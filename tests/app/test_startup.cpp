@@ -91,8 +91,8 @@ TEST_F(WindowTest, CreateModifyDeleteKeyFrames) {
   EXPECT_EQ(form->Wtl->text(), "02:00");
   EXPECT_EQ(form->creerIC->text(), "Créer");
   EXPECT_FALSE(form->SupIC->isEnabled());
-  project().ScrollX = 40;
-  project().ScrollY = 20;
+  form->Ascl->setValue(40);
+  form->Asch->setValue(20);
   form->creerIC->click();
   ASSERT_EQ(form->Icle->count(), 3);
   EXPECT_EQ(form->Icle->item(1)->text(), "02:00");
@@ -103,7 +103,7 @@ TEST_F(WindowTest, CreateModifyDeleteKeyFrames) {
   EXPECT_EQ(project().Frames.FX[25], 20);
 
   // Pressing again modifies the same key frame instead of creating another.
-  project().ScrollX = 80;
+  form->Ascl->setValue(80);
   form->creerIC->click();
   EXPECT_EQ(project().Keys.Count, 3);
   EXPECT_EQ(project().Keys.X[1], 80);

@@ -1,0 +1,137 @@
+// The map and the display picture, panning over them, and the end-cap settings.
+#include "app/form1.h"
+
+#include "model/notation.h"
+#include "render/composer.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+const QString kMapFilter = QStringLiteral("Carte BMP|*.bmp");
+
+// A scroll bar spans what the map has beyond the viewport; none means hidden.
+void SetScrollRange(QScrollBar* bar, int mapSize, int viewSize) {
+  const int maximum = mapSize == viewSize ? 0 : mapSize - viewSize;
+  bar->setMaximum(maximum);
+  bar->setVisible(maximum != 0);
+}
+
+}  // namespace
+
+void TForm1::WireMap() {
+  On(Charger, &QPushButton::clicked, &TForm1::ChargerClick);
+  On(Button12, &QPushButton::clicked, &TForm1::Button12Click);
+  On(Check, &QCheckBox::toggled, &TForm1::CheckClick);
+  On(Ascl, &QScrollBar::valueChanged, &TForm1::AsclChange);
+  On(Asch, &QScrollBar::valueChanged, &TForm1::AschChange);
+  On(CheckBox1, &QCheckBox::toggled, &TForm1::CheckBox1Click);
+  connect(UpDown1, &TUpDown::arrowClicked, this, [this](bool up) { Guard([this, up] { UpDown1Click(up); }); });
+  On(Button14, &QPushButton::clicked, &TForm1::Button14Click);
+}
+
+void TForm1::Redraw() { RenderFrame(project, surfaces, project.Frames.FP[project.Position]); }
+
+void TForm1::LoadMapSurface(const QString& path) {
+  // Switching pictures reloads the same file more than once in a row (a map load
+  // unchecks "Visu", which loads the map again); a large map is read only once.
+  if (path == image1Source) return;
+  surfaces.Image1.LoadFromFile(path);
+  image1Source = path;
+}
+
+void TForm1::ChargerClick() {
+  UpDown1->SetPosition(30);
+  bordnb->setText(QStringLiteral("30"));
+  project.EndCapLength = bordnb->text();
+  const std::optional<QString> path = dialogs.OpenPicture(kMapFilter);
+  if (!path) return;
+  image1Source.clear();  // the user asked for this file: read it afresh
+  LoadMapSurface(*path);
+  project.MapWidth = surfaces.Image1.Width();
+  project.MapHeight = surfaces.Image1.Height();
+  if (project.MapWidth > kViewWidth - 1 && project.MapHeight > kViewHeight - 1) {
+    SetScrollRange(Ascl, project.MapWidth, kViewWidth);
+    SetScrollRange(Asch, project.MapHeight, kViewHeight);
+    surfaces.Image1.Flip();
+    Redraw();
+    const QFileInfo file(*path);
+    project.MapDir = file.absolutePath() + '/';
+    project.MapName = file.fileName();
+    project.ParamName = SplitField(project.MapName, 1, '.') + QStringLiteral(".vrd");
+    project.DisplayImagePath.clear();
+    Check->setChecked(false);
+    Check->hide();
+  } else {
+    ShowText(QStringLiteral("Image 720*576 minimum"), project.Texts[25]);
+    surfaces.Image1.Fill(clBlack);
+    image1Source.clear();
+    surfaces.Image1.Flip();
+    surfaces.fond.Fill(clBlack);
+    surfaces.fond.Flip();
+    project.MapName.clear();
+  }
+}
+
+void TForm1::Button12Click() {
+  if (!project.HasMap()) {
+    ShowText(QStringLiteral("Une image pour le calcul avant"), project.Texts[62]);
+    return;
+  }
+  const std::optional<QString> path = dialogs.OpenPicture(kMapFilter);
+  if (!path) return;
+  image1Source.clear();
+  LoadMapSurface(*path);
+  if (surfaces.Image1.Width() == project.MapWidth && surfaces.Image1.Height() == project.MapHeight) {
+    project.DisplayImagePath = *path;
+    Check->show();
+    Check->setChecked(true);
+    Redraw();
+  } else {
+    ShowText(QStringLiteral("L'image de visu doit avoir la même \ndimension que l'image de calcul"),
+             project.Texts[63]);
+    project.DisplayImagePath.clear();
+    Check->hide();
+    Check->setChecked(false);
+    LoadMapSurface(project.MapDir + project.MapName);
+    Redraw();
+  }
+}
+
+void TForm1::CheckClick() {
+  LoadMapSurface(Check->isChecked() ? project.DisplayImagePath : project.MapDir + project.MapName);
+  Redraw();
+}
+
+void TForm1::AsclChange() {
+  project.ScrollX = Ascl->value();
+  Redraw();
+}
+
+void TForm1::AschChange() {
+  project.ScrollY = Asch->value();
+  Redraw();
+}
+
+void TForm1::CheckBox1Click() {
+  project.EndCapActive = CheckBox1->isChecked();
+  Redraw();
+}
+
+void TForm1::UpDown1Click(bool) {
+  bordnb->setText(QString::number(UpDown1->Position()));
+  project.EndCapLength = bordnb->text();
+  Redraw();
+}
+
+void TForm1::Button14Click() {
+  const std::optional<TColor> colour = dialogs.PickColour(project.EndCapColour);
+  if (!colour) return;
+  coulbord->SetColour(*colour);
+  project.EndCapColour = *colour;
+  Redraw();
+}

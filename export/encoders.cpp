@@ -1,0 +1,110 @@
+#include "export/encoders.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+enum class TQualityKnob { none, qscale, crf };
+
+// What we ask of each encoder; only those FFmpeg has and AVI carries are offered.
+struct TEncoderRecipe {
+  TEncoderInfo info;
+  AVPixelFormat pixelFormat;
+  TQualityKnob knob = TQualityKnob::none;
+  uint32_t fourcc = 0;  // 0: the muxer's usual tag
+  // 0: as many as FFmpeg sees fit. Uncompressed frames go straight from the caller's
+  // buffer into the encoder, which must not hold on to it in another thread.
+  int threads = 0;
+  std::vector<std::pair<const char*, const char*>> privateOptions;
+};
+
+const QString kQscaleHint = QStringLiteral("2 = la meilleure, 31 = la plus faible");
+
+const std::vector<TEncoderRecipe>& Recipes() {
+  static const std::vector<TEncoderRecipe> recipes = {
+      {{QStringLiteral("rawvideo"), QStringLiteral("Images complètes (non compressées)"), true, false, false, {}},
+       AV_PIX_FMT_BGR24, TQualityKnob::none, 0, 1, {}},
+      {{QStringLiteral("mjpeg"), QStringLiteral("Motion JPEG"), false, false, true, TQualityScale{2, 31, 3, kQscaleHint}},
+       AV_PIX_FMT_YUVJ420P, TQualityKnob::qscale, 0, 0, {}},
+      // Level 3 with slices is what lets FFV1 use more than one thread.
+      {{QStringLiteral("ffv1"), QStringLiteral("FFV1 (sans perte)"), true, true, false, {}},
+       AV_PIX_FMT_BGR0, TQualityKnob::none, 0, 0, {{"slices", "16"}}},
+      // MPEG-4's own default (200 kbit/s) is far too low for 720 x 576: work to a quality instead.
+      {{QStringLiteral("mpeg4"), QStringLiteral("MPEG-4 partie 2 (Xvid)"), false, true, true, TQualityScale{2, 31, 3, kQscaleHint}},
+       AV_PIX_FMT_YUV420P, TQualityKnob::qscale, MKTAG('X', 'V', 'I', 'D'), 0, {}},
+      {{QStringLiteral("libx264"), QStringLiteral("H.264 (x264)"), false, true, true,
+        TQualityScale{0, 51, 20, QStringLiteral("0 = sans perte, 51 = la plus faible")}},
+       AV_PIX_FMT_YUV420P, TQualityKnob::crf, 0, 0, {{"preset", "medium"}}},
+  };
+  return recipes;
+}
+
+bool Offered(const TEncoderRecipe& recipe) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(recipe.info.name.toLatin1().constData());
+  if (!codec || !codec->pix_fmts) return false;
+  const AVOutputFormat* avi = av_guess_format("avi", nullptr, nullptr);
+  if (!avi || avformat_query_codec(avi, codec->id, FF_COMPLIANCE_NORMAL) != 1) return false;
+  for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f)
+    if (*f == recipe.pixelFormat) return true;
+  return false;
+}
+
+const TEncoderRecipe* FindRecipe(const QString& name) {
+  const auto& recipes = Recipes();
+  const auto it = std::find_if(recipes.begin(), recipes.end(), [&](const TEncoderRecipe& r) { return r.info.name == name; });
+  return it == recipes.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+const std::vector<TEncoderInfo>& OfferedEncoders() {
+  static const std::vector<TEncoderInfo> offered = [] {
+    std::vector<TEncoderInfo> list;
+    for (const TEncoderRecipe& recipe : Recipes())
+      if (Offered(recipe)) list.push_back(recipe.info);
+    return list;
+  }();
+  return offered;
+}
+
+const TEncoderInfo* FindOfferedEncoder(const QString& name) {
+  const auto& offered = OfferedEncoders();
+  const auto it = std::find_if(offered.begin(), offered.end(), [&](const TEncoderInfo& e) { return e.name == name; });
+  return it == offered.end() ? nullptr : &*it;
+}
+
+void ConfigureEncoder(const TEncoderInfo& encoder, const TCodecOptions& settings, AVCodecContext* context,
+                      AVDictionary** options) {
+  const TEncoderRecipe* recipe = FindRecipe(encoder.name);
+  if (!recipe) return;
+  context->pix_fmt = recipe->pixelFormat;
+  context->thread_count = recipe->threads;
+  context->codec_tag = recipe->fourcc;
+  context->max_b_frames = 0;  // AVI has no room for reordered frames
+  if (recipe->pixelFormat == AV_PIX_FMT_YUVJ420P) context->color_range = AVCOL_RANGE_JPEG;
+  if (recipe->pixelFormat == AV_PIX_FMT_YUVJ420P || recipe->pixelFormat == AV_PIX_FMT_YUV420P)
+    context->colorspace = AVCOL_SPC_BT470BG;  // what swscale converts with for 576-line pictures
+  if (recipe->pixelFormat == AV_PIX_FMT_BGR0) context->level = 3;
+  if (encoder.keyFrames && settings.keyFrameInterval > 0) context->gop_size = settings.keyFrameInterval;
+
+  if (encoder.dataRate && settings.dataRate > 0) {
+    context->bit_rate = int64_t(settings.dataRate) * 1000;
+  } else if (encoder.quality) {
+    const TQualityScale& scale = *encoder.quality;
+    const int q = settings.quality < scale.minimum || settings.quality > scale.maximum ? scale.usual : settings.quality;
+    if (recipe->knob == TQualityKnob::qscale) {
+      context->flags |= AV_CODEC_FLAG_QSCALE;
+      context->global_quality = FF_QP2LAMBDA * q;
+    } else if (recipe->knob == TQualityKnob::crf) {
+      av_dict_set(options, "crf", std::to_string(q).c_str(), 0);
+    }
+  }
+  for (const auto& [key, value] : recipe->privateOptions) av_dict_set(options, key, value, 0);
+}

@@ -1,0 +1,37 @@
+// The video encoders an AVI export offers: those this FFmpeg really has and an AVI
+// file can carry, with the settings each one takes and how they reach FFmpeg.
+#pragma once
+#include "export/codec_options.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+struct AVCodecContext;
+struct AVDictionary;
+
+// An encoder's quality scale, in its own units.
+struct TQualityScale {
+  int minimum, maximum, usual;
+  QString hint;  // how to read the scale, for the dialog
+};
+
+struct TEncoderInfo {
+  QString name;   // FFmpeg's encoder name, stored in TCodecOptions::encoder
+  QString label;  // what the codec dialog lists
+  bool lossless = false;
+  bool keyFrames = false;  // takes a key-frame interval
+  bool dataRate = false;   // takes a data rate
+  std::optional<TQualityScale> quality;
+};
+
+// Probed once, in the dialog's order: uncompressed first.
+const std::vector<TEncoderInfo>& OfferedEncoders();
+// nullptr when the name is not offered.
+const TEncoderInfo* FindOfferedEncoder(const QString& name);
+
+// Sets up a freshly allocated encoder context for an AVI film from the user's
+// settings: pixel format, threads, quality or data rate, key frames, and the
+// encoder's private options in *options (checked by the caller once it opens).
+void ConfigureEncoder(const TEncoderInfo& encoder, const TCodecOptions& settings, AVCodecContext* context,
+                      AVDictionary** options);

@@ -1,0 +1,272 @@
+#include "render/bmp_file.h"
+
+#include "model/errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+constexpr qint64 kMaxPictureBytes = qint64(1) << 30;  // as RGB32 in memory: a 16384 x 16384 map
+constexpr qint64 kMaxSide = 65535;
+constexpr qint64 kMaxDensity = 1000000;  // pixels per metre, about 25,400 dpi
+constexpr qint64 kFileHeaderSize = 14;
+constexpr qint64 kLargestInfoHeader = 124;
+
+enum TCompression : uint32_t {
+  biRgb = 0, biRle8 = 1, biRle4 = 2, biBitfields = 3, biJpeg = 4, biPng = 5, biAlphaBitfields = 6
+};
+enum TInfoHeader : uint32_t { ihOs2 = 12, ihWindows = 40, ihOs2v2 = 64, ihV4 = 108, ihV5 = 124 };
+constexpr std::array kInfoSizes{ihOs2, ihWindows, ihOs2v2, ihV4, ihV5};
+constexpr std::array kBitDepths{1, 4, 8, 16, 24, 32};
+
+uint16_t U16(const uchar* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t U32(const uchar* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+int32_t I32(const uchar* p) { return int32_t(U32(p)); }
+
+[[noreturn]] void Refuse(const QString& path, const QString& reason) {
+  throw EFileError(QStringLiteral("Impossible de lire l'image %1 : %2").arg(path, reason));
+}
+
+// What the file's two headers declare.
+struct TBmpHeader {
+  qint64 declaredFileSize = 0;
+  qint64 dataOffset = 0;
+  uint32_t infoSize = 0;
+  qint64 width = 0, height = 0;  // height < 0: rows stored top-down
+  int planes = 0, bitCount = 0;
+  uint32_t compression = biRgb;
+  qint64 imageSize = 0;
+  qint64 xDensity = 0, yDensity = 0;
+  qint64 paletteCount = 0;       // entries the palette holds
+  qint64 paletteEntrySize = 4;
+  qint64 tableStart = 0;         // where masks following the header, then the palette, begin
+  std::array<uint32_t, 4> masks{};  // red, green, blue, alpha
+  qint64 masksSize = 0;          // masks stored after a 40-byte header
+
+  bool Rle() const { return compression == biRle8 || compression == biRle4; }
+  bool Bitfields() const { return compression == biBitfields; }
+  qint64 Rows() const { return height < 0 ? -height : height; }
+};
+
+TBmpHeader ParseHeader(const QByteArray& head) {
+  const auto* p = reinterpret_cast<const uchar*>(head.constData());
+  TBmpHeader h;
+  h.declaredFileSize = U32(p + 2);
+  h.dataOffset = U32(p + 10);
+  h.infoSize = U32(p + 14);
+  const uchar* info = p + kFileHeaderSize;
+  if (h.infoSize == ihOs2) {
+    h.width = U16(info + 4);
+    h.height = U16(info + 6);
+    h.planes = U16(info + 8);
+    h.bitCount = U16(info + 10);
+    h.paletteEntrySize = 3;
+    h.paletteCount = h.bitCount <= 8 ? qint64(1) << h.bitCount : 0;
+  } else {
+    h.width = I32(info + 4);
+    h.height = I32(info + 8);
+    h.planes = U16(info + 12);
+    h.bitCount = U16(info + 14);
+    h.compression = U32(info + 16);
+    h.imageSize = U32(info + 20);
+    h.xDensity = I32(info + 24);
+    h.yDensity = I32(info + 28);
+    const qint64 used = U32(info + 32);
+    h.paletteCount = h.bitCount <= 8 && used == 0 ? qint64(1) << h.bitCount : used;
+    if (h.infoSize >= ihV4) {
+      for (int i = 0; i < 4; ++i) h.masks[i] = U32(info + 40 + 4 * i);
+    } else if (h.infoSize == ihWindows && h.Bitfields()) {
+      h.masksSize = 12;
+      for (int i = 0; i < 3; ++i) h.masks[i] = U32(info + 40 + 4 * i);
+    }
+  }
+  h.tableStart = kFileHeaderSize + h.infoSize + h.masksSize;
+  return h;
+}
+
+bool CompressionSupported(const TBmpHeader& h) {
+  switch (h.compression) {
+    case biRgb: return true;
+    case biRle8: return h.bitCount == 8;
+    case biRle4: return h.bitCount == 4;
+    // OS/2 2.x uses the same code for its Huffman compression.
+    case biBitfields: return h.infoSize != ihOs2v2 && (h.bitCount == 16 || h.bitCount == 32);
+    default: return false;
+  }
+}
+
+// Each colour mask one run of at most 8 bits (what Qt's reader scales correctly),
+// no two masks sharing a bit, all inside the pixel.
+bool MasksSupported(const TBmpHeader& h) {
+  const uint32_t pixelBits = h.bitCount == 32 ? 0xFFFFFFFFu : (1u << h.bitCount) - 1;
+  uint32_t seen = 0;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t mask = h.masks[i];
+    const bool alpha = i == 3;
+    if (mask == 0) {
+      if (alpha) continue;
+      return false;
+    }
+    const uint32_t run = mask >> std::countr_zero(mask);
+    if ((run & (run + 1)) != 0 || std::popcount(run) > 8) return false;
+    if ((mask & seen) != 0 || (mask & ~pixelBits) != 0) return false;
+    seen |= mask;
+  }
+  return true;
+}
+
+enum class TRleCheck { Complete, Truncated, Invalid };
+
+// Walks an RLE stream the way a decoder would, without writing: every run, literal and
+// delta must stay inside the picture, and the data must reach the end-of-picture mark
+// or the last pixel before it runs out.
+TRleCheck CheckRleStream(const uchar* data, qint64 size, qint64 width, qint64 rows, bool fourBits) {
+  qint64 x = 0, y = 0, i = 0;
+  const auto pictureFilled = [&] { return y >= rows || (y == rows - 1 && x == width); };
+  while (true) {
+    if (i + 2 > size) return pictureFilled() ? TRleCheck::Complete : TRleCheck::Truncated;
+    const int count = data[i];
+    const int code = data[i + 1];
+    i += 2;
+    if (count > 0) {
+      if (y >= rows || x + count > width) return TRleCheck::Invalid;
+      x += count;
+      continue;
+    }
+    switch (code) {
+      case 0:  // end of line
+        x = 0;
+        ++y;
+        break;
+      case 1:  // end of picture
+        return TRleCheck::Complete;
+      case 2:  // delta
+        if (i + 2 > size) return TRleCheck::Truncated;
+        x += data[i];
+        y += data[i + 1];
+        i += 2;
+        if (x > width) return TRleCheck::Invalid;
+        break;
+      default: {  // literal of `code` pixels, padded to a 16-bit boundary
+        qint64 bytes = fourBits ? (code + 1) / 2 : code;
+        bytes += bytes & 1;
+        if (y >= rows || x + code > width) return TRleCheck::Invalid;
+        if (i + bytes > size) return TRleCheck::Truncated;
+        x += code;
+        i += bytes;
+      }
+    }
+  }
+}
+
+// Why the file cannot be read, judged from its headers and its size alone.
+std::optional<QString> HeaderFault(const TBmpHeader& h, qint64 fileSize) {
+  if (h.planes != 1) return QStringLiteral("nombre de plans invalide");
+  // Compression first: embedded JPEG and PNG pictures declare no depth.
+  if (h.compression > biBitfields) return QStringLiteral("compression non prise en charge");
+  if (std::find(kBitDepths.begin(), kBitDepths.end(), h.bitCount) == kBitDepths.end())
+    return QStringLiteral("profondeur de couleur non prise en charge");
+  if (!CompressionSupported(h)) return QStringLiteral("compression non prise en charge");
+  if (h.width <= 0 || h.height == 0 || (h.Rle() && h.height < 0)) return QStringLiteral("dimensions invalides");
+  if (h.width > kMaxSide || h.Rows() > kMaxSide || h.width * h.Rows() * 4 > kMaxPictureBytes)
+    return QStringLiteral("image trop grande");
+  if (h.declaredFileSize > fileSize) return QStringLiteral("fichier tronqué");
+  if (h.xDensity < 0 || h.yDensity < 0 || h.xDensity > kMaxDensity || h.yDensity > kMaxDensity)
+    return QStringLiteral("résolution invalide");
+  if (h.bitCount <= 8 && h.paletteCount > (qint64(1) << h.bitCount)) return QStringLiteral("palette invalide");
+  if (h.tableStart + h.paletteCount * h.paletteEntrySize > h.dataOffset)
+    return h.paletteCount > 0 ? QStringLiteral("palette invalide") : QStringLiteral("en-tête invalide");
+  if (h.Bitfields() && !MasksSupported(h)) return QStringLiteral("masques de couleur non pris en charge");
+  const qint64 stride = (h.width * h.bitCount + 31) / 32 * 4;
+  if (!h.Rle() && h.dataOffset + stride * h.Rows() > fileSize) return QStringLiteral("fichier tronqué");
+  if (h.dataOffset + h.imageSize > fileSize) return QStringLiteral("fichier tronqué");
+  return std::nullopt;
+}
+
+std::optional<QString> RleFault(QFile& file, const TBmpHeader& h) {
+  const qint64 size = h.imageSize > 0 ? h.imageSize : file.size() - h.dataOffset;
+  if (size <= 0) return QStringLiteral("fichier tronqué");
+  uchar* data = file.map(h.dataOffset, size);
+  if (!data) return file.errorString();
+  const TRleCheck check = CheckRleStream(data, size, h.width, h.Rows(), h.compression == biRle4);
+  file.unmap(data);
+  if (check == TRleCheck::Truncated) return QStringLiteral("fichier tronqué");
+  if (check == TRleCheck::Invalid) return QStringLiteral("données RLE invalides");
+  return std::nullopt;
+}
+
+// Qt shows an index beyond the palette as some colour of its own choosing; such a file is damaged.
+bool IndexesInPalette(const QImage& image) {
+  const int colours = image.colorCount();
+  if (image.format() == QImage::Format_Indexed8) {
+    for (int y = 0; y < image.height(); ++y) {
+      const uchar* row = image.constScanLine(y);
+      if (std::any_of(row, row + image.width(), [colours](uchar index) { return index >= colours; })) return false;
+    }
+    return true;
+  }
+  if ((image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) && colours < 2) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelIndex(x, y) >= colours) return false;
+  }
+  return true;
+}
+
+// Format_RGB32 with the colours as stored: an alpha channel is dropped, not blended.
+void ToRgb32(QImage& image) {
+  if (image.format() == QImage::Format_RGB32) return;
+  if (image.format() == QImage::Format_ARGB32) {
+    for (int y = 0; y < image.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) row[x] |= 0xFF000000u;
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return;
+  }
+  image.convertTo(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+QImage ReadBmpFile(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) Refuse(path, QStringLiteral("fichier introuvable"));
+  if (!info.isFile()) Refuse(path, QStringLiteral("n'est pas un fichier"));
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) Refuse(path, file.errorString());
+
+  QByteArray head = file.read(kFileHeaderSize + kLargestInfoHeader);
+  const qint64 headRead = head.size();
+  if (headRead < 2 || !head.startsWith("BM")) Refuse(path, QStringLiteral("n'est pas une image BMP lisible"));
+  if (headRead < kFileHeaderSize + 4) Refuse(path, QStringLiteral("fichier tronqué"));
+  const uint32_t infoSize = U32(reinterpret_cast<const uchar*>(head.constData()) + kFileHeaderSize);
+  if (std::find(kInfoSizes.begin(), kInfoSizes.end(), infoSize) == kInfoSizes.end())
+    Refuse(path, QStringLiteral("en-tête non pris en charge"));
+  head.resize(kFileHeaderSize + kLargestInfoHeader, '\0');  // parsing a short file reads zeros, then is refused
+  const TBmpHeader header = ParseHeader(head);
+  if (headRead < header.tableStart) Refuse(path, QStringLiteral("fichier tronqué"));
+  if (auto fault = HeaderFault(header, file.size())) Refuse(path, *fault);
+  if (header.Rle()) {
+    if (auto fault = RleFault(file, header)) Refuse(path, *fault);
+  }
+
+  // Qt's reader refuses pictures beyond its allocation limit (128 MB): an 8000 x 8000 map needs more.
+  if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < (kMaxPictureBytes >> 20))
+    QImageReader::setAllocationLimit(int(kMaxPictureBytes >> 20));
+  file.seek(0);
+  QImageReader reader(&file, "bmp");
+  QImage image;
+  if (!reader.read(&image)) Refuse(path, QStringLiteral("n'est pas une image BMP lisible"));
+  if (!IndexesInPalette(image)) Refuse(path, QStringLiteral("couleur hors de la palette"));
+  ToRgb32(image);
+  if (image.isNull()) Refuse(path, QStringLiteral("mémoire insuffisante"));
+  return image;
+}

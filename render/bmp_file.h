@@ -1,0 +1,10 @@
+// BMP reading for the surfaces: checks a file's header and data against what they
+// declare (size, palette, masks, RLE stream), then decodes it with Qt's reader.
+#pragma once
+#include <QImage>
+#include <QString>
+
+// The picture at path as Format_RGB32, held once. Throws EFileError naming the file
+// ("Impossible de lire l'image <path> : <raison>") when it is missing, not a BMP this
+// program reads, damaged, truncated or too large.
+QImage ReadBmpFile(const QString& path);

@@ -1,0 +1,157 @@
+#include "map_files.h"
+#include "window_fixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+struct MapTest : WindowTest {
+  QString Map(int w, int h, const QString& name = QStringLiteral("carte.bmp"), int tag = 0) {
+    return WriteBmp(exeDir.path(), name, PlacePicture(w, h, tag));
+  }
+  void Load(const QString& path) {
+    dialogs.openAnswers.push_back(path);
+    form->Charger->click();
+  }
+  TColor Shown(int x, int y) { return form->surfaces.fond.Pixel(x, y); }
+  static TColor Place(int x, int y, int tag = 0) { return RgbToColor(qRgb(x & 0xFF, y & 0xFF, tag)); }
+};
+
+}  // namespace
+
+TEST_F(MapTest, ScrollBarsFollowTheMapSize) {
+  struct Row { int w, h; bool hShown; int hMax; bool vShown; int vMax; };
+  for (const Row& r : {Row{720, 576, false, 0, false, 0}, Row{720, 577, false, 0, true, 1},
+                       Row{1600, 1200, true, 880, true, 624}}) {
+    Load(Map(r.w, r.h));
+    EXPECT_EQ(!form->Ascl->isHidden(), r.hShown) << r.w << "x" << r.h;
+    EXPECT_EQ(form->Ascl->maximum(), r.hMax);
+    EXPECT_EQ(!form->Asch->isHidden(), r.vShown);
+    EXPECT_EQ(form->Asch->maximum(), r.vMax);
+  }
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+  EXPECT_EQ(dialogs.openFilters.value(0), "Carte BMP|*.bmp");
+}
+
+TEST_F(MapTest, ViewportShowsTheMapAndPans) {
+  Load(Map(1600, 1200));
+  EXPECT_EQ(project().MapName, "carte.bmp");
+  EXPECT_EQ(project().MapDir, exeDir.path() + '/');
+  EXPECT_EQ(project().ParamName, "carte.vrd");
+  EXPECT_EQ(Shown(0, 0), Place(0, 0));
+  EXPECT_EQ(Shown(719, 575), Place(719, 575));
+  form->Ascl->setValue(300);
+  form->Asch->setValue(200);
+  EXPECT_EQ(project().ScrollX, 300);
+  EXPECT_EQ(Shown(0, 0), Place(300, 200));
+  EXPECT_EQ(Shown(719, 575), Place(1019, 775));
+  EXPECT_TRUE(form->Check->isHidden());
+  EXPECT_FALSE(form->Check->isChecked());
+}
+
+TEST_F(MapTest, ParameterFileNameStopsAtTheFirstDot) {
+  Load(Map(720, 576, "carte"));
+  EXPECT_EQ(project().ParamName, "carte.vrd");
+  Load(Map(720, 576, "alpes.2004.bmp"));
+  EXPECT_EQ(project().ParamName, "alpes.vrd");
+}
+
+TEST_F(MapTest, TooSmallMapIsRefused) {
+  Load(Map(1600, 1200));
+  form->Ascl->setValue(50);
+  Load(Map(719, 1000, "petite.bmp"));
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0], "Image 720*576 minimum");
+  EXPECT_FALSE(project().HasMap());
+  EXPECT_EQ(project().MapWidth, 719);
+  EXPECT_EQ(project().MapHeight, 1000);
+  EXPECT_EQ(Shown(10, 10), clBlack);
+  EXPECT_EQ(form->Ascl->maximum(), 880);  // the bars keep their settings
+  dialogs.messages.clear();
+  form->Button12->click();
+  EXPECT_EQ(dialogs.messages.value(0), "Une image pour le calcul avant");
+}
+
+TEST_F(MapTest, CancellingStillResetsTheEndCapLength) {
+  form->UpDown1->SetPosition(7);
+  form->Charger->click();  // no answer queued: cancelled
+  EXPECT_EQ(form->UpDown1->Position(), 30);
+  EXPECT_EQ(form->bordnb->text(), "30");
+  EXPECT_FALSE(project().HasMap());
+}
+
+TEST_F(MapTest, DamagedFileKeepsTheEarlierMap) {
+  Load(Map(1600, 1200));
+  form->Ascl->setValue(100);
+  const QString damaged = exeDir.path() + "/abimee.bmp";
+  {
+    QFile whole(Map(1600, 1200, "entiere.bmp", 9));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile cut(damaged);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(whole.size() / 2));
+  }
+  Load(damaged);
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(dialogs.errors[0].contains(damaged)) << dialogs.errors[0].toStdString();
+  EXPECT_EQ(project().MapName, "carte.bmp");
+  EXPECT_EQ(project().MapWidth, 1600);
+  EXPECT_EQ(project().ScrollX, 100);
+  EXPECT_EQ(Shown(0, 0), Place(100, 0));
+  form->Asch->setValue(10);
+  EXPECT_EQ(Shown(0, 0), Place(100, 10));  // the map surface still holds the map
+}
+
+TEST_F(MapTest, DisplayPictureOfTheMapsSizeOnly) {
+  Load(Map(800, 600));
+  dialogs.openAnswers.push_back(Map(800, 600, "visu.bmp", 7));
+  form->Button12->click();
+  EXPECT_FALSE(form->Check->isHidden());
+  EXPECT_TRUE(form->Check->isChecked());
+  EXPECT_EQ(project().DisplayImagePath, exeDir.path() + "/visu.bmp");
+  EXPECT_EQ(Shown(5, 5), Place(5, 5, 7));
+
+  form->Check->setChecked(false);
+  EXPECT_EQ(Shown(5, 5), Place(5, 5));
+  form->Check->setChecked(true);
+  EXPECT_EQ(Shown(5, 5), Place(5, 5, 7));
+
+  dialogs.openAnswers.push_back(Map(799, 600, "etroite.bmp", 3));
+  form->Button12->click();
+  EXPECT_EQ(dialogs.messages.value(0), "L'image de visu doit avoir la même \ndimension que l'image de calcul");
+  EXPECT_TRUE(project().DisplayImagePath.isEmpty());
+  EXPECT_TRUE(form->Check->isHidden());
+  EXPECT_FALSE(form->Check->isChecked());
+  EXPECT_EQ(Shown(5, 5), Place(5, 5));
+  EXPECT_EQ(form->surfaces.Image1.Width(), 800);
+
+  // A new map load hides "Visu" again.
+  form->Check->show();
+  form->Check->setChecked(true);
+  Load(Map(800, 600, "carte2.bmp", 1));
+  EXPECT_TRUE(form->Check->isHidden());
+  EXPECT_EQ(Shown(5, 5), Place(5, 5, 1));
+}
+
+TEST_F(MapTest, EndCapSettingsRedraw) {
+  Load(Map(720, 576));
+  project().Route.Append(10, 10, 0x00FF0000, 0);
+  project().Route.Append(11, 10, 0x00FF0000, 0);
+  dialogs.colourAnswers.push_back(TColor(0x0000FF00));
+  form->Button14->click();
+  EXPECT_EQ(form->coulbord->Colour(), 0x0000FF00u);
+  form->CheckBox1->setChecked(true);
+  // Frame 0: progress 0 draws point 0 alone, in the end-cap colour.
+  EXPECT_EQ(Shown(10, 10), 0x0000FF00u);
+  EXPECT_EQ(Shown(11, 10), Place(11, 10));
+  form->CheckBox1->setChecked(false);
+  EXPECT_EQ(Shown(10, 10), 0x00FF0000u);
+  form->UpDown1->findChildren<QToolButton*>().value(0)->click();
+  EXPECT_EQ(form->UpDown1->Position(), 31);
+  EXPECT_EQ(form->bordnb->text(), "31");
+  EXPECT_EQ(project().EndCapLength, "31");
+}

@@ -1,0 +1,340 @@
+// Loading BMP files into a surface: the BMP Suite's good, questionable and bad files,
+// damaged copies of good files, and a map too large for Qt's default allocation limit.
+#include "model/errors.h"
+#include "render/surface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+const QString kSuite = QStringLiteral(VIALU_TESTDATA "/bmpsuite/");
+
+QImage LoadSuite(const QString& name) {
+  TSurface surface;
+  surface.LoadFromFile(kSuite + name);
+  return surface.Image();
+}
+
+QString RefusalMessage(const QString& path, const QString& reason) {
+  return QStringLiteral("Impossible de lire l'image %1 : %2").arg(path, reason);
+}
+
+// The largest difference of any channel between two pictures of the same size.
+int MaxChannelDifference(const QImage& a, const QImage& b) {
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x)
+      worst = std::max({worst, std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
+                        std::abs(qBlue(ra[x]) - qBlue(rb[x]))});
+  }
+  return worst;
+}
+
+// Most suite files are one picture in different encodings.
+struct TSameAs {
+  const char* name;
+  const char* file;
+  const char* reference;
+  int tolerance;  // per channel, as the encoding's precision allows
+};
+
+constexpr int kExact = 0;
+constexpr int kFiveBits = 256 / 32 + 1;  // one step of a 5-bit channel, plus rounding
+constexpr int kPalette8 = 255 / 5;       // one step of the 6-level colour cube of the 8-bit palette
+
+class BmpSameAs : public ::testing::TestWithParam<TSameAs> {};
+
+TEST_P(BmpSameAs, MatchesReference) {
+  const TSameAs& row = GetParam();
+  const QImage picture = LoadSuite(row.file);
+  const QImage reference = LoadSuite(row.reference);
+  EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+  ASSERT_EQ(picture.size(), reference.size());
+  EXPECT_LE(MaxChannelDifference(picture, reference), row.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Good, BmpSameAs, ::testing::Values(
+    TSameAs{"Rgb24Palette", "g/rgb24pal.bmp", "g/rgb24.bmp", kExact},
+    TSameAs{"Rgb32", "g/rgb32.bmp", "g/rgb24.bmp", kExact},
+    TSameAs{"Rgb32Bitfields", "g/rgb32bf.bmp", "g/rgb24.bmp", kExact},
+    TSameAs{"Rgb32DefaultBitfields", "g/rgb32bfdef.bmp", "g/rgb24.bmp", kExact},
+    TSameAs{"Rgb16", "g/rgb16.bmp", "g/rgb24.bmp", kFiveBits},
+    TSameAs{"Rgb16DefaultBitfields", "g/rgb16bfdef.bmp", "g/rgb24.bmp", kFiveBits},
+    TSameAs{"Rgb16_565", "g/rgb16-565.bmp", "g/rgb24.bmp", kFiveBits},
+    TSameAs{"Rgb16_565Palette", "g/rgb16-565pal.bmp", "g/rgb24.bmp", kFiveBits},
+    TSameAs{"Pal8", "g/pal8.bmp", "g/rgb24.bmp", kPalette8},
+    TSameAs{"Pal8FullPalette", "g/pal8-0.bmp", "g/pal8.bmp", kExact},
+    TSameAs{"Pal8Os2", "g/pal8os2.bmp", "g/pal8.bmp", kExact},
+    TSameAs{"Pal8Rle", "g/pal8rle.bmp", "g/pal8.bmp", kExact},
+    TSameAs{"Pal8TopDown", "g/pal8topdown.bmp", "g/pal8.bmp", kExact},
+    TSameAs{"Pal8V4", "g/pal8v4.bmp", "g/pal8.bmp", kExact},
+    TSameAs{"Pal8V5", "g/pal8v5.bmp", "g/pal8.bmp", kExact},
+    TSameAs{"Pal4Rle", "g/pal4rle.bmp", "g/pal4.bmp", kExact}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Questionable files that load: they must load as the picture they encode.
+INSTANTIATE_TEST_SUITE_P(Questionable, BmpSameAs, ::testing::Values(
+    TSameAs{"Pal8PixelsFurtherOn", "q/pal8offs.bmp", "g/pal8.bmp", kExact},
+    TSameAs{"Pal8Os2OddHeaderSize", "q/pal8os2-hs.bmp", "g/pal8.bmp", kExact},
+    TSameAs{"Pal8Os2OddFileSize", "q/pal8os2-sz.bmp", "g/pal8.bmp", kExact},
+    TSameAs{"Pal8Os2v2", "q/pal8os2v2.bmp", "g/pal8.bmp", kExact},
+    TSameAs{"Pal8Os2v2OddFileSize", "q/pal8os2v2-sz.bmp", "g/pal8.bmp", kExact},
+    TSameAs{"Pal8Os2v2WindowsHeader", "q/pal8os2v2-40sz.bmp", "g/pal8.bmp", kExact},
+    TSameAs{"Rgb24LargePalette", "q/rgb24largepal.bmp", "g/rgb24.bmp", kExact},
+    TSameAs{"Rgb24LinkedProfile", "q/rgb24lprof.bmp", "g/rgb24.bmp", kExact},
+    TSameAs{"Rgb24EmbeddedProfile", "q/rgb24prof.bmp", "g/rgb24.bmp", kExact},
+    TSameAs{"Rgb32Xbgr", "q/rgb32-xbgr.bmp", "g/rgb24.bmp", kExact},
+    TSameAs{"Rgb32UnusedAlpha", "q/rgb32fakealpha.bmp", "g/rgb24.bmp", kExact},
+    TSameAs{"Rgb16UnusedBit", "q/rgb16faketrns.bmp", "g/rgb24.bmp", kFiveBits},
+    TSameAs{"Rgba16AlphaDropped", "q/rgba16-5551.bmp", "g/rgb24.bmp", kFiveBits}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Pixels read from the files' own palettes and indexes; colours as 0x00BBGGRR.
+struct TKnownPixel {
+  const char* name;
+  const char* file;
+  int width, height;
+  int x, y;
+  TColor colour;
+};
+
+class BmpKnownPixel : public ::testing::TestWithParam<TKnownPixel> {};
+
+TEST_P(BmpKnownPixel, ReadsPaletteColour) {
+  const TKnownPixel& row = GetParam();
+  TSurface surface;
+  surface.LoadFromFile(kSuite + row.file);
+  ASSERT_EQ(surface.Width(), row.width);
+  ASSERT_EQ(surface.Height(), row.height);
+  EXPECT_EQ(surface.Pixel(row.x, row.y), row.colour) << "at " << row.x << "," << row.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Good, BmpKnownPixel, ::testing::Values(
+    TKnownPixel{"Pal1TopLeft", "g/pal1.bmp", 127, 64, 0, 0, 0xFFFFFF},
+    TKnownPixel{"Pal1BottomRight", "g/pal1.bmp", 127, 64, 126, 63, 0x000000},
+    TKnownPixel{"Pal1Letters", "g/pal1.bmp", 127, 64, 40, 20, 0x000000},
+    TKnownPixel{"Pal1ColouredTopLeft", "g/pal1bg.bmp", 127, 64, 0, 0, 0x40FF40},
+    TKnownPixel{"Pal1ColouredBottomLeft", "g/pal1bg.bmp", 127, 64, 0, 63, 0xFF4040},
+    TKnownPixel{"Pal1ReversedTopLeft", "g/pal1wb.bmp", 127, 64, 0, 0, 0xFFFFFF},
+    TKnownPixel{"Pal1ReversedBottomRight", "g/pal1wb.bmp", 127, 64, 126, 63, 0x000000},
+    TKnownPixel{"Pal4TopLeft", "g/pal4.bmp", 127, 64, 0, 0, 0x0000FF},
+    TKnownPixel{"Pal4TopRight", "g/pal4.bmp", 127, 64, 126, 0, 0xFF80FF},
+    TKnownPixel{"Pal4Centre", "g/pal4.bmp", 127, 64, 64, 32, 0xFFFFFF},
+    TKnownPixel{"Pal4GreyTopLeft", "g/pal4gs.bmp", 127, 64, 0, 0, 0x8B8B8B},
+    TKnownPixel{"Pal4GreyBottomRight", "g/pal4gs.bmp", 127, 64, 126, 63, 0x5D5D5D},
+    TKnownPixel{"Pal8TopRight", "g/pal8.bmp", 127, 64, 126, 0, 0xCCAA99},
+    TKnownPixel{"Pal8BottomRight", "g/pal8.bmp", 127, 64, 126, 63, 0x665566},
+    TKnownPixel{"Pal8GreyTopLeft", "g/pal8gs.bmp", 127, 64, 0, 0, 0x808080},
+    TKnownPixel{"Pal8GreyTopRight", "g/pal8gs.bmp", 127, 64, 126, 0, 0xA2A2A2},
+    TKnownPixel{"Pal8NonSquare", "g/pal8nonsquare.bmp", 127, 32, 126, 31, 0x665566},
+    TKnownPixel{"Pal8Width124", "g/pal8w124.bmp", 124, 61, 123, 60, 0x665533},
+    TKnownPixel{"Pal8Width124TopRight", "g/pal8w124.bmp", 124, 61, 123, 0, 0x998099},
+    TKnownPixel{"Pal8Width125", "g/pal8w125.bmp", 125, 62, 124, 0, 0xCCAACC},
+    TKnownPixel{"Pal8Width126", "g/pal8w126.bmp", 126, 63, 125, 62, 0x665533}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BmpFolders, EveryGoodFileLoads) {
+  const QStringList files = QDir(kSuite + "g").entryList({"*.bmp"}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    TSurface surface;
+    EXPECT_NO_THROW(surface.LoadFromFile(kSuite + "g/" + file));
+    EXPECT_GT(surface.Width(), 0);
+    EXPECT_EQ(surface.Image().format(), QImage::Format_RGB32);
+  }
+}
+
+// A questionable file either loads as a picture of its size or is refused in our words.
+TEST(BmpFolders, EveryQuestionableFileLoadsOrIsRefusedCleanly) {
+  const QStringList files = QDir(kSuite + "q").entryList({"*.bmp"}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    const QString path = kSuite + "q/" + file;
+    TSurface surface;
+    try {
+      surface.LoadFromFile(path);
+      EXPECT_EQ(surface.Width(), 127);
+      EXPECT_EQ(surface.Height(), 64);
+      EXPECT_EQ(surface.Image().format(), QImage::Format_RGB32);
+    } catch (const EFileError& e) {
+      const QString prefix = RefusalMessage(path, QString());
+      EXPECT_TRUE(e.Message().startsWith(prefix)) << e.what();
+      EXPECT_GT(e.Message().size(), prefix.size()) << "no reason given";
+    }
+  }
+}
+
+struct TRefusal {
+  const char* name;
+  const char* file;
+  const char* reason;
+};
+
+class BmpRefused : public ::testing::TestWithParam<TRefusal> {};
+
+// Refused with its reason, and the surface keeps what it held.
+TEST_P(BmpRefused, RefusesAndKeepsSurface) {
+  const TRefusal& row = GetParam();
+  const QString path = kSuite + row.file;
+  TSurface surface(3, 2);
+  surface.SetPixel(2, 1, 0x123456);
+  try {
+    surface.LoadFromFile(path);
+    FAIL() << "loaded";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.Message().toStdString(), RefusalMessage(path, QString::fromUtf8(row.reason)).toStdString());
+  }
+  EXPECT_EQ(surface.Width(), 3);
+  EXPECT_EQ(surface.Height(), 2);
+  EXPECT_EQ(surface.Pixel(2, 1), 0x123456u);
+}
+
+const TRefusal kBadFiles[] = {
+    {"BitCount", "b/badbitcount.bmp", "profondeur de couleur non prise en charge"},
+    {"ImageSizeBeyondFile", "b/badbitssize.bmp", "fichier tronqué"},
+    {"HorizontalDensity", "b/baddens1.bmp", "résolution invalide"},
+    {"VerticalDensity", "b/baddens2.bmp", "résolution invalide"},
+    {"FileSizeBeyondFile", "b/badfilesize.bmp", "fichier tronqué"},
+    {"HeaderSize", "b/badheadersize.bmp", "en-tête non pris en charge"},
+    {"PaletteSize", "b/badpalettesize.bmp", "palette invalide"},
+    {"Planes", "b/badplanes.bmp", "nombre de plans invalide"},
+    {"Rle8BeyondLastRow", "b/badrle.bmp", "données RLE invalides"},
+    {"Rle4BeyondLastRow", "b/badrle4.bmp", "données RLE invalides"},
+    {"Rle4BeyondRowEnd", "b/badrle4bis.bmp", "données RLE invalides"},
+    {"Rle4RunBeyondLastRow", "b/badrle4ter.bmp", "données RLE invalides"},
+    {"Rle8BeyondRowEnd", "b/badrlebis.bmp", "données RLE invalides"},
+    {"Rle8LiteralBeyondLastRow", "b/badrleter.bmp", "données RLE invalides"},
+    {"NegativeWidth", "b/badwidth.bmp", "dimensions invalides"},
+    {"IndexBeyondPalette", "b/pal8badindex.bmp", "couleur hors de la palette"},
+    {"HugeDimensions", "b/reallybig.bmp", "image trop grande"},
+    {"MaskWithoutBlue", "b/rgb16-880.bmp", "masques de couleur non pris en charge"},
+    {"RleTopDown", "b/rletopdown.bmp", "dimensions invalides"},
+    {"Truncated", "b/shortfile.bmp", "fichier tronqué"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bad, BmpRefused, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Questionable files this program refuses, with the reason the user reads.
+INSTANTIATE_TEST_SUITE_P(Questionable, BmpRefused, ::testing::Values(
+    TRefusal{"TwoBitPalette", "q/pal2.bmp", "profondeur de couleur non prise en charge"},
+    TRefusal{"Huffman", "q/pal1huffmsb.bmp", "compression non prise en charge"},
+    TRefusal{"EmbeddedJpeg", "q/rgb24jpeg.bmp", "compression non prise en charge"},
+    TRefusal{"EmbeddedPng", "q/rgb24png.bmp", "compression non prise en charge"},
+    TRefusal{"Rle24", "q/rgb24rle24.bmp", "compression non prise en charge"},
+    TRefusal{"PaletteOverPixels", "q/pal8os2sp.bmp", "palette invalide"},
+    TRefusal{"PaletteBeyondDepth", "q/pal8oversizepal.bmp", "palette invalide"},
+    TRefusal{"TenBitChannels", "q/rgb32-111110.bmp", "masques de couleur non pris en charge"},
+    TRefusal{"Header52", "q/rgb32h52.bmp", "en-tête non pris en charge"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BmpFolders, EveryBadFileHasARefusalRow) {
+  const QStringList files = QDir(kSuite + "b").entryList({"*.bmp"}, QDir::Files);
+  for (const QString& file : files) {
+    const bool listed = std::any_of(std::begin(kBadFiles), std::end(kBadFiles),
+                                    [&](const TRefusal& row) { return "b/" + file == QLatin1String(row.file); });
+    EXPECT_TRUE(listed) << file.toStdString();
+  }
+}
+
+// Damaged or wrong files made from good ones in a temporary folder.
+struct TDamaged {
+  const char* name;
+  std::function<void(const QString& path)> make;
+  const char* reason;
+};
+
+QByteArray SuiteBytes(const char* name) {
+  QFile file(kSuite + name);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The first `length` bytes of a suite file, its header made to agree with the cut where asked.
+void WriteCut(const QString& path, const char* name, int length, bool fixHeaderSizes) {
+  QByteArray bytes = SuiteBytes(name).left(length);
+  if (fixHeaderSizes) {
+    const uint32_t size = uint32_t(length), zero = 0;
+    bytes.replace(2, 4, reinterpret_cast<const char*>(&size), 4);
+    bytes.replace(34, 4, reinterpret_cast<const char*>(&zero), 4);
+  }
+  WriteBytes(path, bytes);
+}
+
+class BmpDamaged : public ::testing::TestWithParam<TDamaged> {
+protected:
+  QTemporaryDir folder;
+};
+
+TEST_P(BmpDamaged, RefusedWithReason) {
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("carte.bmp");
+  GetParam().make(path);
+  TSurface surface;
+  try {
+    surface.LoadFromFile(path);
+    FAIL() << "loaded";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.Message().toStdString(), RefusalMessage(path, QString::fromUtf8(GetParam().reason)).toStdString());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BmpDamaged, ::testing::Values(
+    TDamaged{"Missing", [](const QString&) {}, "fichier introuvable"},
+    TDamaged{"Folder", [](const QString& p) { QDir().mkpath(p); }, "n'est pas un fichier"},
+    TDamaged{"Empty", [](const QString& p) { WriteBytes(p, {}); }, "n'est pas une image BMP lisible"},
+    TDamaged{"Png", [](const QString& p) { ASSERT_TRUE(LoadSuite("g/rgb24.bmp").save(p, "PNG")); },
+             "n'est pas une image BMP lisible"},
+    TDamaged{"CutInFileHeader", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 10, false); }, "fichier tronqué"},
+    TDamaged{"CutInInfoHeader", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 40, false); }, "fichier tronqué"},
+    TDamaged{"CutInMasks", [](const QString& p) { WriteCut(p, "g/rgb16-565.bmp", 60, false); }, "fichier tronqué"},
+    TDamaged{"CutInPixels", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 12000, false); }, "fichier tronqué"},
+    // Header sizes rewritten to match the cut: only the pixel data tells.
+    TDamaged{"CutInPixelsHeaderAgrees", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 12000, true); },
+             "fichier tronqué"},
+    TDamaged{"CutInRle8", [](const QString& p) { WriteCut(p, "g/pal8rle.bmp", 5000, true); }, "fichier tronqué"},
+    TDamaged{"CutInRle4", [](const QString& p) { WriteCut(p, "g/pal4rle.bmp", 2001, true); }, "fichier tronqué"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Qt refuses pictures over 128 MB by default; an 8000 x 8000 map is 256 MB in memory.
+TEST(BmpLarge, LoadsMapOf8000By8000) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("grande.bmp");
+  constexpr int kSide = 8000;
+  const auto colourAt = [](int x, int y) { return qRgb(x & 0xFF, y & 0xFF, (x ^ y) >> 5); };
+  {
+    QImage map(kSide, kSide, QImage::Format_RGB32);
+    ASSERT_FALSE(map.isNull());
+    for (int y = 0; y < kSide; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(map.scanLine(y));
+      for (int x = 0; x < kSide; ++x) row[x] = colourAt(x, y);
+    }
+    ASSERT_TRUE(map.save(path, "BMP"));
+  }
+  TSurface surface;
+  surface.LoadFromFile(path);
+  ASSERT_EQ(surface.Width(), kSide);
+  ASSERT_EQ(surface.Height(), kSide);
+  for (const auto& [x, y] : {std::pair{0, 0}, {kSide - 1, 0}, {0, kSide - 1}, {kSide - 1, kSide - 1}, {4321, 1234}})
+    EXPECT_EQ(surface.Pixel(x, y), RgbToColor(colourAt(x, y))) << x << "," << y;
+}
+
+}  // namespace
