@@ -37,7 +37,7 @@ case "${1:-run}" in
     install_missing
     build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIALU_SANITIZE=ON -DVIALU_BENCH=OFF
     export QT_QPA_PLATFORM=offscreen
-    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     cd build-test && ctest --output-on-failure --timeout 1500
     ;;

@@ -1,0 +1,30 @@
+// The film's length and frame rate: the duration steps kept within 1 to 1000 frames,
+// the frame rate an entry of the frame-rate list names, and the playback timer's pace.
+#pragma once
+#include "model/project.h"
+
+#include <QString>
+#include <array>
+
+inline constexpr std::array<int, 7> kFrameRates{10, 12, 15, 20, 24, 25, 30};
+constexpr int kMinTotalFrames = 1;  // a film has at least frames 0 and 1
+
+// Total frame count step longer (one second: step = frames per second; one frame:
+// step = 1), at most kMaxTotalFrames.
+int LengthenTotal(int total, int step);
+// Total frame count step shorter; a count that would not stay above 0 becomes 1.
+int ShortenTotal(int total, int step);
+// A total frame count brought within kMinTotalFrames and kMaxTotalFrames.
+int ClampTotal(qint64 total);
+
+// The frame rate in the first two characters of a frame-rate entry ("25 images/secondes").
+// Throws EConvertError when they are not an integer, EVialuError when not one of kFrameRates.
+int FrameRateOfEntry(const QString& entry);
+
+// Milliseconds between two frames of playback: 1000 div frames per second.
+// Throws EVialuError when the rate is not one of kFrameRates.
+int TimerInterval(int framesPerSecond);
+
+// A new frame rate: the duration text keeps its value, so the total frame count follows
+// it (within its bounds), and the key frames are reset to frame 0 and the new total.
+void ChangeFrameRate(TProject& project, int framesPerSecond, const QString& duration);
