@@ -92,9 +92,18 @@ void TForm1::IcleClick(int k) {
 }
 
 void TForm1::SetScroll(int x, int y) {
-  // Each bar that moves runs its change handler, which keeps the project's scroll.
-  Ascl->setValue(x);
-  Asch->setValue(y);
+  // Both bars move first, then one redraw does what their change handlers would do: a
+  // redraw per bar would flash the viewport at the new x with the old y.
+  const int oldX = Ascl->value(), oldY = Asch->value();
+  {
+    const QSignalBlocker blockX(Ascl), blockY(Asch);
+    Ascl->setValue(x);
+    Asch->setValue(y);
+  }
+  if (Ascl->value() == oldX && Asch->value() == oldY) return;
+  project.ScrollX = Ascl->value();
+  project.ScrollY = Asch->value();
+  Redraw();
 }
 
 void TForm1::TLChange() {

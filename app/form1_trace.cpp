@@ -1,3 +1,179 @@
+// Tracing in the window: arming and stopping a trace, the colour under the mouse, the
+// walk started by a click on the viewport, the smoothing setting, and the segment page.
 #include "app/form1.h"
 
-void TForm1::WireTrace() {}
+#include "trace/segments.h"
+#include "trace/smooth.h"
+#include "trace/tracer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabWidget>
+
+namespace {
+
+const QString kNeedMap = QStringLiteral("Charger d'abord une image");
+const QString kBaseImagePlease = QStringLiteral("Avec l'image de base SVP");
+const QString kStopHint = QStringLiteral("\nPour stopper cliquer sur COULEUR? ou STOP CALCUL (c'est le même bouton)");
+const QString kRouteFull = QStringLiteral("Itinéraire complet : %1 points au maximum").arg(kRouteCapacity);
+
+// The walk runs in the window exactly as for a user: scrolling through the bars (whose
+// handlers redraw) and processing the window's messages once per queue element.
+class TWindowTraceHost : public ITraceHost {
+public:
+  explicit TWindowTraceHost(TForm1& form) : form(form) {}
+  void SetScroll(int x, int y) override { form.SetScroll(x, y); }
+  void ProcessMessages() override { form.ProcessMessages(); }
+
+private:
+  TForm1& form;
+};
+
+// Arming a trace switches the magnifier off: its lens would hide pixels of the route.
+void SwitchOffMagnifier(TForm1& form) {
+  form.Okloupe->setChecked(false);
+  form.project.MagnifierActive = false;
+}
+
+// A colour was chosen: the next click on the viewport starts the trace.
+void Arm(TForm1& form, const QString& instruction) {
+  TProject& project = form.project;
+  form.ShowText(instruction + kStopHint, project.Texts[57] + project.Texts[58] + project.Texts[59]);
+  project.TraceRequested = true;
+  form.Button9->setEnabled(false);
+  form.calculiti->setText(form.Txt(60, QStringLiteral("Couleur ?")));
+  project.TraceState = tsArmed;
+}
+
+}  // namespace
+
+void TForm1::WireTrace() {
+  On(calculiti, &QPushButton::clicked, &TForm1::calculitiClick);
+  On(Button9, &QPushButton::clicked, &TForm1::Button9Click);
+  connect(fond, &TViewport::mouseMoved, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
+    Guard([=, this] { Chechecouleur(shift, x, y); });
+  });
+  connect(fond, &TViewport::mousePressed, this,
+          [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+            Guard([=, this] { fondMouseDown(button, shift, x, y); });
+          });
+  On(estompe, &QSlider::valueChanged, &TForm1::estompeChange);
+  On(Onglet2, &QTabWidget::currentChanged, &TForm1::Onglet2Change);
+  On(tronson, &QComboBox::activated, &TForm1::tronsonChange);
+  On(Button8, &QPushButton::clicked, &TForm1::Button8Click);
+}
+
+void TForm1::calculitiClick() {
+  if (!project.HasMap()) {
+    ShowText(kNeedMap, project.Texts[10]);
+    return;
+  }
+  if (project.TraceState != tsIdle) {
+    // A running trace sees the cleared flag at its next queue element and ends.
+    if (dialogs.AskYesNo(Txt(55, QStringLiteral("On stoppe le calcul ?")))) {
+      calculiti->setText(Txt(1, QStringLiteral("Vialume")));
+      project.TraceState = tsIdle;
+      Button9->setEnabled(true);
+      project.TraceRequested = false;
+    }
+    return;
+  }
+  if (Check->isChecked()) {
+    ShowText(kBaseImagePlease, project.Texts[56]);
+    return;
+  }
+  const std::optional<TColor> colour = dialogs.PickColour(project.RouteColour);
+  if (!colour) return;
+  project.RouteColour = *colour;
+  SwitchOffMagnifier(*this);
+  project.NewRouteMode = true;
+  Arm(*this, QStringLiteral("Cliquer au début de votre itinéraire"));
+}
+
+void TForm1::Button9Click() {
+  if (!project.HasMap()) {
+    ShowText(kNeedMap, project.Texts[10]);
+    return;
+  }
+  if (Check->isChecked()) {
+    ShowText(kBaseImagePlease, project.Texts[56]);
+    return;
+  }
+  SwitchOffMagnifier(*this);
+  project.NewRouteMode = false;
+  const std::optional<TColor> colour = dialogs.PickColour(project.RouteColour);
+  if (!colour) return;
+  project.RouteColour = *colour;
+  Arm(*this, QStringLiteral("Cliquer au début de la suite de votre itinéraire"));
+}
+
+void TForm1::Chechecouleur(Qt::KeyboardModifiers, int x, int y) {
+  if (project.TraceState == tsArmed && project.TraceRequested) coulmon->SetColour(surfaces.fond.Pixel(x, y));
+}
+
+void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+  if (!project.TraceRequested || project.TraceState != tsArmed) return;
+  if (button != Qt::LeftButton && button != Qt::RightButton) return;
+  project.FollowColour = coulmon->Colour();
+  TWindowTraceHost host(*this);
+  TTracer tracer(project, surfaces, host);
+  tracer.Begin(x + project.ScrollX, y + project.ScrollY);
+  Ascl->hide();
+  Asch->hide();
+  calculiti->setText(Txt(55, QStringLiteral("Stop calcul")));
+  project.TraceState = tsTracing;
+
+  const TTraceEnd end = tracer.Walk();
+  // Presents are paced to the screen: show the finished route now.
+  fond->PresentNow();
+  if (end == TTraceEnd::RouteFull) dialogs.ShowMessage(kRouteFull);
+  ShowText(QStringLiteral("Terminé"), project.Texts[65]);
+  Asch->setVisible(project.MapHeight > kViewHeight);
+  Ascl->setVisible(project.MapWidth > kViewWidth);
+  project.TraceRequested = false;
+  calculiti->setText(Txt(1, QStringLiteral("Vialume")));
+  project.TraceState = tsIdle;
+  Button9->setEnabled(true);
+  SmoothPath(project);
+}
+
+void TForm1::estompeChange() {
+  project.Smoothing = estompe->value();
+  SmoothPath(project);
+}
+
+void TForm1::Onglet2Change() {
+  if (!project.HasMap()) {
+    ShowText(kNeedMap, project.Texts[10]);
+    SelectPage(Onglet2, 0);
+    return;
+  }
+  Timer1.stop();
+  project.SegmentCount = 0;
+  if (Onglet2->currentIndex() != 1) return;
+  tronson->clear();
+  const QStringList items = SegmentItems(project.Route, Txt(30, QStringLiteral("tronçon")));
+  tronson->addItems(items);
+  project.SegmentCount = int(items.size());
+  if (tronson->currentIndex() < 0 && tronson->count() > 0) tronson->setCurrentIndex(0);
+  ShowSegmentColour();
+}
+
+void TForm1::tronsonChange() { ShowSegmentColour(); }
+
+void TForm1::ShowSegmentColour() {
+  if (const std::optional<TColor> colour = SegmentColour(project.Route, tronson->currentIndex()))
+    coultron->SetColour(*colour);
+}
+
+void TForm1::Button8Click() {
+  const std::optional<TColor> colour = dialogs.PickColour(project.RouteColour);
+  if (!colour) return;
+  project.RouteColour = *colour;
+  RecolourSegment(project.Route, tronson->currentIndex(), *colour);
+  coultron->SetColour(*colour);
+  Redraw();
+}

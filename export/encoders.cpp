@@ -48,9 +48,10 @@ const std::vector<TEncoderRecipe>& Recipes() {
 
 bool Offered(const TEncoderRecipe& recipe) {
   const AVCodec* codec = avcodec_find_encoder_by_name(recipe.info.name.toLatin1().constData());
-  if (!codec || !codec->pix_fmts) return false;
+  if (!codec) return false;
   const AVOutputFormat* avi = av_guess_format("avi", nullptr, nullptr);
   if (!avi || avformat_query_codec(avi, codec->id, FF_COMPLIANCE_NORMAL) != 1) return false;
+  if (!codec->pix_fmts) return true;  // takes any pixel format (rawvideo)
   for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f)
     if (*f == recipe.pixelFormat) return true;
   return false;

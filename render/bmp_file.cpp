@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -19,9 +20,8 @@ constexpr qint64 kMaxDensity = 1000000;  // pixels per metre, about 25,400 dpi
 constexpr qint64 kFileHeaderSize = 14;
 constexpr qint64 kLargestInfoHeader = 124;
 
-enum TCompression : uint32_t {
-  biRgb = 0, biRle8 = 1, biRle4 = 2, biBitfields = 3, biJpeg = 4, biPng = 5, biAlphaBitfields = 6
-};
+// Later codes (embedded JPEG and PNG, alpha bitfields) are refused.
+enum TCompression : uint32_t { biRgb = 0, biRle8 = 1, biRle4 = 2, biBitfields = 3 };
 enum TInfoHeader : uint32_t { ihOs2 = 12, ihWindows = 40, ihOs2v2 = 64, ihV4 = 108, ihV5 = 124 };
 constexpr std::array kInfoSizes{ihOs2, ihWindows, ihOs2v2, ihV4, ihV5};
 constexpr std::array kBitDepths{1, 4, 8, 16, 24, 32};
@@ -109,11 +109,8 @@ bool MasksSupported(const TBmpHeader& h) {
   uint32_t seen = 0;
   for (int i = 0; i < 4; ++i) {
     const uint32_t mask = h.masks[i];
-    const bool alpha = i == 3;
-    if (mask == 0) {
-      if (alpha) continue;
-      return false;
-    }
+    if (mask == 0 && i == 3) continue;  // no alpha
+    if (mask == 0) return false;
     const uint32_t run = mask >> std::countr_zero(mask);
     if ((run & (run + 1)) != 0 || std::popcount(run) > 8) return false;
     if ((mask & seen) != 0 || (mask & ~pixelBits) != 0) return false;
@@ -126,12 +123,29 @@ enum class TRleCheck { Complete, Truncated, Invalid };
 
 // Walks an RLE stream the way a decoder would, without writing: every run, literal and
 // delta must stay inside the picture, and the data must reach the end-of-picture mark
-// or the last pixel before it runs out.
-TRleCheck CheckRleStream(const uchar* data, qint64 size, qint64 width, qint64 rows, bool fourBits) {
+// or the last pixel before it runs out. onSkip(row from the bottom, left, right) hears
+// of the pixels the stream leaves out (end of line, delta, early end of picture).
+template <class OnSkip>
+TRleCheck WalkRleStream(const uchar* data, qint64 size, qint64 width, qint64 rows, bool fourBits, OnSkip onSkip) {
   qint64 x = 0, y = 0, i = 0;
-  const auto pictureFilled = [&] { return y >= rows || (y == rows - 1 && x == width); };
+  const auto skip = [&](qint64 row, qint64 left, qint64 right) {
+    if (row < rows && left < right) onSkip(row, left, right);
+  };
+  // Skips from (x, y) up to, not including, (toX, toY).
+  const auto skipTo = [&](qint64 toX, qint64 toY) {
+    if (toY == y) {
+      skip(y, x, toX);
+      return;
+    }
+    skip(y, x, width);
+    for (qint64 row = y + 1; row < std::min(toY, rows); ++row) skip(row, 0, width);
+    skip(toY, 0, toX);
+  };
   while (true) {
-    if (i + 2 > size) return pictureFilled() ? TRleCheck::Complete : TRleCheck::Truncated;
+    if (i + 2 > size) {
+      const bool pictureFilled = y >= rows || (y == rows - 1 && x == width);
+      return pictureFilled ? TRleCheck::Complete : TRleCheck::Truncated;
+    }
     const int count = data[i];
     const int code = data[i + 1];
     i += 2;
@@ -142,18 +156,23 @@ TRleCheck CheckRleStream(const uchar* data, qint64 size, qint64 width, qint64 ro
     }
     switch (code) {
       case 0:  // end of line
+        skipTo(0, y + 1);
         x = 0;
         ++y;
         break;
       case 1:  // end of picture
+        skipTo(0, rows);
         return TRleCheck::Complete;
-      case 2:  // delta
+      case 2: {  // delta
         if (i + 2 > size) return TRleCheck::Truncated;
-        x += data[i];
-        y += data[i + 1];
+        const qint64 toX = x + data[i], toY = y + data[i + 1];
         i += 2;
-        if (x > width) return TRleCheck::Invalid;
+        if (toX > width) return TRleCheck::Invalid;
+        skipTo(toX, toY);
+        x = toX;
+        y = toY;
         break;
+      }
       default: {  // literal of `code` pixels, padded to a 16-bit boundary
         qint64 bytes = fourBits ? (code + 1) / 2 : code;
         bytes += bytes & 1;
@@ -190,17 +209,34 @@ std::optional<QString> HeaderFault(const TBmpHeader& h, qint64 fileSize) {
   return std::nullopt;
 }
 
-std::optional<QString> RleFault(QFile& file, const TBmpHeader& h) {
-  const qint64 size = h.imageSize > 0 ? h.imageSize : file.size() - h.dataOffset;
-  if (size <= 0) return QStringLiteral("fichier tronqué");
-  uchar* data = file.map(h.dataOffset, size);
-  if (!data) return file.errorString();
-  const TRleCheck check = CheckRleStream(data, size, h.width, h.Rows(), h.compression == biRle4);
-  file.unmap(data);
-  if (check == TRleCheck::Truncated) return QStringLiteral("fichier tronqué");
-  if (check == TRleCheck::Invalid) return QStringLiteral("données RLE invalides");
-  return std::nullopt;
-}
+// A file's RLE stream, mapped: checked before Qt decodes it, walked again afterwards to
+// clear the pixels it skips, which Qt leaves undefined.
+class TRleData {
+public:
+  TRleData(const QString& path, QFile& file, const TBmpHeader& h)
+      : size(h.imageSize > 0 ? h.imageSize : file.size() - h.dataOffset), width(h.width), rows(h.Rows()),
+        fourBits(h.compression == biRle4) {
+    if (size <= 0) Refuse(path, QStringLiteral("fichier tronqué"));
+    data = file.map(h.dataOffset, size);  // unmapped when the file closes
+    if (!data) Refuse(path, file.errorString());
+    const TRleCheck check = WalkRleStream(data, size, width, rows, fourBits, [](qint64, qint64, qint64) {});
+    if (check == TRleCheck::Truncated) Refuse(path, QStringLiteral("fichier tronqué"));
+    if (check == TRleCheck::Invalid) Refuse(path, QStringLiteral("données RLE invalides"));
+  }
+
+  // Skipped pixels become palette index 0.
+  void ClearSkipped(QImage& image) const {
+    if (image.format() != QImage::Format_Indexed8 || image.width() != width || image.height() != rows) return;
+    WalkRleStream(data, size, width, rows, fourBits, [&](qint64 row, qint64 left, qint64 right) {
+      std::memset(image.scanLine(int(rows - 1 - row)) + left, 0, size_t(right - left));
+    });
+  }
+
+private:
+  const uchar* data = nullptr;
+  qint64 size, width, rows;
+  bool fourBits;
+};
 
 // Qt shows an index beyond the palette as some colour of its own choosing; such a file is damaged.
 bool IndexesInPalette(const QImage& image) {
@@ -254,9 +290,8 @@ QImage ReadBmpFile(const QString& path) {
   const TBmpHeader header = ParseHeader(head);
   if (headRead < header.tableStart) Refuse(path, QStringLiteral("fichier tronqué"));
   if (auto fault = HeaderFault(header, file.size())) Refuse(path, *fault);
-  if (header.Rle()) {
-    if (auto fault = RleFault(file, header)) Refuse(path, *fault);
-  }
+  std::optional<TRleData> rle;
+  if (header.Rle()) rle.emplace(path, file, header);
 
   // Qt's reader refuses pictures beyond its allocation limit (128 MB): an 8000 x 8000 map needs more.
   if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < (kMaxPictureBytes >> 20))
@@ -265,6 +300,7 @@ QImage ReadBmpFile(const QString& path) {
   QImageReader reader(&file, "bmp");
   QImage image;
   if (!reader.read(&image)) Refuse(path, QStringLiteral("n'est pas une image BMP lisible"));
+  if (rle) rle->ClearSkipped(image);
   if (!IndexesInPalette(image)) Refuse(path, QStringLiteral("couleur hors de la palette"));
   ToRgb32(image);
   if (image.isNull()) Refuse(path, QStringLiteral("mémoire insuffisante"));

@@ -46,6 +46,7 @@ struct TSameAs {
   const char* reference;
   int tolerance;  // per channel, as the encoding's precision allows
 };
+void PrintTo(const TSameAs& row, std::ostream* os) { *os << row.name; }
 
 constexpr int kExact = 0;
 constexpr int kFiveBits = 256 / 32 + 1;  // one step of a 5-bit channel, plus rounding
@@ -98,6 +99,35 @@ INSTANTIATE_TEST_SUITE_P(Questionable, BmpSameAs, ::testing::Values(
     TSameAs{"Rgba16AlphaDropped", "q/rgba16-5551.bmp", "g/rgb24.bmp", kFiveBits}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// RLE files that skip pixels (deltas, early line and picture ends): skipped pixels take
+// palette entry 0, a garish colour in these files; every other pixel is the picture's.
+class BmpRleSkips : public ::testing::TestWithParam<TSameAs> {};
+
+TEST_P(BmpRleSkips, SkippedPixelsTakeFirstPaletteEntry) {
+  const QImage picture = LoadSuite(GetParam().file);
+  const QImage reference = LoadSuite(GetParam().reference);
+  ASSERT_EQ(picture.size(), reference.size());
+  QFile file(kSuite + GetParam().file);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray entry0 = file.readAll().mid(14 + 40, 3);  // blue, green, red
+  const QRgb skipColour = qRgb(uchar(entry0[2]), uchar(entry0[1]), uchar(entry0[0]));
+  int skipped = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      if (p == skipColour && p != reference.pixel(x, y)) ++skipped;
+      else ASSERT_EQ(p, reference.pixel(x, y)) << x << "," << y;
+    }
+  EXPECT_GT(skipped, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Questionable, BmpRleSkips, ::testing::Values(
+    TSameAs{"Rle8Deltas", "q/pal8rletrns.bmp", "g/pal8rle.bmp", kExact},
+    TSameAs{"Rle8Cut", "q/pal8rlecut.bmp", "g/pal8rle.bmp", kExact},
+    TSameAs{"Rle4Deltas", "q/pal4rletrns.bmp", "g/pal4rle.bmp", kExact},
+    TSameAs{"Rle4Cut", "q/pal4rlecut.bmp", "g/pal4rle.bmp", kExact}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Pixels read from the files' own palettes and indexes; colours as 0x00BBGGRR.
 struct TKnownPixel {
   const char* name;
@@ -106,6 +136,7 @@ struct TKnownPixel {
   int x, y;
   TColor colour;
 };
+void PrintTo(const TKnownPixel& row, std::ostream* os) { *os << row.name; }
 
 class BmpKnownPixel : public ::testing::TestWithParam<TKnownPixel> {};
 
@@ -180,6 +211,7 @@ struct TRefusal {
   const char* file;
   const char* reason;
 };
+void PrintTo(const TRefusal& row, std::ostream* os) { *os << row.name; }
 
 class BmpRefused : public ::testing::TestWithParam<TRefusal> {};
 
@@ -254,6 +286,7 @@ struct TDamaged {
   std::function<void(const QString& path)> make;
   const char* reason;
 };
+void PrintTo(const TDamaged& row, std::ostream* os) { *os << row.name; }
 
 QByteArray SuiteBytes(const char* name) {
   QFile file(kSuite + name);

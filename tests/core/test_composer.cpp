@@ -53,6 +53,7 @@ struct TProgressCase {
   int lastDrawn;  // b
   int firstCap;   // first point in the end-cap colour; past lastDrawn when none
 };
+void PrintTo(const TProgressCase& row, std::ostream* os) { *os << row.name; }
 
 class ComposerProgress : public ComposerTest, public ::testing::WithParamInterface<TProgressCase> {};
 

@@ -80,6 +80,7 @@ struct TEmptyCase {
   const char* name;
   TRect dest, src;
 };
+void PrintTo(const TEmptyCase& row, std::ostream* os) { *os << row.name; }
 
 class SurfaceStretchEmpty : public ::testing::TestWithParam<TEmptyCase> {};
 
@@ -126,6 +127,7 @@ struct TScaleCase {
   // destination pixel -> source pixel it shows; nullopt: black (outside the source)
   std::vector<std::pair<std::pair<int, int>, std::optional<std::pair<int, int>>>> expected;
 };
+void PrintTo(const TScaleCase& row, std::ostream* os) { *os << row.name; }
 
 class SurfaceStretchScale : public ::testing::TestWithParam<TScaleCase> {};
 
@@ -167,6 +169,7 @@ struct TDrawCase {
   int x, y;
   TRect src;
 };
+void PrintTo(const TDrawCase& row, std::ostream* os) { *os << row.name; }
 
 class SurfaceDraw : public ::testing::TestWithParam<TDrawCase> {};
 

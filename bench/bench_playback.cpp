@@ -1,0 +1,118 @@
+// Playback in the real window: a full route over a map larger than the viewport,
+// with the camera panning across it, played by the window's own timer.
+#include "app/form1.h"
+#include "tests/app/map_files.h"
+#include "tests/app/scripted_dialogs.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kFilmFrames = 150;
+
+// Counts the frames the viewport really paints: a paint of a new timeline position is a
+// new frame shown; the moment of the last one ends the measure.
+class TFrameCounter : public QObject {
+public:
+  TFrameCounter(const TProject& project, QWidget* viewport) : project(project) { viewport->installEventFilter(this); }
+  void Start() {
+    shown = 0;
+    lastPosition = project.Position;
+    clock.start();
+    lastFrameAt = 0;
+  }
+  int shown = 0;
+  qint64 lastFrameAt = 0;  // nanoseconds after Start
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && project.Position != lastPosition) {
+      lastPosition = project.Position;
+      ++shown;
+      lastFrameAt = clock.nsecsElapsed();
+    }
+    return false;
+  }
+
+private:
+  const TProject& project;
+  int lastPosition = 0;
+  QElapsedTimer clock;
+};
+
+// The window with a 1600 x 1200 map, a route of 36001 points, 150 frames at the given
+// rate and a camera panning from the top-left corner to the bottom-right one.
+struct TPlayer {
+  QTemporaryDir dir;
+  TScriptedDialogs dialogs;
+  std::unique_ptr<TForm1> form;
+
+  explicit TPlayer(int framesPerSecond) {
+    form = std::make_unique<TForm1>(dialogs, dir.path() + '/');
+    form->show();
+    dialogs.openAnswers.push_back(WriteBmp(dir.path(), QStringLiteral("carte.bmp"), PlacePicture(1600, 1200)));
+    form->Charger->click();
+    TProject& p = form->project;
+    for (int i = 0; i < kRouteCapacity; ++i) p.Route.Append(100 + i % 1400, 100 + (i / 1400) * 40, 0x000000FF, 0);
+    const int entry = framesPerSecond == 30 ? 6 : 5;
+    form->Cips->setCurrentIndex(entry);
+    emit form->Cips->activated(entry);
+    p.TotalFrames = kFilmFrames;
+    form->RefreshDuration();
+    form->RetimeLastKeyFrame();
+    p.Keys.X[1] = 880;
+    p.Keys.Y[1] = 624;
+    form->RebuildFrameTable();
+  }
+
+  void PlayToTheEnd() {
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+      if (!form->Timer1.isActive()) loop.quit();
+    });
+    watch.start(5);
+    form->Joue->click();
+    loop.exec();
+  }
+};
+
+void BM_Play150FramesFullRoute(benchmark::State& state) {
+  const int rate = int(state.range(0));
+  TPlayer player(rate);
+  TFrameCounter counter(player.form->project, player.form->fond);
+  double framesShown = 0, seconds = 0;
+  for (auto _ : state) {
+    player.form->Debut->click();
+    QCoreApplication::processEvents();
+    counter.Start();
+    player.PlayToTheEnd();
+    framesShown += counter.shown;
+    seconds += double(counter.lastFrameAt) / 1e9;
+  }
+  state.counters["frames_shown"] = benchmark::Counter(framesShown, benchmark::Counter::kAvgIterations);
+  state.counters["frames_per_s"] = framesShown / seconds;
+  state.counters["target_per_s"] = rate;
+}
+BENCHMARK(BM_Play150FramesFullRoute)->Arg(25)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One timeline step while the camera pans: scroll, compose and present one frame.
+void BM_TimelineStepFullRoute(benchmark::State& state) {
+  TPlayer player(25);
+  QSlider* timeline = player.form->TL;
+  for (auto _ : state) {
+    timeline->setValue(timeline->value() == kFilmFrames ? 0 : timeline->value() + 1);
+  }
+}
+BENCHMARK(BM_TimelineStepFullRoute)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Frame composition and map loading: RenderFrame of a full route against the floor of
+// a plain viewport copy, loading an 8000 x 8000 map, and one pan step on that map.
+#include "render/composer.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kBigSide = 8000;
+
+// A full route (36001 points) winding across the viewport in three segments, one of
+// them in the window-background system colour, as new traces are by default.
+void MakeFullRoute(TProject& project, int originX, int originY) {
+  const TColor colours[] = {0x0000FF, clWindow, 0x00A000};
+  constexpr int kRowLength = 680;
+  for (int i = 0; i < kRouteCapacity; ++i) {
+    const int row = i / kRowLength, column = i % kRowLength;
+    const int x = 20 + (row % 2 == 0 ? column : kRowLength - 1 - column);
+    const int segment = i / 12001;
+    project.Route.Append(originX + x, originY + 20 + row * 10, colours[segment], segment);
+  }
+  project.EndCapActive = true;
+  project.EndCapColour = 0x00FFFF;
+  project.EndCapLength = QStringLiteral("30");
+}
+
+void FillGradient(QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) row[x] = qRgb(x & 0xFF, y & 0xFF, (x + y) & 0xFF);
+  }
+}
+
+struct TScene {
+  std::unique_ptr<TProject> project = std::make_unique<TProject>();
+  TSurfaces surfaces;
+  TScene() {
+    surfaces.Image1.SetSize(2000, 1500);
+    FillGradient(surfaces.Image1.Image());
+    project->ScrollX = 300;
+    project->ScrollY = 200;
+    MakeFullRoute(*project, project->ScrollX, project->ScrollY);
+  }
+};
+
+void BM_RenderFrame(benchmark::State& state) {
+  TScene scene;
+  const int progress = int(state.range(0));
+  for (auto _ : state) {
+    RenderFrame(*scene.project, scene.surfaces, progress);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The floor: the 720 x 576 map region copied row by row into the viewport, nothing else.
+void BM_CopyMapRegionFloor(benchmark::State& state) {
+  TScene scene;
+  const QImage& map = scene.surfaces.Image1.Image();
+  QImage& view = scene.surfaces.fond.Image();
+  const int sx = scene.project->ScrollX, sy = scene.project->ScrollY;
+  for (auto _ : state) {
+    uchar* out = view.bits();
+    for (int y = 0; y < kViewHeight; ++y)
+      std::memcpy(out + y * view.bytesPerLine(), map.constScanLine(sy + y) + sx * 4, kViewWidth * 4);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopyMapRegionFloor)->Unit(benchmark::kMicrosecond);
+
+// An 8000 x 8000 24-bit map written once for the run.
+const QString& BigMapPath() {
+  static QTemporaryDir folder;
+  static const QString path = [] {
+    const QString file = folder.filePath("carte8000.bmp");
+    QImage map(kBigSide, kBigSide, QImage::Format_RGB32);
+    FillGradient(map);
+    if (!map.save(file, "BMP")) qFatal("cannot write %s", qPrintable(file));
+    return file;
+  }();
+  return path;
+}
+
+void BM_LoadMap8000(benchmark::State& state) {
+  const QString& path = BigMapPath();
+  TSurface map;
+  for (auto _ : state) {
+    map.LoadFromFile(path);
+    benchmark::DoNotOptimize(map.Image().constBits());
+  }
+}
+BENCHMARK(BM_LoadMap8000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One pan step over the big map: scroll 10 pixels right and redraw the frame.
+void BM_PanStep8000(benchmark::State& state) {
+  TScene scene;
+  scene.surfaces.Image1.LoadFromFile(BigMapPath());
+  TProject& project = *scene.project;
+  for (auto _ : state) {
+    project.ScrollX += 10;
+    if (project.ScrollX > kBigSide - kViewWidth) project.ScrollX = 0;
+    RenderFrame(project, scene.surfaces, 500);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PanStep8000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "export/avi_export.h"
+
+#include "export/bmp_export.h"
+
+#include <array>
+#include <utility>
+
+int AviRateForCipsIndex(int index) {
+  static constexpr std::array<int, 7> rates = {10, 12, 15, 20, 24, 25, 30};
+  return index >= 0 && index < int(rates.size()) ? rates[size_t(index)] : 0;
+}
+
+void ReleaseAviResources(TAviResources& r, IAviServices& services) {
+  if (r.options) services.SaveOptionsFree(r.options);
+  r.options = nullptr;
+  r.header = {};
+  r.pixels = {};
+  r.streamInfo.reset();
+  if (r.rawStream) services.StreamRelease(std::exchange(r.rawStream, nullptr));
+  if (r.compressedStream) services.StreamRelease(std::exchange(r.compressedStream, nullptr));
+  if (r.file) services.FileRelease(std::exchange(r.file, nullptr));
+  services.FileExit();
+}
+
+namespace {
+
+TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialogs& dialogs, TAviResources& r) {
+  auto fail = [&](const QString& message) {
+    TAviExportResult result{false, message, services.LastError()};
+    dialogs.ShowMessage(message);
+    ReleaseAviResources(r, services);
+    return result;
+  };
+
+  if (services.FileOpen(r.file, job.outputName) != 0) return fail(kAviCreateFailed);
+
+  const QImage& frame = job.viewport->Image();
+  const TDibSizes sizes = MeasureDib24(frame);
+  r.header.assign(sizes.headerSize, 0);
+  r.pixels.assign(sizes.imageSize, 0);
+  FillDib24(frame, r.header.data(), r.pixels.data());
+
+  r.streamInfo = std::make_unique<TAviStreamInfo>();
+  TAviStreamInfo& info = *r.streamInfo;
+  info.fccType = kStreamTypeVideo;
+  info.dwScale = 1;
+  info.dwRate = uint32_t(job.rate);
+  info.dwSuggestedBufferSize = sizes.imageSize;
+  info.rcFrame = {0, 0, frame.width(), frame.height()};
+  // FillDib24 gives the header compression 0 (uncompressed RGB), as the stream expects.
+  if (services.FileCreateStream(r.file, r.rawStream, info) != 0) return fail(kAviStreamFailed);
+
+  TCodecOptions options{};
+  r.options = &options;
+  services.SaveOptions(dialogs, kOfferKeyFrames | kOfferDataRate, r.options);
+  if (services.MakeCompressedStream(r.compressedStream, r.rawStream, options) != 0) return fail(kAviCompressFailed);
+  if (services.StreamSetFormat(r.compressedStream, 1, r.header.data(), int32_t(sizes.headerSize)) != 0)
+    return fail(kAviFormatFailed);
+
+  for (int n = 0; n <= job.lastFrame; ++n) {
+    job.composeFrame(n);
+    FillDib24(frame, r.header.data(), r.pixels.data());
+    if (services.StreamWrite(r.compressedStream, n, 1, r.pixels.data(), int32_t(sizes.imageSize), kAviKeyFrame) != 0)
+      return fail(kAviCreateFailed);
+  }
+  ReleaseAviResources(r, services);
+  return {true, {}, {}};
+}
+
+}  // namespace
+
+TAviExportResult ExportAvi(const TAviExportJob& job, IAviServices& services, IAviDialogs& dialogs,
+                           TAviResources& resources) {
+  services.FileInit();
+  try {
+    return Run(job, services, dialogs, resources);
+  } catch (...) {
+    ReleaseAviResources(resources, services);
+    throw;
+  }
+}
+
+TAviExportResult ExportAvi(const TAviExportJob& job, IAviServices& services, IAviDialogs& dialogs) {
+  TAviResources resources;
+  return ExportAvi(job, services, dialogs, resources);
+}

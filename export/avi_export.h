@@ -1,0 +1,54 @@
+// The AVI export: opens the file and its stream, lets the user pick the codec, writes
+// frames 0 to N as the window composes them, and releases everything on every way out.
+#pragma once
+#include "export/avi_services.h"
+#include "render/surface.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+inline const QString kAviCreateFailed = QStringLiteral("Erreur création AVI\nFaites une suite d'images");
+inline const QString kAviStreamFailed = QStringLiteral("Erreur dans 'AVIFileCreateStream'");
+inline const QString kAviCompressFailed = QStringLiteral("Erreur dans 'AVIMakeCompressedStream'");
+inline const QString kAviFormatFailed = QStringLiteral("Erreur dans 'AviStreamSetFormat'");
+
+// Frames per second of the film for the frame-rate list's selected index; 0 when none.
+int AviRateForCipsIndex(int index);
+
+// What one export holds, each member empty until acquired; released in this order.
+struct TAviResources {
+  TCodecOptions* options = nullptr;         // the options record, once the dialog is about to show
+  std::vector<uint8_t> header;              // the frame format's BITMAPINFOHEADER
+  std::vector<uint8_t> pixels;              // one frame's pixel rows
+  std::unique_ptr<TAviStreamInfo> streamInfo;
+  TAviStream* rawStream = nullptr;
+  TAviStream* compressedStream = nullptr;
+  TAviFile* file = nullptr;
+};
+
+// Releases each member that is held, in order, then ends the AVI services (always).
+void ReleaseAviResources(TAviResources& resources, IAviServices& services);
+
+struct TAviExportJob {
+  QString outputName;  // as AviOutputName made it
+  int rate = 0;        // AviRateForCipsIndex
+  int lastFrame = 0;   // frames 0 to lastFrame are written
+  const TSurface* viewport = nullptr;        // read after each composition
+  std::function<void(int frame)> composeFrame;  // sets the timeline to frame and draws it into viewport
+};
+
+struct TAviExportResult {
+  bool saved = false;
+  QString message;  // the failing step's message, already shown; empty when saved
+  QString reason;   // what the services said about it
+};
+
+// Runs the export; the failing step's message is shown through dialogs before the release.
+// An exception from composeFrame (or anything else) releases what is held and goes on up.
+// resources is the caller's so that it can look at what is held while a message shows.
+TAviExportResult ExportAvi(const TAviExportJob& job, IAviServices& services, IAviDialogs& dialogs,
+                           TAviResources& resources);
+TAviExportResult ExportAvi(const TAviExportJob& job, IAviServices& services, IAviDialogs& dialogs);

@@ -1,0 +1,405 @@
+#include "export/avi_services.h"
+
+#include "export/bmp_export.h"
+#include "export/encoders.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/error.h>
+#include <libavutil/frame.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QFile>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct TFormatDeleter {
+  void operator()(AVFormatContext* c) const {
+    avio_closep(&c->pb);
+    avformat_free_context(c);
+  }
+};
+struct TCodecDeleter {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct TFrameDeleter {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct TPacketDeleter {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct TScalerDeleter {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+// Owns a dictionary through the pointer FFmpeg's calls take the address of.
+struct TDictionaryDeleter {
+  void operator()(AVDictionary** d) const { av_dict_free(d); }
+};
+using TDictionaryGuard = std::unique_ptr<AVDictionary*, TDictionaryDeleter>;
+
+QString AvErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return QString::fromUtf8(text);
+}
+
+// The muxer, shared by the file and its streams: it lives until the last of them is
+// released, whatever their order, and then writes the index and closes the file.
+struct TMuxer {
+  std::unique_ptr<AVFormatContext, TFormatDeleter> format;
+  bool headerWritten = false;
+  ~TMuxer() {
+    if (headerWritten) av_write_trailer(format.get());
+  }
+};
+
+class TFfmpegAviFile final : public TAviFile {
+public:
+  explicit TFfmpegAviFile(std::shared_ptr<TMuxer> m) : muxer(std::move(m)) {}
+  std::shared_ptr<TMuxer> muxer;
+};
+
+// What a raw stream and the stream compressing into it both know.
+struct TVideoTrack {
+  std::shared_ptr<TMuxer> muxer;
+  AVStream* stream = nullptr;  // owned by the muxer's format context
+  AVRational timeBase{};
+  int width = 0, height = 0;
+};
+
+class TRawAviStream final : public TAviStream {
+public:
+  explicit TRawAviStream(TVideoTrack t) : track(std::move(t)) {}
+  TVideoTrack track;
+};
+
+class TCompressedAviStream final : public TAviStream {
+public:
+  TVideoTrack track;
+  std::unique_ptr<AVCodecContext, TCodecDeleter> encoder;
+  std::unique_ptr<SwsContext, TScalerDeleter> scaler;  // none when the encoder takes BGR24 as given
+  std::unique_ptr<AVFrame, TFrameDeleter> source = std::unique_ptr<AVFrame, TFrameDeleter>(av_frame_alloc());
+  std::unique_ptr<AVFrame, TFrameDeleter> picture = std::unique_ptr<AVFrame, TFrameDeleter>(av_frame_alloc());
+  std::unique_ptr<AVPacket, TPacketDeleter> packet = std::unique_ptr<AVPacket, TPacketDeleter>(av_packet_alloc());
+  uint32_t rowSize = 0, imageSize = 0;
+  bool formatSet = false;
+  int64_t nextSample = 0;
+};
+
+// The caller's pixel buffer, lent to FFmpeg for the length of one call: nothing to free.
+void KeepBuffer(void*, uint8_t*) {}
+
+}  // namespace
+
+int TFfmpegAviServices::Fail(int code, const QString& what) {
+  lastError = what + QStringLiteral(" : ") + AvErrorText(code);
+  return code;
+}
+
+void TFfmpegAviServices::FileInit() {
+  savedLogLevel = av_log_get_level();
+  av_log_set_level(AV_LOG_QUIET);
+  lastError.clear();
+}
+
+void TFfmpegAviServices::FileExit() { av_log_set_level(savedLogLevel); }
+
+int TFfmpegAviServices::FileOpen(TAviFile*& file, const QString& name) {
+  file = nullptr;
+  const QByteArray path = QFile::encodeName(name);
+  AVFormatContext* format = nullptr;
+  int rc = avformat_alloc_output_context2(&format, nullptr, "avi", path.constData());
+  if (rc < 0) return Fail(rc, QStringLiteral("Préparation du fichier AVI %1").arg(name));
+  auto muxer = std::make_shared<TMuxer>();
+  muxer->format.reset(format);
+  rc = avio_open(&format->pb, path.constData(), AVIO_FLAG_WRITE);
+  if (rc < 0) return Fail(rc, QStringLiteral("Création du fichier %1").arg(name));
+  file = new TFfmpegAviFile(std::move(muxer));
+  return 0;
+}
+
+int TFfmpegAviServices::FileCreateStream(TAviFile* file, TAviStream*& raw, const TAviStreamInfo& info) {
+  raw = nullptr;
+  auto* avi = dynamic_cast<TFfmpegAviFile*>(file);
+  if (!avi) return Fail(AVERROR(EINVAL), QStringLiteral("Création du flux : fichier AVI inconnu"));
+  if (info.fccType != kStreamTypeVideo)
+    return Fail(AVERROR(EINVAL), QStringLiteral("Création du flux : seuls les flux vidéo sont pris en charge"));
+  if (info.dwScale == 0 || info.dwRate == 0 || info.dwScale > INT_MAX || info.dwRate > INT_MAX)
+    return Fail(AVERROR(EINVAL), QStringLiteral("Création du flux : la cadence %1/%2 ne donne pas un film lisible")
+                                     .arg(info.dwRate)
+                                     .arg(info.dwScale));
+  const int width = info.rcFrame.right - info.rcFrame.left, height = info.rcFrame.bottom - info.rcFrame.top;
+  if (width <= 0 || height <= 0)
+    return Fail(AVERROR(EINVAL), QStringLiteral("Création du flux : cadre d'image vide (%1 x %2)").arg(width).arg(height));
+  if (avi->muxer->headerWritten || avi->muxer->format->nb_streams > 0)
+    return Fail(AVERROR(EINVAL), QStringLiteral("Création du flux : ce fichier a déjà son flux vidéo"));
+  AVStream* stream = avformat_new_stream(avi->muxer->format.get(), nullptr);
+  if (!stream) return Fail(AVERROR(ENOMEM), QStringLiteral("Création du flux"));
+  AVRational timeBase;
+  av_reduce(&timeBase.num, &timeBase.den, info.dwScale, info.dwRate, INT_MAX);
+  stream->time_base = timeBase;
+  raw = new TRawAviStream({avi->muxer, stream, timeBase, width, height});
+  return 0;
+}
+
+int TFfmpegAviServices::SaveOptions(IAviDialogs& dialogs, int flags, TCodecOptions* options) {
+  return options && dialogs.PickCodec(*options, flags) ? 1 : 0;
+}
+
+int TFfmpegAviServices::MakeCompressedStream(TAviStream*& compressed, TAviStream* raw, const TCodecOptions& options) {
+  compressed = nullptr;
+  auto* rawStream = dynamic_cast<TRawAviStream*>(raw);
+  if (!rawStream) return Fail(AVERROR(EINVAL), QStringLiteral("Compression : flux AVI inconnu"));
+  const TEncoderInfo* info = FindOfferedEncoder(options.encoder);
+  if (!info)
+    return Fail(AVERROR_ENCODER_NOT_FOUND,
+                QStringLiteral("Compression : l'encodeur « %1 » n'est pas proposé par ce FFmpeg pour un AVI").arg(options.encoder));
+  const AVCodec* codec = avcodec_find_encoder_by_name(info->name.toLatin1().constData());
+
+  auto stream = std::make_unique<TCompressedAviStream>();
+  stream->track = rawStream->track;
+  if (!stream->source || !stream->picture || !stream->packet) return Fail(AVERROR(ENOMEM), QStringLiteral("Compression"));
+  stream->encoder.reset(avcodec_alloc_context3(codec));
+  AVCodecContext* encoder = stream->encoder.get();
+  if (!encoder) return Fail(AVERROR(ENOMEM), QStringLiteral("Compression"));
+  encoder->width = stream->track.width;
+  encoder->height = stream->track.height;
+  encoder->time_base = stream->track.timeBase;
+  encoder->framerate = av_inv_q(stream->track.timeBase);
+
+  AVDictionary* settings = nullptr;
+  TDictionaryGuard settingsGuard(&settings);
+  ConfigureEncoder(*info, options, encoder, &settings);
+  const int rc = avcodec_open2(encoder, codec, &settings);
+  if (rc < 0) return Fail(rc, QStringLiteral("Ouverture de l'encodeur « %1 » (%2 x %3)").arg(info->name).arg(encoder->width).arg(encoder->height));
+  if (const AVDictionaryEntry* unknown = av_dict_get(settings, "", nullptr, AV_DICT_IGNORE_SUFFIX))
+    return Fail(AVERROR_OPTION_NOT_FOUND,
+                QStringLiteral("Ouverture de l'encodeur « %1 » : option « %2 » inconnue").arg(info->name, unknown->key));
+  compressed = stream.release();
+  return 0;
+}
+
+int TFfmpegAviServices::StreamSetFormat(TAviStream* s, int /*position: one format for the whole video stream*/,
+                                        const void* format, int32_t formatSize) {
+  auto* stream = dynamic_cast<TCompressedAviStream*>(s);
+  if (!stream) return Fail(AVERROR(EINVAL), QStringLiteral("Format du flux : flux compressé inconnu"));
+  if (stream->formatSet) return Fail(AVERROR(EINVAL), QStringLiteral("Format du flux : déjà défini"));
+  TBitmapInfoHeader header;
+  if (!format || formatSize < int32_t(sizeof header))
+    return Fail(AVERROR(EINVAL), QStringLiteral("Format du flux : en-tête d'image de %1 octets").arg(formatSize));
+  std::memcpy(&header, format, sizeof header);
+  const TVideoTrack& track = stream->track;
+  if (header.biSize < sizeof header || header.biWidth != track.width || header.biHeight != track.height ||
+      header.biPlanes != 1 || header.biBitCount != 24 || header.biCompression != 0)
+    return Fail(AVERROR(EINVAL),
+                QStringLiteral("Format du flux : image %1 x %2 de %3 bits, compression %4 ; attendu %5 x %6 de 24 bits, non compressée")
+                    .arg(header.biWidth).arg(header.biHeight).arg(header.biBitCount).arg(header.biCompression)
+                    .arg(track.width).arg(track.height));
+  stream->rowSize = DibRowSize(track.width);
+  stream->imageSize = stream->rowSize * uint32_t(track.height);
+
+  AVCodecContext* encoder = stream->encoder.get();
+  if (encoder->pix_fmt != AV_PIX_FMT_BGR24) {
+    // Threaded: a single-threaded BGR24 -> YUV conversion costs as much as the encoding.
+    SwsContext* scaler = sws_alloc_context();
+    stream->scaler.reset(scaler);
+    if (!scaler) return Fail(AVERROR(ENOMEM), QStringLiteral("Format du flux : conversion des couleurs"));
+    av_opt_set_int(scaler, "srcw", track.width, 0);
+    av_opt_set_int(scaler, "srch", track.height, 0);
+    av_opt_set_int(scaler, "src_format", AV_PIX_FMT_BGR24, 0);
+    av_opt_set_int(scaler, "dstw", track.width, 0);
+    av_opt_set_int(scaler, "dsth", track.height, 0);
+    av_opt_set_int(scaler, "dst_format", encoder->pix_fmt, 0);
+    av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC, 0);
+    av_opt_set_int(scaler, "threads", 0, 0);
+    const int rc = sws_init_context(scaler, nullptr, nullptr);
+    if (rc < 0) return Fail(rc, QStringLiteral("Format du flux : conversion des couleurs"));
+    AVFrame* picture = stream->picture.get();
+    picture->format = encoder->pix_fmt;
+    picture->width = track.width;
+    picture->height = track.height;
+    if (const int rc2 = av_frame_get_buffer(picture, 0); rc2 < 0)
+      return Fail(rc2, QStringLiteral("Format du flux : image de travail"));
+  }
+
+  AVStream* avStream = track.stream;
+  int rc = avcodec_parameters_from_context(avStream->codecpar, encoder);
+  if (rc < 0) return Fail(rc, QStringLiteral("Format du flux : paramètres de l'encodeur"));
+  avStream->time_base = encoder->time_base;
+
+  AVFormatContext* muxer = track.muxer->format.get();
+  AVDictionary* muxerOptions = nullptr;
+  TDictionaryGuard muxerOptionsGuard(&muxerOptions);
+  // Uncompressed rows arrive bottom row first, as a bottom-up DIB keeps them.
+  av_dict_set(&muxerOptions, "flipped_raw_rgb", "1", 0);
+  rc = avformat_write_header(muxer, &muxerOptions);
+  if (rc < 0) return Fail(rc, QStringLiteral("Écriture de l'en-tête AVI"));
+  track.muxer->headerWritten = true;
+  if (av_dict_count(muxerOptions) > 0)
+    return Fail(AVERROR_OPTION_NOT_FOUND, QStringLiteral("Écriture de l'en-tête AVI : option du format AVI inconnue"));
+  stream->formatSet = true;
+  return 0;
+}
+
+namespace {
+
+// Takes every packet the encoder has ready and writes it; 0 or an FFmpeg error.
+int WriteReadyPackets(TCompressedAviStream& stream) {
+  AVCodecContext* encoder = stream.encoder.get();
+  AVPacket* packet = stream.packet.get();
+  for (;;) {
+    int rc = avcodec_receive_packet(encoder, packet);
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return 0;
+    if (rc < 0) return rc;
+    av_packet_rescale_ts(packet, encoder->time_base, stream.track.stream->time_base);
+    packet->stream_index = stream.track.stream->index;
+    rc = av_interleaved_write_frame(stream.track.muxer->format.get(), packet);
+    if (rc < 0) return rc;
+  }
+}
+
+}  // namespace
+
+int TFfmpegAviServices::StreamWrite(TAviStream* s, int start, int samples, const void* buffer, int32_t bufferSize,
+                                    int /*flags: key frames are the encoder's*/) {
+  auto* stream = dynamic_cast<TCompressedAviStream*>(s);
+  if (!stream || !stream->formatSet)
+    return Fail(AVERROR(EINVAL), QStringLiteral("Écriture de l'image %1 : flux sans format").arg(start));
+  if (samples != 1 || start < stream->nextSample)
+    return Fail(AVERROR(EINVAL), QStringLiteral("Écriture de l'image %1 : après l'image %2, une image à la fois")
+                                     .arg(start).arg(stream->nextSample - 1));
+  if (!buffer || bufferSize < 0 || uint32_t(bufferSize) < stream->imageSize)
+    return Fail(AVERROR(EINVAL), QStringLiteral("Écriture de l'image %1 : %2 octets pour une image de %3")
+                                     .arg(start).arg(bufferSize).arg(stream->imageSize));
+
+  const TVideoTrack& track = stream->track;
+  AVFrame* source = stream->source.get();
+  source->buf[0] = av_buffer_create(static_cast<uint8_t*>(const_cast<void*>(buffer)), stream->imageSize, KeepBuffer,
+                                    nullptr, AV_BUFFER_FLAG_READONLY);
+  if (!source->buf[0]) return Fail(AVERROR(ENOMEM), QStringLiteral("Écriture de l'image %1").arg(start));
+  source->format = AV_PIX_FMT_BGR24;
+  source->width = track.width;
+  source->height = track.height;
+  source->pts = start;
+  uint8_t* rows = source->buf[0]->data;
+  AVFrame* toEncode = source;
+  int rc = 0;
+  if (stream->scaler) {
+    // Read the bottom-up rows from the top down.
+    source->data[0] = rows + size_t(stream->rowSize) * (track.height - 1);
+    source->linesize[0] = -int(stream->rowSize);
+    AVFrame* picture = stream->picture.get();
+    // The encoder may still hold the last picture (frame threads): write into a fresh one then.
+    rc = av_frame_make_writable(picture);
+    if (rc >= 0) rc = sws_scale_frame(stream->scaler.get(), picture, source);
+    av_frame_unref(source);
+    if (rc < 0) return Fail(rc, QStringLiteral("Écriture de l'image %1 : conversion des couleurs").arg(start));
+    picture->pts = start;
+    toEncode = picture;
+  } else {
+    // The AVI keeps uncompressed rows bottom-up (flipped_raw_rgb): pass them on as they are.
+    source->data[0] = rows;
+    source->linesize[0] = int(stream->rowSize);
+  }
+  rc = avcodec_send_frame(stream->encoder.get(), toEncode);
+  av_frame_unref(source);
+  if (rc < 0) return Fail(rc, QStringLiteral("Écriture de l'image %1 : compression").arg(start));
+  rc = WriteReadyPackets(*stream);
+  if (rc < 0) return Fail(rc, QStringLiteral("Écriture de l'image %1 dans le fichier").arg(start));
+  stream->nextSample = start + 1;
+  return 0;
+}
+
+void TFfmpegAviServices::SaveOptionsFree(TCodecOptions*) {
+  // Our options record owns what it holds: nothing was attached to it.
+}
+
+void TFfmpegAviServices::StreamRelease(TAviStream* s) {
+  if (auto* stream = dynamic_cast<TCompressedAviStream*>(s); stream && stream->formatSet) {
+    // Nothing to report to at release: a failure here leaves the film shorter.
+    if (avcodec_send_frame(stream->encoder.get(), nullptr) >= 0) WriteReadyPackets(*stream);
+  }
+  delete s;
+}
+
+void TFfmpegAviServices::FileRelease(TAviFile* file) { delete file; }
+
+// ---------------------------------------------------------------------------------------
+
+bool TFaultyAviServices::Fails(TAviStep step, const QString& call) {
+  calls << call;
+  simulated = failing == step && (step != TAviStep::write || call == QStringLiteral("StreamWrite %1").arg(failingSample));
+  return simulated;
+}
+
+void TFaultyAviServices::FileInit() {
+  calls << QStringLiteral("FileInit");
+  real.FileInit();
+}
+
+int TFaultyAviServices::FileOpen(TAviFile*& file, const QString& name) {
+  if (Fails(TAviStep::fileOpen, QStringLiteral("FileOpen"))) return file = nullptr, AVERROR(EIO);
+  return real.FileOpen(file, name);
+}
+
+int TFaultyAviServices::FileCreateStream(TAviFile* file, TAviStream*& rawStream, const TAviStreamInfo& info) {
+  if (Fails(TAviStep::createStream, QStringLiteral("FileCreateStream"))) return rawStream = nullptr, AVERROR(EIO);
+  const int rc = real.FileCreateStream(file, rawStream, info);
+  raw = rawStream;
+  return rc;
+}
+
+int TFaultyAviServices::SaveOptions(IAviDialogs& dialogs, int flags, TCodecOptions* options) {
+  calls << QStringLiteral("SaveOptions");
+  return real.SaveOptions(dialogs, flags, options);
+}
+
+int TFaultyAviServices::MakeCompressedStream(TAviStream*& compressed, TAviStream* rawStream, const TCodecOptions& options) {
+  if (Fails(TAviStep::makeCompressedStream, QStringLiteral("MakeCompressedStream"))) return compressed = nullptr, AVERROR(EIO);
+  return real.MakeCompressedStream(compressed, rawStream, options);
+}
+
+int TFaultyAviServices::StreamSetFormat(TAviStream* stream, int position, const void* format, int32_t formatSize) {
+  if (Fails(TAviStep::setFormat, QStringLiteral("StreamSetFormat %1").arg(position))) return AVERROR(EIO);
+  return real.StreamSetFormat(stream, position, format, formatSize);
+}
+
+int TFaultyAviServices::StreamWrite(TAviStream* stream, int start, int samples, const void* buffer, int32_t bufferSize,
+                                    int flags) {
+  if (Fails(TAviStep::write, QStringLiteral("StreamWrite %1").arg(start))) return AVERROR(EIO);
+  return real.StreamWrite(stream, start, samples, buffer, bufferSize, flags);
+}
+
+void TFaultyAviServices::SaveOptionsFree(TCodecOptions* options) {
+  calls << QStringLiteral("SaveOptionsFree");
+  real.SaveOptionsFree(options);
+}
+
+void TFaultyAviServices::StreamRelease(TAviStream* stream) {
+  calls << (stream == raw ? QStringLiteral("StreamRelease raw") : QStringLiteral("StreamRelease compressed"));
+  if (stream == raw) raw = nullptr;
+  real.StreamRelease(stream);
+}
+
+void TFaultyAviServices::FileRelease(TAviFile* file) {
+  calls << QStringLiteral("FileRelease");
+  real.FileRelease(file);
+}
+
+void TFaultyAviServices::FileExit() {
+  calls << QStringLiteral("FileExit");
+  real.FileExit();
+}
+
+QString TFaultyAviServices::LastError() const {
+  return simulated ? QStringLiteral("Panne simulée à « %1 »").arg(calls.isEmpty() ? QString() : calls.last())
+                   : real.LastError();
+}

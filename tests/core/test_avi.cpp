@@ -1,0 +1,612 @@
+// AVI films: each offered encoder's film read back with FFmpeg, the stream values, what
+// each failing step shows and releases, and a film past AVI's first gigabyte.
+#include "export/avi_export.h"
+#include "export/bmp_export.h"
+#include "export/encoders.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+// Readable failures: gtest prints these through ADL, in their own (global) namespace.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const TEncoderInfo& e, std::ostream* os) { *os << e.name.toStdString(); }
+
+namespace {
+
+constexpr int kLastFrame = 5;
+
+// Smooth colours that move, and a sharp square that moves: something every encoder can take.
+QImage SyntheticFrame(int n) {
+  QImage image(kViewWidth, kViewHeight, QImage::Format_RGB32);
+  for (int y = 0; y < kViewHeight; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < kViewWidth; ++x)
+      row[x] = qRgb((x + 4 * n) * 255 / (kViewWidth + 40), y * 255 / kViewHeight,
+                    int(128 + 90 * std::sin((x + y) / 60.0 + n / 2.0)));
+  }
+  for (int y = 100; y < 180; ++y)
+    for (int x = 0; x < 80; ++x) image.setPixel(60 + 24 * n + x, y, (x / 8 + y / 8) % 2 ? 0xFFFFFFFF : 0xFF101010);
+  return image;
+}
+
+const std::vector<QImage>& Frames() {
+  static const std::vector<QImage> frames = [] {
+    std::vector<QImage> f;
+    for (int n = 0; n <= kLastFrame; ++n) f.push_back(SyntheticFrame(n));
+    return f;
+  }();
+  return frames;
+}
+
+struct TTestDialogs : IAviDialogs {
+  std::optional<TCodecOptions> choice;  // none: cancelled
+  QList<int> pickFlags;
+  QStringList messages;
+  std::function<void(const QString&)> onMessage;  // runs while the message shows
+  void Choose(const QString& encoder) { choice = TCodecOptions{encoder}; }
+  bool PickCodec(TCodecOptions& options, int flags) override {
+    pickFlags << flags;
+    if (!choice) return false;
+    options = *choice;
+    return true;
+  }
+  void ShowMessage(const QString& text) override {
+    messages << text;
+    if (onMessage) onMessage(text);
+  }
+};
+
+// One film from our export path, frames drawn into a real viewport surface.
+struct TFilm {
+  TSurface viewport{kViewWidth, kViewHeight};
+  int lastComposed = -1;
+  TAviExportJob Job(const QString& name, int rate, int lastFrame = kLastFrame) {
+    return {name, rate, lastFrame, &viewport, [this](int n) {
+              lastComposed = n;
+              viewport.Image() = Frames()[size_t(n) % Frames().size()];
+            }};
+  }
+};
+
+struct TFormatCloser {
+  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct TCodecCloser {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+using TInput = std::unique_ptr<AVFormatContext, TFormatCloser>;
+
+TInput OpenInput(const QString& path) {
+  AVFormatContext* c = nullptr;
+  if (avformat_open_input(&c, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) return nullptr;
+  TInput input(c);
+  if (avformat_find_stream_info(c, nullptr) < 0 || c->nb_streams != 1) return nullptr;
+  return input;
+}
+
+// What FFmpeg reads back from a film.
+struct TReadBack {
+  AVCodecID codec = AV_CODEC_ID_NONE;
+  AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
+  int width = 0, height = 0;
+  AVRational timeBase{}, frameRate{}, averageRate{};
+  std::vector<QImage> frames;
+};
+
+QImage ToImage(const AVFrame* frame) {
+  QImage image(frame->width, frame->height, QImage::Format_RGB32);
+  SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                                   frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  uint8_t* data[1] = {image.bits()};
+  const int lines[1] = {int(image.bytesPerLine())};
+  sws_scale(sws, frame->data, frame->linesize, 0, frame->height, data, lines);
+  sws_freeContext(sws);
+  return image;
+}
+
+std::optional<TReadBack> ReadBack(const QString& path) {
+  TInput input = OpenInput(path);
+  if (!input) return std::nullopt;
+  const AVStream* stream = input->streams[0];
+  TReadBack film{stream->codecpar->codec_id, AVPixelFormat(stream->codecpar->format), stream->codecpar->width, stream->codecpar->height,
+                 stream->time_base, stream->r_frame_rate, stream->avg_frame_rate, {}};
+  const AVCodec* codec = avcodec_find_decoder(film.codec);
+  std::unique_ptr<AVCodecContext, TCodecCloser> decoder(avcodec_alloc_context3(codec));
+  avcodec_parameters_to_context(decoder.get(), stream->codecpar);
+  decoder->thread_count = 1;
+  if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return std::nullopt;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  auto drain = [&] {
+    while (avcodec_receive_frame(decoder.get(), frame) >= 0) film.frames.push_back(ToImage(frame));
+  };
+  while (av_read_frame(input.get(), packet) >= 0) {
+    avcodec_send_packet(decoder.get(), packet);
+    av_packet_unref(packet);
+    drain();
+  }
+  avcodec_send_packet(decoder.get(), nullptr);
+  drain();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  return film;
+}
+
+// The video stream header as the file stores it.
+struct TStreamHeader {
+  uint32_t scale = 0, rate = 0, length = 0;
+  int16_t frame[4] = {};
+};
+std::optional<TStreamHeader> StreamHeader(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray head = file.read(64 * 1024);
+  const qsizetype at = head.indexOf("strh");
+  if (at < 0 || at + 8 + 56 > head.size() || head.mid(at + 8, 4) != "vids") return std::nullopt;
+  const char* fields = head.constData() + at + 8;  // fccType onwards
+  TStreamHeader h;
+  std::memcpy(&h.scale, fields + 20, 4);
+  std::memcpy(&h.rate, fields + 24, 4);
+  std::memcpy(&h.length, fields + 32, 4);
+  std::memcpy(h.frame, fields + 48, 8);
+  return h;
+}
+
+double Psnr(const QImage& a, const QImage& b) {
+  double squares = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      const int dr = qRed(p[x]) - qRed(q[x]), dg = qGreen(p[x]) - qGreen(q[x]), db = qBlue(p[x]) - qBlue(q[x]);
+      squares += dr * dr + dg * dg + db * db;
+    }
+  }
+  const double mse = squares / (3.0 * a.width() * a.height());
+  return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TEST(AviEncoders, OfferWhatThisFfmpegHasUncompressedFirst) {
+  const auto& offered = OfferedEncoders();
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered.front().name, "rawvideo");
+  for (const char* name : {"rawvideo", "mjpeg", "ffv1", "mpeg4", "libx264"})
+    EXPECT_EQ(FindOfferedEncoder(name) != nullptr, avcodec_find_encoder_by_name(name) != nullptr) << name;
+  EXPECT_EQ(FindOfferedEncoder("libx264rgb"), nullptr);  // not one of ours
+  EXPECT_EQ(FindOfferedEncoder(""), nullptr);
+}
+
+TEST(AviRates, FromTheFrameRateListIndex) {
+  const int rates[] = {0, 10, 12, 15, 20, 24, 25, 30, 0};
+  for (int index = -1; index <= 7; ++index) EXPECT_EQ(AviRateForCipsIndex(index), rates[index + 1]) << index;
+}
+
+struct EncodedFilms : ::testing::TestWithParam<TEncoderInfo> {
+  QTemporaryDir dir;
+};
+
+TEST_P(EncodedFilms, ReadBackFrameForFrame) {
+  const TEncoderInfo& encoder = GetParam();
+  const QString path = dir.filePath("film.avi");
+  TFilm film;
+  TTestDialogs dialogs;
+  dialogs.Choose(encoder.name);
+  TFfmpegAviServices services;
+  const TAviExportResult result = ExportAvi(film.Job(path, AviRateForCipsIndex(5)), services, dialogs);
+  ASSERT_TRUE(result.saved) << result.reason.toStdString();
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+  EXPECT_EQ(dialogs.pickFlags, QList<int>{kOfferKeyFrames | kOfferDataRate});
+
+  const auto header = StreamHeader(path);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->scale, 1u);
+  EXPECT_EQ(header->rate, 25u);
+  EXPECT_EQ(header->length, uint32_t(kLastFrame + 1));
+  EXPECT_EQ((std::vector<int16_t>(header->frame, header->frame + 4)), (std::vector<int16_t>{0, 0, 720, 576}));
+
+  const auto back = ReadBack(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->codec, avcodec_find_encoder_by_name(encoder.name.toLatin1().constData())->id);
+  EXPECT_EQ(back->width, 720);
+  EXPECT_EQ(back->height, 576);
+  EXPECT_EQ(av_cmp_q(back->timeBase, {1, 25}), 0);
+  EXPECT_EQ(av_cmp_q(back->frameRate, {25, 1}), 0);
+  EXPECT_EQ(av_cmp_q(back->averageRate, {25, 1}), 0);
+  // Players take 4:2:0 from lossy encoders; from RGB, x264 would pick 4:4:4.
+  if (!encoder.lossless) EXPECT_TRUE(back->pixelFormat == AV_PIX_FMT_YUV420P || back->pixelFormat == AV_PIX_FMT_YUVJ420P);
+  ASSERT_EQ(back->frames.size(), size_t(kLastFrame + 1));
+  for (int n = 0; n <= kLastFrame; ++n) {
+    SCOPED_TRACE(n);
+    if (encoder.lossless)
+      EXPECT_TRUE(back->frames[size_t(n)] == Frames()[size_t(n)]);
+    else
+      EXPECT_GT(Psnr(back->frames[size_t(n)], Frames()[size_t(n)]), 35.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Avi, EncodedFilms, ::testing::ValuesIn(OfferedEncoders()),
+                         [](const auto& info) { return info.param.name.toStdString(); });
+
+TEST(AviFilms, RateFollowsTheListIndexWithTimeScaleOne) {
+  QTemporaryDir dir;
+  for (const int index : {0, 6}) {
+    SCOPED_TRACE(index);
+    const QString path = dir.filePath(QStringLiteral("rate%1.avi").arg(index));
+    TFilm film;
+    TTestDialogs dialogs;  // cancelled: the film goes on uncompressed
+    TFfmpegAviServices services;
+    ASSERT_TRUE(ExportAvi(film.Job(path, AviRateForCipsIndex(index), 1), services, dialogs).saved);
+    const auto header = StreamHeader(path);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->scale, 1u);
+    EXPECT_EQ(header->rate, uint32_t(AviRateForCipsIndex(index)));
+  }
+}
+
+TEST(AviFilms, FfprobeCountsEveryFrame) {
+  const QString ffprobe = QStringLiteral("ffprobe");
+  QTemporaryDir dir;
+  const QString path = dir.filePath("probe.avi");
+  TFilm film;
+  TTestDialogs dialogs;
+  dialogs.Choose(QStringLiteral("mjpeg"));
+  TFfmpegAviServices services;
+  ASSERT_TRUE(ExportAvi(film.Job(path, 25), services, dialogs).saved);
+  QProcess probe;
+  probe.start(ffprobe, {"-v", "error", "-count_frames", "-show_streams", path});
+  if (!probe.waitForStarted()) GTEST_SKIP() << "ffprobe is not installed";
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  EXPECT_EQ(probe.exitCode(), 0);
+  EXPECT_EQ(probe.readAllStandardError(), QByteArray());
+  const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n');
+  for (const char* expected : {"codec_name=mjpeg", "width=720", "height=576", "r_frame_rate=25/1",
+                               "avg_frame_rate=25/1", "time_base=1/25", "nb_read_frames=6"})
+    EXPECT_TRUE(lines.contains(QLatin1String(expected))) << expected;
+}
+
+struct TPacket {
+  int size;
+  bool key;
+};
+std::vector<TPacket> Packets(const QString& path) {
+  std::vector<TPacket> packets;
+  TInput input = OpenInput(path);
+  if (!input) return packets;
+  AVPacket* packet = av_packet_alloc();
+  while (av_read_frame(input.get(), packet) >= 0) {
+    packets.push_back({packet->size, (packet->flags & AV_PKT_FLAG_KEY) != 0});
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  return packets;
+}
+
+// The film our export writes with these settings, as packets; empty when it fails.
+std::vector<TPacket> FilmWith(const TCodecOptions& options, const QTemporaryDir& dir) {
+  static int count = 0;
+  const QString path = dir.filePath(QStringLiteral("settings%1.avi").arg(++count));
+  TFilm film;
+  TTestDialogs dialogs;
+  dialogs.choice = options;
+  TFfmpegAviServices services;
+  if (!ExportAvi(film.Job(path, 25), services, dialogs).saved) return {};
+  return Packets(path);
+}
+
+int TotalSize(const std::vector<TPacket>& packets) {
+  int total = 0;
+  for (const TPacket& p : packets) total += p.size;
+  return total;
+}
+
+TEST(AviSettings, KeyFrameIntervalReachesTheEncoder) {
+  QTemporaryDir dir;
+  for (const TEncoderInfo& encoder : OfferedEncoders()) {
+    if (!encoder.keyFrames) continue;
+    SCOPED_TRACE(encoder.name.toStdString());
+    for (const int interval : {0, 1, 2}) {
+      std::vector<bool> keys;
+      for (const TPacket& p : FilmWith({encoder.name, interval}, dir)) keys.push_back(p.key);
+      std::vector<bool> expected;
+      for (int n = 0; n <= kLastFrame; ++n) expected.push_back(n == 0 || (interval > 0 && n % interval == 0));
+      EXPECT_EQ(keys, expected) << "interval " << interval;
+    }
+  }
+}
+
+TEST(AviSettings, QualityAndDataRateReachTheEncoder) {
+  QTemporaryDir dir;
+  for (const TEncoderInfo& encoder : OfferedEncoders()) {
+    SCOPED_TRACE(encoder.name.toStdString());
+    if (encoder.quality) {
+      const int finest = TotalSize(FilmWith({encoder.name, 0, 0, encoder.quality->minimum}, dir));
+      const int coarsest = TotalSize(FilmWith({encoder.name, 0, 0, encoder.quality->maximum}, dir));
+      EXPECT_GT(finest, 3 * coarsest);
+    }
+    if (encoder.dataRate) {
+      // 6 frames at 25 frames/s: 0.24 s of film.
+      const int low = TotalSize(FilmWith({encoder.name, 0, 500}, dir));
+      const int high = TotalSize(FilmWith({encoder.name, 0, 20000}, dir));
+      EXPECT_GT(high, 3 * low);
+      EXPECT_LT(low, 500 * 1000 / 8);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Ways out of the export.
+
+QString Held(const TAviResources& r) {
+  QStringList held;
+  if (r.options) held << "options";
+  if (!r.header.empty()) held << "header";
+  if (!r.pixels.empty()) held << "pixels";
+  if (r.streamInfo) held << "info";
+  if (r.rawStream) held << "raw";
+  if (r.compressedStream) held << "compressed";
+  if (r.file) held << "file";
+  return held.join(' ');
+}
+
+const QStringList kReleaseAll = {"SaveOptionsFree", "StreamRelease raw", "StreamRelease compressed", "FileRelease",
+                                 "FileExit"};
+const QString kHeldAll = "options header pixels info raw compressed file";
+
+struct TWayOut {
+  const char* label;
+  TAviStep step;
+  int sample;
+  QString fileName;  // in a fresh folder unless absolute
+  int rate;
+  std::optional<QString> encoder;
+  QString message;  // empty: saved
+  QString held;     // what is held while the message shows
+  QStringList releases;
+  int framesInFile;  // -1: no film to read
+  QString reason;    // part of what the result says about the failure
+};
+void PrintTo(const TWayOut& w, std::ostream* os) { *os << w.label; }
+
+struct AviWaysOut : ::testing::TestWithParam<TWayOut> {
+  QTemporaryDir dir;
+};
+
+TEST_P(AviWaysOut, ShowTheMessageThenReleaseWhatIsHeld) {
+  const TWayOut& row = GetParam();
+  const QString path = row.fileName.startsWith('/') ? row.fileName : dir.filePath(row.fileName);
+  TFfmpegAviServices real;
+  TFaultyAviServices services(real);
+  services.FailAt(row.step, row.sample);
+  TTestDialogs dialogs;
+  if (row.encoder) dialogs.Choose(*row.encoder);
+  TAviResources resources;
+  QString heldAtMessage;
+  qsizetype callsAtMessage = -1;
+  dialogs.onMessage = [&](const QString&) {
+    heldAtMessage = Held(resources);
+    callsAtMessage = services.Calls().size();
+  };
+  TFilm film;
+  const TAviExportResult result = ExportAvi(film.Job(path, row.rate), services, dialogs, resources);
+
+  EXPECT_EQ(result.saved, row.message.isEmpty());
+  EXPECT_EQ(result.message, row.message);
+  EXPECT_TRUE(result.reason.contains(row.reason)) << result.reason.toStdString();
+  EXPECT_EQ(dialogs.messages, row.message.isEmpty() ? QStringList() : QStringList{row.message});
+  EXPECT_EQ(Held(resources), "");
+  const QStringList& calls = services.Calls();
+  if (row.message.isEmpty()) {
+    EXPECT_EQ(calls.mid(calls.size() - row.releases.size()), row.releases);
+  } else {
+    EXPECT_EQ(heldAtMessage, row.held);
+    EXPECT_EQ(calls.mid(callsAtMessage), row.releases);
+  }
+  if (row.step == TAviStep::write) {
+    EXPECT_EQ(film.lastComposed, row.sample);
+  }
+  if (row.framesInFile >= 0) {
+    const auto back = ReadBack(path);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->frames.size(), size_t(row.framesInFile));
+    for (int n = 0; n < row.framesInFile; ++n) EXPECT_TRUE(back->frames[size_t(n)] == Frames()[size_t(n)]) << n;
+  }
+}
+
+const QString kRaw = QStringLiteral("rawvideo");
+INSTANTIATE_TEST_SUITE_P(
+    Avi, AviWaysOut,
+    ::testing::Values(
+        TWayOut{"Saved", TAviStep::none, 0, "f.avi", 25, kRaw, "", "", kReleaseAll, kLastFrame + 1, ""},
+        TWayOut{"CancelledDialogGoesOnUncompressed", TAviStep::none, 0, "f.avi", 25, std::nullopt, "", "",
+                kReleaseAll, kLastFrame + 1, ""},
+        TWayOut{"FileOpenFails", TAviStep::fileOpen, 0, "f.avi", 25, kRaw, kAviCreateFailed, "", {"FileExit"}, -1,
+                "Panne simulée"},
+        TWayOut{"FolderMissing", TAviStep::none, 0, "absent/f.avi", 25, kRaw, kAviCreateFailed, "", {"FileExit"}, -1,
+                "No such file"},
+        TWayOut{"FolderInPlaceOfFile", TAviStep::none, 0, "/tmp", 25, kRaw, kAviCreateFailed, "", {"FileExit"}, -1,
+                "directory"},
+        TWayOut{"CreateStreamFails", TAviStep::createStream, 0, "f.avi", 25, kRaw, kAviStreamFailed,
+                "header pixels info file", {"FileRelease", "FileExit"}, -1, "Panne simulée"},
+        TWayOut{"RateZeroFailsAtTheStream", TAviStep::none, 0, "f.avi", 0, kRaw, kAviStreamFailed,
+                "header pixels info file", {"FileRelease", "FileExit"}, -1, "cadence 0/1"},
+        TWayOut{"MakeCompressedStreamFails", TAviStep::makeCompressedStream, 0, "f.avi", 25, kRaw, kAviCompressFailed,
+                "options header pixels info raw file", {"SaveOptionsFree", "StreamRelease raw", "FileRelease", "FileExit"},
+                -1, "Panne simulée"},
+        TWayOut{"UnknownEncoder", TAviStep::none, 0, "f.avi", 25, QStringLiteral("vp9"), kAviCompressFailed,
+                "options header pixels info raw file", {"SaveOptionsFree", "StreamRelease raw", "FileRelease", "FileExit"},
+                -1, "vp9"},
+        TWayOut{"SetFormatFails", TAviStep::setFormat, 0, "f.avi", 25, kRaw, kAviFormatFailed, kHeldAll, kReleaseAll,
+                -1, "Panne simulée"},
+        TWayOut{"FirstWriteFails", TAviStep::write, 0, "f.avi", 25, kRaw, kAviCreateFailed, kHeldAll, kReleaseAll, 0,
+                "Panne simulée"},
+        TWayOut{"WriteFailsAtFrame3", TAviStep::write, 3, "f.avi", 25, kRaw, kAviCreateFailed, kHeldAll, kReleaseAll, 3,
+                "Panne simulée"},
+        TWayOut{"DeviceFull", TAviStep::none, 0, "/dev/full", 25, kRaw, kAviCreateFailed, kHeldAll, kReleaseAll, -1,
+                "No space"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(AviFilms, ComposingErrorReleasesEverythingAndGoesOn) {
+  QTemporaryDir dir;
+  TFfmpegAviServices real;
+  TFaultyAviServices services(real);
+  TTestDialogs dialogs;
+  TAviResources resources;
+  TSurface viewport(kViewWidth, kViewHeight);
+  const TAviExportJob job{dir.filePath("f.avi"), 25, kLastFrame, &viewport, [](int n) {
+                            if (n == 2) throw std::runtime_error("composition");
+                          }};
+  EXPECT_THROW(ExportAvi(job, services, dialogs, resources), std::runtime_error);
+  EXPECT_EQ(Held(resources), "");
+  EXPECT_EQ(services.Calls().mid(services.Calls().size() - kReleaseAll.size()), kReleaseAll);
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------
+// The services on their own: what they refuse.
+
+struct AviServicesDirect : ::testing::Test {
+  QTemporaryDir dir;
+  TFfmpegAviServices services;
+  TAviFile* file = nullptr;
+  TAviStream* raw = nullptr;
+  TAviStream* compressed = nullptr;
+  TBitmapInfoHeader header;
+
+  void SetUp() override {
+    header.biWidth = kViewWidth;
+    header.biHeight = kViewHeight;
+    header.biSizeImage = DibRowSize(kViewWidth) * kViewHeight;
+    services.FileInit();
+    ASSERT_EQ(services.FileOpen(file, dir.filePath("f.avi")), 0);
+    TAviStreamInfo info;
+    info.fccType = kStreamTypeVideo;
+    info.dwScale = 1;
+    info.dwRate = 25;
+    info.rcFrame = {0, 0, kViewWidth, kViewHeight};
+    ASSERT_EQ(services.FileCreateStream(file, raw, info), 0);
+    ASSERT_EQ(services.MakeCompressedStream(compressed, raw, TCodecOptions{}), 0);
+  }
+  void TearDown() override {
+    services.StreamRelease(raw);
+    services.StreamRelease(compressed);
+    services.FileRelease(file);
+    services.FileExit();
+  }
+};
+
+TEST_F(AviServicesDirect, RefusesFormatsItCannotTake) {
+  const struct {
+    const char* label;
+    void (*change)(TBitmapInfoHeader&);
+    int32_t size;
+  } rows[] = {{"ShortHeader", [](TBitmapInfoHeader&) {}, 39},
+              {"ThirtyTwoBits", [](TBitmapInfoHeader& h) { h.biBitCount = 32; }, 40},
+              {"Compressed", [](TBitmapInfoHeader& h) { h.biCompression = 1; }, 40},
+              {"OtherWidth", [](TBitmapInfoHeader& h) { h.biWidth = 640; }, 40},
+              {"TopDown", [](TBitmapInfoHeader& h) { h.biHeight = -kViewHeight; }, 40}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    TBitmapInfoHeader changed = header;
+    row.change(changed);
+    EXPECT_NE(services.StreamSetFormat(compressed, 1, &changed, row.size), 0);
+    EXPECT_TRUE(services.LastError().startsWith("Format du flux")) << services.LastError().toStdString();
+  }
+  EXPECT_NE(services.StreamSetFormat(raw, 1, &header, 40), 0);
+  EXPECT_EQ(services.StreamSetFormat(compressed, 1, &header, 40), 0);
+}
+
+TEST_F(AviServicesDirect, RefusesWritesItCannotTake) {
+  std::vector<uint8_t> pixels(header.biSizeImage);
+  EXPECT_NE(services.StreamWrite(compressed, 0, 1, pixels.data(), int32_t(pixels.size()), kAviKeyFrame), 0)
+      << "before the format";
+  ASSERT_EQ(services.StreamSetFormat(compressed, 1, &header, 40), 0);
+  EXPECT_NE(services.StreamWrite(compressed, 0, 1, pixels.data(), int32_t(pixels.size()) - 1, kAviKeyFrame), 0);
+  EXPECT_NE(services.StreamWrite(compressed, 0, 2, pixels.data(), int32_t(pixels.size()), kAviKeyFrame), 0);
+  EXPECT_NE(services.StreamWrite(raw, 0, 1, pixels.data(), int32_t(pixels.size()), kAviKeyFrame), 0);
+  EXPECT_EQ(services.StreamWrite(compressed, 0, 1, pixels.data(), int32_t(pixels.size()), kAviKeyFrame), 0);
+  EXPECT_NE(services.StreamWrite(compressed, 0, 1, pixels.data(), int32_t(pixels.size()), kAviKeyFrame), 0)
+      << "the same sample twice";
+  EXPECT_TRUE(services.LastError().contains("Écriture de l'image 0")) << services.LastError().toStdString();
+}
+
+// ---------------------------------------------------------------------------------------
+
+// Past 1 GB an AVI goes on in extended (OpenDML) chunks with their own index; every
+// frame must still be found, the last one included.
+TEST(AviFilms, UncompressedFilmPastOneGigabyteStaysWhole) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("long.avi");
+  const uint32_t imageSize = DibRowSize(kViewWidth) * kViewHeight;
+  const int frames = int((qint64(1) << 30) / imageSize) + 20;
+  {
+    TFfmpegAviServices services;
+    services.FileInit();
+    TAviFile* file = nullptr;
+    TAviStream *raw = nullptr, *compressed = nullptr;
+    ASSERT_EQ(services.FileOpen(file, path), 0);
+    TAviStreamInfo info;
+    info.fccType = kStreamTypeVideo;
+    info.dwScale = 1;
+    info.dwRate = 25;
+    info.rcFrame = {0, 0, kViewWidth, kViewHeight};
+    ASSERT_EQ(services.FileCreateStream(file, raw, info), 0);
+    ASSERT_EQ(services.MakeCompressedStream(compressed, raw, TCodecOptions{}), 0);
+    TBitmapInfoHeader header;
+    header.biWidth = kViewWidth;
+    header.biHeight = kViewHeight;
+    ASSERT_EQ(services.StreamSetFormat(compressed, 1, &header, sizeof header), 0);
+    std::vector<uint8_t> pixels(imageSize, 0x40);
+    for (int n = 0; n < frames; ++n) {
+      std::memcpy(pixels.data(), &n, sizeof n);  // each frame carries its number
+      ASSERT_EQ(services.StreamWrite(compressed, n, 1, pixels.data(), int32_t(imageSize), kAviKeyFrame), 0) << n;
+    }
+    services.StreamRelease(raw);
+    services.StreamRelease(compressed);
+    services.FileRelease(file);
+    services.FileExit();
+  }
+  EXPECT_GT(QFile(path).size(), qint64(1) << 30);
+
+  TInput input = OpenInput(path);
+  ASSERT_TRUE(input);
+  AVStream* stream = input->streams[0];
+  EXPECT_EQ(avformat_index_get_entries_count(stream), frames);
+  AVPacket* packet = av_packet_alloc();
+  int count = 0;
+  bool inOrder = true;
+  while (av_read_frame(input.get(), packet) >= 0) {
+    int number = -1;
+    if (packet->size == int(imageSize)) std::memcpy(&number, packet->data, sizeof number);
+    inOrder = inOrder && number == count;
+    ++count;
+    av_packet_unref(packet);
+  }
+  EXPECT_EQ(count, frames);
+  EXPECT_TRUE(inOrder);
+  // Straight to the last frame through the extended index.
+  ASSERT_GE(av_seek_frame(input.get(), 0, frames - 1, AVSEEK_FLAG_ANY), 0);
+  ASSERT_GE(av_read_frame(input.get(), packet), 0);
+  int number = -1;
+  std::memcpy(&number, packet->data, sizeof number);
+  EXPECT_EQ(number, frames - 1);
+  av_packet_free(&packet);
+  input.reset();
+  EXPECT_TRUE(QFile::remove(path));
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The tracer's walk without a window: probe order, one message pump per queue element,
+// the stop flag, the route's capacity, segment numbers and the scrolling rule.
+#include "render/composer.h"
+#include "trace/tracer.h"
+
+#include <QPoint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr TColor kPaper = 0x00FFFFFF;
+constexpr TColor kRed = 0x000000FF;   // the drawn route
+constexpr TColor kBlue = 0x00FF0000;  // the route colour
+
+// Counts the pumps and the scroll moves; a test can act from inside a pump.
+struct TRecordingHost : TQuietTraceHost {
+  using TQuietTraceHost::TQuietTraceHost;
+  int pumps = 0;
+  std::vector<QPoint> scrolls;
+  std::function<void(int pump)> onPump;
+  void SetScroll(int x, int y) override {
+    TQuietTraceHost::SetScroll(x, y);
+    scrolls.push_back({x, y});
+  }
+  void ProcessMessages() override {
+    ++pumps;
+    if (onPump) onPump(pumps);
+  }
+};
+
+struct TracerTest : ::testing::Test {
+  std::unique_ptr<TProject> project = std::make_unique<TProject>();
+  TSurfaces surfaces;
+  TRecordingHost host{*project};
+
+  // A paper map with red pixels, composed into the viewport at the given scroll.
+  void Map(int width, int height, const std::vector<QPoint>& red, int scrollX = 0, int scrollY = 0) {
+    QImage map(width, height, QImage::Format_RGB32);
+    map.fill(ColorToRgb(kPaper));
+    for (const QPoint& p : red) map.setPixel(p, ColorToRgb(kRed));
+    surfaces.Image1.Image() = map;
+    project->MapWidth = width;
+    project->MapHeight = height;
+    project->ScrollX = scrollX;
+    project->ScrollY = scrollY;
+    RenderFrame(*project, surfaces, 1000);
+  }
+  TTraceEnd Trace(int mapX, int mapY, bool newRoute = true, TColor routeColour = kBlue) {
+    project->FollowColour = kRed;
+    project->RouteColour = routeColour;
+    project->NewRouteMode = newRoute;
+    project->TraceRequested = true;
+    TTracer tracer(*project, surfaces, host);
+    tracer.Begin(mapX, mapY);
+    return tracer.Walk();
+  }
+  std::vector<QPoint> Points() const {
+    std::vector<QPoint> points;
+    for (int i = 0; i <= project->Route.Last; ++i) points.push_back({project->Route.X[i], project->Route.Y[i]});
+    return points;
+  }
+};
+
+std::vector<QPoint> Block(int left, int top, int width, int height) {
+  std::vector<QPoint> pixels;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) pixels.push_back({x, y});
+  return pixels;
+}
+
+std::vector<QPoint> HorizontalLine(int y, int fromX, int toX) {
+  std::vector<QPoint> pixels;
+  for (int x = fromX; x <= toX; ++x) pixels.push_back({x, y});
+  return pixels;
+}
+
+size_t Distinct(const std::vector<QPoint>& points) {
+  std::set<std::pair<int, int>> seen;
+  for (const QPoint& p : points) seen.insert({p.x(), p.y()});
+  return seen.size();
+}
+
+TEST_F(TracerTest, NeighboursAreTakenInTheOrderOfTheNineOffsets) {
+  Map(720, 576, Block(99, 199, 3, 3));
+  EXPECT_EQ(Trace(100, 200), TTraceEnd::Exhausted);
+  // The clicked pixel is the first head: its own probe (0, 0) comes fifth.
+  const std::vector<QPoint> expected = {{99, 199},  {99, 200},  {99, 201},  {100, 199}, {100, 200},
+                                        {100, 201}, {101, 199}, {101, 200}, {101, 201}};
+  EXPECT_EQ(Points(), expected);
+  EXPECT_EQ(surfaces.fond.Pixel(99, 199), kBlue);  // repainted as it is taken
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(project->Route.C[i], kBlue);
+    EXPECT_EQ(project->Route.S[i], 0);
+  }
+}
+
+TEST_F(TracerTest, MessagesAreProcessedOncePerQueueElement) {
+  // The clicked pixel is one element; each pixel taken is one more.
+  Map(720, 576, HorizontalLine(300, 100, 149));
+  Trace(100, 300);
+  EXPECT_EQ(project->Route.Count(), 50);
+  EXPECT_EQ(host.pumps, 51);
+
+  host.pumps = 0;
+  Trace(10, 10);  // paper, not the followed colour
+  EXPECT_EQ(project->Route.Count(), 0);
+  EXPECT_EQ(host.pumps, 1);
+}
+
+TEST_F(TracerTest, StopTakesEffectAtTheNextQueueElement) {
+  // From the line's left end: the clicked element takes two pixels, the next none, and
+  // every later one the next pixel to the right.
+  Map(720, 576, HorizontalLine(300, 100, 399));
+  host.onPump = [this](int pump) {
+    if (pump == 20) project->TraceRequested = false;
+  };
+  EXPECT_EQ(Trace(100, 300), TTraceEnd::Stopped);
+  EXPECT_EQ(project->Route.Count(), 21);
+  EXPECT_EQ(host.pumps, 21);
+  EXPECT_EQ(project->Route.X[20], 120);
+}
+
+TEST_F(TracerTest, EqualColoursStillTakeEachPixelOnce) {
+  Map(720, 576, Block(300, 300, 20, 7));
+  EXPECT_EQ(Trace(310, 303, true, kRed), TTraceEnd::Exhausted);
+  EXPECT_EQ(project->Route.Count(), 140);
+  EXPECT_EQ(Distinct(Points()), 140u);
+}
+
+struct TCapacityCase {
+  const char* name;
+  int width, height;  // a red block in one viewport
+  TTraceEnd end;
+};
+
+class TracerCapacity : public TracerTest, public ::testing::WithParamInterface<TCapacityCase> {};
+
+TEST_P(TracerCapacity, RouteNeverGrowsPastItsTable) {
+  const TCapacityCase& c = GetParam();
+  std::vector<QPoint> red = Block(100, 100, c.width, c.height);
+  const QPoint apart(600, 500);  // a stroke of its own, for a continuation
+  red.push_back(apart);
+  Map(720, 576, red);
+  EXPECT_EQ(Trace(100 + c.width / 2, 100 + c.height / 2), c.end);
+  const int taken = std::min(c.width * c.height, kRouteCapacity);
+  EXPECT_EQ(project->Route.Count(), taken);
+  EXPECT_EQ(Distinct(Points()), size_t(taken));
+  // A continuation takes its pixel only while there is room for it.
+  const bool full = project->Route.Full();
+  EXPECT_EQ(Trace(apart.x(), apart.y(), false), full ? TTraceEnd::RouteFull : TTraceEnd::Exhausted);
+  EXPECT_EQ(project->Route.Count(), full ? kRouteCapacity : taken + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, TracerCapacity,
+    ::testing::Values(TCapacityCase{"OneBelowCapacity", 250, 144, TTraceEnd::Exhausted},  // 36000
+                      TCapacityCase{"ExactlyTheCapacity", 259, 139, TTraceEnd::Exhausted},  // 36001
+                      TCapacityCase{"MoreThanTheCapacity", 200, 200, TTraceEnd::RouteFull}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TracerTest, SegmentNumbersFollowTheLastPoint) {
+  struct Row {
+    const char* name;
+    std::vector<int32_t> earlierSegments;  // points already in the route
+    bool newRoute;
+    int segment;
+  };
+  const Row rows[] = {
+      {"NewRouteEmptiesTheRoute", {0, 0, 3}, true, 0},
+      {"ContinuationOfSegmentZero", {0, 0}, false, 1},
+      {"ContinuationOfSegmentFour", {0, 4}, false, 5},
+      {"ContinuationOfAnEmptyRoute", {}, false, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    project->Route.Last = -1;
+    Map(720, 576, Block(200, 200, 2, 2));
+    for (const int32_t s : r.earlierSegments) project->Route.Append(5, 5, kRed, s);
+    Trace(200, 200, r.newRoute);
+    const int earlier = r.newRoute ? 0 : int(r.earlierSegments.size());
+    ASSERT_EQ(project->Route.Count(), earlier + 4);
+    EXPECT_EQ(project->CurrentSegment, r.segment);
+    for (int i = earlier; i < earlier + 4; ++i) EXPECT_EQ(project->Route.S[i], r.segment);
+    for (int i = 0; i < earlier; ++i) EXPECT_EQ(project->Route.S[i], r.earlierSegments[size_t(i)]);
+  }
+}
+
+struct TScrollCase {
+  const char* name;
+  int mapWidth, mapHeight;
+  std::vector<QPoint> line;
+  QPoint start, startScroll, endScroll;
+  QPoint step;  // each scroll move, until the bar's end clamps it
+};
+
+class TracerScroll : public TracerTest, public ::testing::WithParamInterface<TScrollCase> {};
+
+std::vector<QPoint> VerticalLine(int x, int fromY, int toY) {
+  std::vector<QPoint> pixels;
+  for (int y = fromY; y <= toY; ++y) pixels.push_back({x, y});
+  return pixels;
+}
+
+TEST_P(TracerScroll, ViewportFollowsTheNewestPointByTens) {
+  const TScrollCase& c = GetParam();
+  Map(c.mapWidth, c.mapHeight, c.line, c.startScroll.x(), c.startScroll.y());
+  EXPECT_EQ(Trace(c.start.x(), c.start.y()), TTraceEnd::Exhausted);
+  EXPECT_EQ(project->Route.Count(), int(c.line.size()));
+  EXPECT_EQ(QPoint(project->ScrollX, project->ScrollY), c.endScroll);
+  ASSERT_FALSE(host.scrolls.empty());
+  // Each move asks for ten more than the scroll it starts from; the clamp holds the end.
+  QPoint scroll = c.startScroll;
+  for (const QPoint& asked : host.scrolls) {
+    EXPECT_EQ(asked, scroll + c.step);
+    scroll = QPoint(std::clamp(asked.x(), 0, c.mapWidth - kViewWidth), std::clamp(asked.y(), 0, c.mapHeight - kViewHeight));
+  }
+  EXPECT_EQ(scroll, c.endScroll);
+  // The redraws show the whole route: every point in view is in the route colour.
+  for (const QPoint& p : c.line) {
+    const QPoint view = p - c.endScroll;
+    if (view.x() >= 0 && view.x() < kViewWidth && view.y() >= 0 && view.y() < kViewHeight) {
+      EXPECT_EQ(surfaces.fond.Pixel(view.x(), view.y()), kBlue) << p.x() << "," << p.y();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, TracerScroll,
+    ::testing::Values(
+        TScrollCase{"Right", 995, 576, HorizontalLine(300, 600, 994), {600, 300}, {0, 0}, {275, 0}, {10, 0}},
+        TScrollCase{"Left", 995, 576, HorizontalLine(300, 0, 400), {400, 300}, {275, 0}, {0, 0}, {-10, 0}},
+        TScrollCase{"Down", 720, 901, VerticalLine(300, 500, 900), {300, 500}, {0, 0}, {0, 325}, {0, 10}},
+        TScrollCase{"Up", 720, 901, VerticalLine(300, 0, 400), {300, 400}, {0, 325}, {0, 0}, {0, -10}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

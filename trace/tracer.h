@@ -1,0 +1,70 @@
+// The route tracer's walk: breadth-first over 8-connected viewport pixels of the followed
+// colour, appending each pixel reached to the route and scrolling along with it.
+#pragma once
+#include "model/project.h"
+#include "render/surfaces.h"
+
+#include <deque>
+#include <vector>
+
+// What the walk needs from whoever shows it: the window in the program.
+class ITraceHost {
+public:
+  virtual ~ITraceHost() = default;
+  // Moves the viewport's origin as the scroll bars do: clamped to their ranges, and
+  // project.ScrollX / ScrollY follow.
+  virtual void SetScroll(int x, int y) = 0;
+  // Processes the pending window messages once; a stop may be confirmed in there.
+  virtual void ProcessMessages() = 0;
+};
+
+// A host without a window: the scroll is clamped to the map, no message is processed.
+class TQuietTraceHost : public ITraceHost {
+public:
+  explicit TQuietTraceHost(TProject& project) : project(project) {}
+  void SetScroll(int x, int y) override;
+  void ProcessMessages() override {}
+
+private:
+  TProject& project;
+};
+
+enum class TTraceEnd {
+  Exhausted,  // every reachable pixel was taken
+  Stopped,    // project.TraceRequested was cleared during the walk
+  RouteFull,  // a pixel was found with the route at its capacity; the points so far stay
+};
+
+class TTracer {
+public:
+  TTracer(TProject& project, TSurfaces& surfaces, ITraceHost& host);
+
+  // Prepares a trace from the map pixel (x, y): a new route (NewRouteMode) is emptied and
+  // numbered 0, a continuation takes the next segment number (0 on an empty route).
+  void Begin(int mapX, int mapY);
+  // Walks until the queue is exhausted, a stop is seen or the route is full; reads
+  // project.FollowColour and RouteColour, and processes messages once per queue element.
+  TTraceEnd Walk();
+
+  // One probe of the walk, at offset (dx, dy) from the head of the queue.
+  void ProbeNeighbour(int dx, int dy);
+
+private:
+  struct TPixel {
+    int x, y;
+  };
+  // A pixel counts as visited once taken. The repaint in the route colour marks it on the
+  // viewport too; this map of our own also holds when the two colours are equal.
+  bool Visited(int x, int y) const;
+  void MarkVisited(int x, int y);
+  void FollowLastPoint();
+  void ScrollTo(int x, int y);
+
+  TProject& project;
+  TSurfaces& surfaces;
+  ITraceHost& host;
+  std::deque<TPixel> queue;
+  std::vector<bool> visited;  // over the map, row by row
+  int visitedWidth = 0, visitedHeight = 0;
+  bool routeFull = false;
+};
