@@ -35,6 +35,9 @@ void TForm1::RebuildFrameTable() {
 void TForm1::RetimeLastKeyFrame() {
   RetimeLastKeyFrameTable(project);
   FillList(Icle, KeyFrameLabels(project.Keys));
+  // Refilling the list drops its selection; without this, "Modifier" would have no
+  // key frame to modify after a change of duration.
+  RefreshKeyFrameButtons();
   RebuildFrameTable();
 }
 

@@ -103,6 +103,8 @@ QLineEdit* Edit(QWidget* parent, const char* name, int x, int y, int w, int h,
                 const QString& text, bool readOnly) {
   auto* e = Place(new QLineEdit(text, parent), name, x, y, w, h);
   e->setReadOnly(readOnly);
+  // The fields are as narrow as the original font allowed: no inner padding.
+  e->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; }"));
   return e;
 }
 
@@ -110,6 +112,8 @@ QComboBox* Combo(QWidget* parent, const char* name, int x, int y, int w, int h) 
   auto* c = Place(new QComboBox(parent), name, x, y, w, h);
   c->setEditable(true);
   c->setInsertPolicy(QComboBox::NoInsert);
+  // Show an entry from its start, not scrolled to its end.
+  QObject::connect(c, &QComboBox::currentIndexChanged, c, [c] { c->lineEdit()->setCursorPosition(0); });
   return c;
 }
 

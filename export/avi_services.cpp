@@ -303,6 +303,8 @@ int TFfmpegAviServices::StreamWrite(TAviStream* s, int start, int samples, const
     av_frame_unref(source);
     if (rc < 0) return Fail(rc, QStringLiteral("Écriture de l'image %1 : conversion des couleurs").arg(start));
     picture->pts = start;
+    // MPEG-video encoders take a fixed quality from each picture, not from the context.
+    picture->quality = stream->encoder->global_quality;
     toEncode = picture;
   } else {
     // The AVI keeps uncompressed rows bottom-up (flipped_raw_rgb): pass them on as they are.

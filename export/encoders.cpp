@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 namespace {
@@ -96,7 +97,10 @@ void ConfigureEncoder(const TEncoderInfo& encoder, const TCodecOptions& settings
   if (encoder.keyFrames && settings.keyFrameInterval > 0) context->gop_size = settings.keyFrameInterval;
 
   if (encoder.dataRate && settings.dataRate > 0) {
+    // Held to from the first frames on, with a buffer of one second, not only on average.
     context->bit_rate = int64_t(settings.dataRate) * 1000;
+    context->rc_max_rate = context->bit_rate;
+    context->rc_buffer_size = int(std::min<int64_t>(context->bit_rate, INT_MAX));
   } else if (encoder.quality) {
     const TQualityScale& scale = *encoder.quality;
     const int q = settings.quality < scale.minimum || settings.quality > scale.maximum ? scale.usual : settings.quality;

@@ -175,3 +175,17 @@ TEST_F(WindowTest, FermerEndsTheProgram) {
   QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // a fault must not hang the suite
   EXPECT_EQ(QApplication::exec(), 0);
 }
+
+TEST_F(WindowTest, DurationChangeKeepsTheKeyFrameUnderTheTimeSelected) {
+  form->TL->setValue(150);
+  form->Button4->click();  // one second more: the end key frame moves to 175
+  EXPECT_EQ(form->Icle->currentRow(), -1);
+  EXPECT_EQ(form->creerIC->text(), "Créer");
+  form->TL->setValue(0);
+  form->Button6->click();
+  ASSERT_EQ(form->Icle->currentRow(), 0);
+  form->Ascl->setValue(30);
+  form->creerIC->click();  // "Modifier" changes the selected key frame
+  EXPECT_EQ(project().Keys.Count, 2);
+  EXPECT_EQ(project().Keys.X[0], 30);
+}

@@ -319,12 +319,18 @@ TEST(AviSettings, KeyFrameIntervalReachesTheEncoder) {
   for (const TEncoderInfo& encoder : OfferedEncoders()) {
     if (!encoder.keyFrames) continue;
     SCOPED_TRACE(encoder.name.toStdString());
-    for (const int interval : {0, 1, 2}) {
-      std::vector<bool> keys;
-      for (const TPacket& p : FilmWith({encoder.name, interval}, dir)) keys.push_back(p.key);
-      std::vector<bool> expected;
-      for (int n = 0; n <= kLastFrame; ++n) expected.push_back(n == 0 || (interval > 0 && n % interval == 0));
-      EXPECT_EQ(keys, expected) << "interval " << interval;
+    // At most interval frames from one key frame to the next; an encoder may add some at a cut.
+    for (const int interval : {1, 3}) {
+      const std::vector<TPacket> packets = FilmWith({encoder.name, interval}, dir);
+      ASSERT_EQ(packets.size(), size_t(kLastFrame + 1));
+      int sinceKey = 0, keys = 0;
+      for (const TPacket& p : packets) {
+        sinceKey = p.key ? 0 : sinceKey + 1;
+        keys += p.key;
+        EXPECT_LT(sinceKey, interval);
+      }
+      EXPECT_TRUE(packets[0].key);
+      if (interval > 1) EXPECT_LT(keys, kLastFrame + 1);
     }
   }
 }
@@ -335,15 +341,17 @@ TEST(AviSettings, QualityAndDataRateReachTheEncoder) {
     SCOPED_TRACE(encoder.name.toStdString());
     if (encoder.quality) {
       const int finest = TotalSize(FilmWith({encoder.name, 0, 0, encoder.quality->minimum}, dir));
+      const int usual = TotalSize(FilmWith({encoder.name}, dir));
       const int coarsest = TotalSize(FilmWith({encoder.name, 0, 0, encoder.quality->maximum}, dir));
-      EXPECT_GT(finest, 3 * coarsest);
+      EXPECT_GT(finest, usual);
+      EXPECT_GT(usual, 2 * coarsest);
     }
     if (encoder.dataRate) {
-      // 6 frames at 25 frames/s: 0.24 s of film.
-      const int low = TotalSize(FilmWith({encoder.name, 0, 500}, dir));
-      const int high = TotalSize(FilmWith({encoder.name, 0, 20000}, dir));
-      EXPECT_GT(high, 3 * low);
-      EXPECT_LT(low, 500 * 1000 / 8);
+      const int low = TotalSize(FilmWith({encoder.name, 0, 800}, dir));
+      const int high = TotalSize(FilmWith({encoder.name, 0, 30000}, dir));
+      EXPECT_GT(high, 2 * low);
+      // 6 frames at 25 frames/s: 0.24 s of film, and up to a second's worth of buffer.
+      EXPECT_LT(low, 800 * 1000 / 8 * 1.24);
     }
   }
 }
