@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "export/avi_services.h"
 #include "model/errors.h"
 #include "model/notation.h"
 #include "model/textfile.h"
@@ -15,7 +16,8 @@
 #include <QSlider>
 #include <QTabWidget>
 
-TForm1::TForm1(IDialogs& d, const QString& exeDir) : dialogs(d) {
+TForm1::TForm1(IDialogs& d, const QString& exeDir)
+    : dialogs(d), aviServices(std::make_unique<TFfmpegAviServices>()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vialume V1.60"));
   // Linux has no "MS Sans Serif": a metric-compatible sans stands in for it.

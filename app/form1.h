@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+class IAviServices;
 
 class QCheckBox;
 class QComboBox;
@@ -187,6 +190,8 @@ public:
   void Button3Click();
   void SuiteClick();
   void Button11Click();
+  // The AVI services the export uses (FFmpeg's unless a test gives others).
+  void SetAviServices(std::unique_ptr<IAviServices> services);
 
   static QString AboutText();
   static QString VersionText();
@@ -214,6 +219,15 @@ private:
   // Loads a picture into the map surface, unless it holds that file already.
   void LoadMapSurface(const QString& path);
 
+  // Exports.
+  void CopyViewportToExportBitmap();
+  std::optional<QString> AskExportPath();
+  // Sets the timeline to frame n, scrolls to its camera and draws it.
+  void ComposeFilmFrame(int n);
+
   IDialogs& dialogs;
   QString image1Source;  // the file the map surface holds
+  // The shared save dialog keeps the folder and filter the AVI export last gave it.
+  QString saveDialogDir, saveDialogFilter;
+  std::unique_ptr<IAviServices> aviServices;
 };

@@ -1,3 +1,110 @@
+// The exports of the "Fichier" page: one BMP of the viewport, a numbered BMP sequence
+// of the film, and an AVI film through the codec the user picks.
 #include "app/form1.h"
 
-void TForm1::WireExport() {}
+#include "export/avi_export.h"
+#include "export/bmp_export.h"
+#include "render/composer.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <cstring>
+
+namespace {
+
+// The window's dialogs as the AVI export asks for them.
+class TAviDialogs : public IAviDialogs {
+public:
+  explicit TAviDialogs(IDialogs& d) : dialogs(d) {}
+  bool PickCodec(TCodecOptions& options, int flags) override { return dialogs.PickCodec(options, flags); }
+  void ShowMessage(const QString& text) override { dialogs.ShowMessage(text); }
+
+private:
+  IDialogs& dialogs;
+};
+
+}  // namespace
+
+void TForm1::WireExport() {
+  On(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+  On(Suite, &QPushButton::clicked, &TForm1::SuiteClick);
+  On(Button11, &QPushButton::clicked, &TForm1::Button11Click);
+}
+
+void TForm1::SetAviServices(std::unique_ptr<IAviServices> services) { aviServices = std::move(services); }
+
+void TForm1::CopyViewportToExportBitmap() {
+  const QImage& view = surfaces.fond.Image();
+  // One export bitmap serves every frame: it is made once, then overwritten in place.
+  if (Image2.size() != view.size() || Image2.format() != view.format()) Image2 = QImage(view.size(), view.format());
+  for (int y = 0; y < view.height(); ++y)
+    std::memcpy(Image2.scanLine(y), view.constScanLine(y), size_t(view.bytesPerLine()));
+}
+
+std::optional<QString> TForm1::AskExportPath() {
+  return dialogs.SaveFile(saveDialogDir, saveDialogFilter);
+}
+
+void TForm1::ComposeFilmFrame(int n) {
+  TL->setValue(n);
+  const int p = TL->value();
+  SetScroll(project.Frames.FX[p], project.Frames.FY[p]);
+  RenderFrame(project, surfaces, project.Frames.FP[p]);
+}
+
+void TForm1::Button3Click() {
+  if (!project.HasMap()) {
+    ShowText(QStringLiteral("Charger d'abord une image"), project.Texts[10]);
+    return;
+  }
+  const std::optional<QString> path = AskExportPath();
+  if (!path) return;
+  const QString name = SingleBmpName(*path);
+  if (name.isEmpty()) return;
+  ProcessMessages();
+  CopyViewportToExportBitmap();
+  WriteBmp24(Image2, name);
+  ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
+}
+
+void TForm1::SuiteClick() {
+  if (!project.HasMap()) {
+    ShowText(QStringLiteral("Charger d'abord une image"), project.Texts[10]);
+    return;
+  }
+  const std::optional<QString> path = AskExportPath();
+  if (!path) return;
+  const QString base = SequenceBaseName(*path);
+  if (base.isEmpty()) return;
+  const int last = TL->maximum();
+  for (int n = 1; n <= last; ++n) {
+    ComposeFilmFrame(n);
+    ProcessMessages();
+    CopyViewportToExportBitmap();
+    WriteBmp24(Image2, SequenceFrameName(base, n));
+  }
+  ShowText(QStringLiteral("Suite BMP OK"), project.Texts[54]);
+}
+
+void TForm1::Button11Click() {
+  if (!project.HasMap()) {
+    dialogs.ShowMessage(QStringLiteral("Charger d'abord une image"));
+    return;
+  }
+  saveDialogDir = project.ExeDir;
+  saveDialogFilter = QStringLiteral("Vidéo|*.avi");
+  const std::optional<QString> path = AskExportPath();
+  if (!path) return;
+
+  TAviExportJob job;
+  job.outputName = AviOutputName(*path);
+  job.rate = AviRateForCipsIndex(Cips->currentIndex());
+  job.lastFrame = TL->maximum();
+  job.viewport = &surfaces.fond;
+  job.composeFrame = [this](int n) { ComposeFilmFrame(n); };
+  TAviDialogs aviDialogs(dialogs);
+  if (ExportAvi(job, *aviServices, aviDialogs).saved)
+    ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
+}

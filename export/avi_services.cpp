@@ -219,7 +219,7 @@ int TFfmpegAviServices::StreamSetFormat(TAviStream* s, int /*position: one forma
     av_opt_set_int(scaler, "dsth", track.height, 0);
     av_opt_set_int(scaler, "dst_format", encoder->pix_fmt, 0);
     av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC, 0);
-    av_opt_set_int(scaler, "threads", 0, 0);
+    av_opt_set_int(scaler, "threads", getenv("SWS_T") ? atoi(getenv("SWS_T")) : 0, 0);
     const int rc = sws_init_context(scaler, nullptr, nullptr);
     if (rc < 0) return Fail(rc, QStringLiteral("Format du flux : conversion des couleurs"));
     AVFrame* picture = stream->picture.get();

@@ -88,6 +88,8 @@ void ConfigureEncoder(const TEncoderInfo& encoder, const TCodecOptions& settings
   if (!recipe) return;
   context->pix_fmt = recipe->pixelFormat;
   context->thread_count = recipe->threads;
+  if (getenv("ENC_TT")) context->thread_type = atoi(getenv("ENC_TT"));
+  if (getenv("ENC_TC")) context->thread_count = atoi(getenv("ENC_TC"));
   context->codec_tag = recipe->fourcc;
   context->max_b_frames = 0;  // AVI has no room for reordered frames
   if (recipe->pixelFormat == AV_PIX_FMT_YUVJ420P) context->color_range = AVCOL_RANGE_JPEG;

@@ -73,9 +73,9 @@ struct TraceTest : WindowTest {
     (continuation ? form->Button9 : form->calculiti)->click();
     ClickRoute(at, at);
   }
-  std::vector<QPoint> Points(int from = 0) const {
+  std::vector<QPoint> Points() const {
     std::vector<QPoint> points;
-    for (int i = from; i <= form->project.Route.Last; ++i) points.push_back({form->project.Route.X[i], form->project.Route.Y[i]});
+    for (int i = 0; i <= form->project.Route.Last; ++i) points.push_back({form->project.Route.X[i], form->project.Route.Y[i]});
     return points;
   }
   // The window is back at rest, as after every trace.
@@ -206,8 +206,14 @@ TEST_F(TraceTest, ClickOnAnotherColourEndsAtOnce) {
 TEST_F(TraceTest, RouteToTheRightEdgeScrollsByTensToTheBarsMaximum) {
   Load(MapFile(995, 576, HorizontalLine(300, 600, 994)));
   ASSERT_EQ(form->Ascl->maximum(), 275);
+  // The scroll as the window's messages are processed, once per queue element.
   std::vector<int> scrolls;
-  QObject::connect(form->Ascl, &QScrollBar::valueChanged, [&](int x) { scrolls.push_back(x); });
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (project().ScrollX != (scrolls.empty() ? 0 : scrolls.back())) scrolls.push_back(project().ScrollX);
+  });
+  watch.start();
   bool barsHiddenAtTheEnd = false;
   dialogs.onMessage = [&](const QString& text) {
     if (text == kDone) barsHiddenAtTheEnd = form->Ascl->isHidden() && form->Asch->isHidden();
@@ -217,6 +223,7 @@ TEST_F(TraceTest, RouteToTheRightEdgeScrollsByTensToTheBarsMaximum) {
   for (int x = 10; x <= 270; x += 10) expected.push_back(x);
   expected.push_back(275);
   EXPECT_EQ(scrolls, expected);
+  EXPECT_EQ(form->Ascl->value(), 275);
   EXPECT_EQ(project().Route.Count(), 395);
   EXPECT_EQ(project().Route.X[394], 994);
   EXPECT_TRUE(barsHiddenAtTheEnd);

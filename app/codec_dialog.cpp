@@ -1,0 +1,111 @@
+#include "app/codec_dialog.h"
+
+#include "export/avi_services.h"
+#include "export/encoders.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+// A check box with a number and its unit after it, as one form row.
+QWidget* NumberRow(QCheckBox* check, QSpinBox* value, const QString& unit) {
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(check);
+  layout->addWidget(value);
+  layout->addWidget(new QLabel(unit));
+  layout->addStretch();
+  QObject::connect(check, &QCheckBox::toggled, value, &QWidget::setEnabled);
+  return row;
+}
+
+}  // namespace
+
+TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int flags)
+    : QDialog(parent), initial(options), flags(flags) {
+  setWindowTitle(QStringLiteral("Compression vidéo"));
+  form = new QFormLayout(this);
+
+  encoders = new QComboBox;
+  for (const TEncoderInfo& e : OfferedEncoders()) encoders->addItem(e.label, e.name);
+  encoders->setCurrentIndex(std::max(0, encoders->findData(options.encoder)));
+  form->addRow(QStringLiteral("Compresseur :"), encoders);
+
+  quality = new QSpinBox;
+  qualityHint = new QLabel;
+  auto* qualityLine = new QWidget;
+  auto* qualityLayout = new QHBoxLayout(qualityLine);
+  qualityLayout->setContentsMargins(0, 0, 0, 0);
+  qualityLayout->addWidget(quality);
+  qualityLayout->addWidget(qualityHint);
+  qualityLayout->addStretch();
+  qualityRow = form->rowCount();
+  form->addRow(QStringLiteral("Qualité :"), qualityLine);
+
+  keyFrames = new QCheckBox(QStringLiteral("Image clé toutes les"));
+  keyFrameInterval = new QSpinBox;
+  keyFrameInterval->setRange(1, 9999);
+  keyFrameInterval->setValue(options.keyFrameInterval > 0 ? options.keyFrameInterval : 25);
+  keyFrames->setChecked(options.keyFrameInterval > 0);
+  keyFrameInterval->setEnabled(keyFrames->isChecked());
+  dataRate = new QCheckBox(QStringLiteral("Débit de données"));
+  dataRateValue = new QSpinBox;
+  dataRateValue->setRange(1, 999999);
+  dataRateValue->setValue(options.dataRate > 0 ? options.dataRate : 8000);
+  dataRate->setChecked(options.dataRate > 0);
+  dataRateValue->setEnabled(dataRate->isChecked());
+  form->addRow(NumberRow(keyFrames, keyFrameInterval, QStringLiteral("images")));
+  form->setRowVisible(form->rowCount() - 1, flags & kOfferKeyFrames);
+  form->addRow(NumberRow(dataRate, dataRateValue, QStringLiteral("kbit/s")));
+  form->setRowVisible(form->rowCount() - 1, flags & kOfferDataRate);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  form->addRow(buttons);
+
+  connect(encoders, &QComboBox::currentIndexChanged, this, &TCodecDialog::ShowEncoderSettings);
+  ShowEncoderSettings();
+}
+
+void TCodecDialog::ShowEncoderSettings() {
+  const TEncoderInfo* e = FindOfferedEncoder(encoders->currentData().toString());
+  const bool hasQuality = e && e->quality;
+  form->setRowVisible(qualityRow, hasQuality);
+  if (hasQuality) {
+    const TQualityScale& scale = *e->quality;
+    quality->setRange(scale.minimum, scale.maximum);
+    const bool keep = e->name == initial.encoder && initial.quality >= scale.minimum && initial.quality <= scale.maximum;
+    quality->setValue(keep ? initial.quality : scale.usual);
+    qualityHint->setText(QStringLiteral("(%1)").arg(scale.hint));
+  }
+  keyFrames->parentWidget()->setEnabled(e && e->keyFrames);
+  dataRate->parentWidget()->setEnabled(e && e->dataRate);
+}
+
+TCodecOptions TCodecDialog::Options() const {
+  TCodecOptions options = initial;
+  options.encoder = encoders->currentData().toString();
+  const TEncoderInfo* e = FindOfferedEncoder(options.encoder);
+  options.quality = e && e->quality ? quality->value() : -1;
+  if (flags & kOfferKeyFrames) options.keyFrameInterval = keyFrames->isChecked() ? keyFrameInterval->value() : 0;
+  if (flags & kOfferDataRate) options.dataRate = dataRate->isChecked() ? dataRateValue->value() : 0;
+  return options;
+}
+
+bool RunCodecDialog(QWidget* parent, TCodecOptions& options, int flags) {
+  TCodecDialog dialog(parent, options, flags);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  options = dialog.Options();
+  return true;
+}

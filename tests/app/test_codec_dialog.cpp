@@ -1,0 +1,111 @@
+// The codec dialog: what it lists, what it shows for each encoder, OK and Annuler.
+#include "app/codec_dialog.h"
+#include "export/avi_services.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kBothOffers = kOfferKeyFrames | kOfferDataRate;
+
+// Runs the real modal dialog; act works on it while it is open, then presses the button.
+bool RunAndPress(TCodecOptions& options, const QString& button, const std::function<void(TCodecDialog&)>& act) {
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TCodecDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    act(*dialog);
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->text() == button) b->click();
+  });
+  QTimer safety;  // a fault must not hang the suite; gone with this call
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  safety.start(10000);
+  return RunCodecDialog(nullptr, options, kBothOffers);
+}
+
+void Select(TCodecDialog& dialog, const char* encoder) {
+  dialog.encoders->setCurrentIndex(dialog.encoders->findData(QString::fromLatin1(encoder)));
+}
+
+TEST(CodecDialog, ListsTheOfferedEncodersUncompressedFirst) {
+  TCodecDialog dialog(nullptr, TCodecOptions{}, kBothOffers);
+  EXPECT_EQ(dialog.windowTitle(), "Compression vidéo");
+  QStringList names;
+  for (int i = 0; i < dialog.encoders->count(); ++i) names << dialog.encoders->itemData(i).toString();
+  for (const char* name : {"rawvideo", "mjpeg", "ffv1", "mpeg4"}) EXPECT_TRUE(names.contains(name)) << name;
+  EXPECT_EQ(dialog.encoders->currentData().toString(), "rawvideo");
+  EXPECT_EQ(dialog.encoders->itemText(0), "Images complètes (non compressées)");
+}
+
+TEST(CodecDialog, ShowsTheSettingsEachEncoderTakes) {
+  const struct {
+    const char* encoder;
+    int flags;
+    bool quality, keyFramesShown, keyFramesUsable, dataRateShown, dataRateUsable;
+  } rows[] = {{"rawvideo", kBothOffers, false, true, false, true, false},
+              {"mjpeg", kBothOffers, true, true, false, true, true},
+              {"ffv1", kBothOffers, false, true, true, true, false},
+              {"mpeg4", kBothOffers, true, true, true, true, true},
+              {"mpeg4", 0, true, false, true, false, true},
+              {"mpeg4", kOfferDataRate, true, false, true, true, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.encoder << " flags " << row.flags);
+    TCodecDialog dialog(nullptr, TCodecOptions{}, row.flags);
+    dialog.show();
+    Select(dialog, row.encoder);
+    EXPECT_EQ(dialog.quality->isVisible(), row.quality);
+    EXPECT_EQ(dialog.keyFrames->isVisible(), row.keyFramesShown);
+    EXPECT_EQ(dialog.keyFrames->isEnabled(), row.keyFramesUsable);
+    EXPECT_EQ(dialog.dataRate->isVisible(), row.dataRateShown);
+    EXPECT_EQ(dialog.dataRate->isEnabled(), row.dataRateUsable);
+  }
+}
+
+TEST(CodecDialog, OkWritesTheChoiceIntoTheOptions) {
+  TCodecOptions options;
+  const bool accepted = RunAndPress(options, "OK", [](TCodecDialog& d) {
+    Select(d, "mpeg4");
+    d.quality->setValue(5);
+    d.keyFrames->setChecked(true);
+    d.keyFrameInterval->setValue(12);
+    d.dataRate->setChecked(false);
+  });
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(options, (TCodecOptions{"mpeg4", 12, 0, 5}));
+
+  // Opened again, the dialog shows that choice; an encoder without quality stores none.
+  TCodecDialog again(nullptr, options, kBothOffers);
+  EXPECT_EQ(again.encoders->currentData().toString(), "mpeg4");
+  EXPECT_EQ(again.quality->value(), 5);
+  EXPECT_TRUE(again.keyFrames->isChecked());
+  Select(again, "ffv1");
+  EXPECT_EQ(again.Options(), (TCodecOptions{"ffv1", 12, 0, -1}));
+}
+
+TEST(CodecDialog, AnnulerLeavesTheOptionsAsTheyWere) {
+  const TCodecOptions before{"mjpeg", 0, 4000, 7};
+  TCodecOptions options = before;
+  const bool accepted = RunAndPress(options, "Annuler", [](TCodecDialog& d) {
+    EXPECT_EQ(d.quality->value(), 7);
+    EXPECT_TRUE(d.dataRate->isChecked());
+    Select(d, "ffv1");
+    d.dataRate->setChecked(false);
+  });
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(options, before);
+}
+
+}  // namespace
