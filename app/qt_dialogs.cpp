@@ -1,5 +1,7 @@
 #include "app/qt_dialogs.h"
 
+#include "app/codec_dialog.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -55,7 +57,7 @@ std::optional<TFont> TQtDialogs::PickFont(const TFont& initial) {
   return result;
 }
 
-bool TQtDialogs::PickCodec(TCodecOptions&, int) { return false; }
+bool TQtDialogs::PickCodec(TCodecOptions& options, int flags) { return RunCodecDialog(parent, options, flags); }
 
 void TQtDialogs::ShowMessage(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vialu"), text, QMessageBox::Ok, parent);

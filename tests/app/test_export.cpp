@@ -1,0 +1,173 @@
+// The three exports driven through the window: names, the frames written, the film's
+// stream values read back with ffprobe, and every way a write can fail.
+#include "export/avi_services.h"
+#include "export/codec_options.h"
+#include "map_files.h"
+#include "window_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+struct ExportTest : WindowTest {
+  QString films;
+  void SetUp() override {
+    WindowTest::SetUp();
+    films = exeDir.path() + "/ann.lee/films";
+    QDir().mkpath(films);
+    dialogs.openAnswers.push_back(WriteBmp(exeDir.path(), "carte.bmp", PlacePicture(1600, 1200)));
+    form->Charger->click();
+    // A film of frames 0 to 3, panning from (0, 0) to (300, 150).
+    for (int i = 0; i < 5; ++i) form->Button5->click();  // 06:00 -> 01:00
+    form->Button5->click();                             // -> 1 frame
+    form->Button6->click();
+    form->Button6->click();
+    form->TL->setValue(3);
+    form->Ascl->setValue(300);
+    form->Asch->setValue(150);
+    form->creerIC->click();
+    form->TL->setValue(0);
+  }
+  QString Path(const QString& name) const { return films + '/' + name; }
+  static QImage Read(const QString& path) { return QImage(path, "BMP"); }
+};
+
+// ffprobe's view of the first video stream, "key=value" per line.
+QMap<QString, QString> Probe(const QString& path) {
+  QProcess probe;
+  probe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                          "stream=codec_name,width,height,r_frame_rate,time_base,nb_read_frames", "-of",
+                          "default=nw=1", path});
+  probe.waitForFinished(60000);
+  QMap<QString, QString> values;
+  for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+    values.insert(line.section('=', 0, 0), line.section('=', 1));
+  return values;
+}
+
+}  // namespace
+
+TEST_F(ExportTest, NeedAMapFirst) {
+  WindowTest::Open();  // a fresh window without a map
+  for (QPushButton* b : {form->Button3, form->Suite, form->Button11}) b->click();
+  EXPECT_EQ(dialogs.messages, QStringList(3, "Charger d'abord une image"));
+  EXPECT_TRUE(dialogs.lastSaveFilter.isEmpty());  // no dialog opened
+}
+
+TEST_F(ExportTest, SinglePictureIsTheViewportAsItStands) {
+  form->TL->setValue(2);
+  // The output name stops at the first dot of the file name, not of the folder.
+  dialogs.saveAnswers.push_back(Path("image.png"));
+  form->Button3->click();
+  EXPECT_EQ(dialogs.messages.value(0), "Fichier sauvé");
+  const QImage written = Read(Path("image.bmp"));
+  ASSERT_FALSE(written.isNull());
+  EXPECT_EQ(written.size(), QSize(720, 576));
+  EXPECT_EQ(written.depth(), 32);  // QImage reads 24-bit BMPs as RGB32
+  EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), form->surfaces.fond.Image());
+  EXPECT_EQ(form->TL->value(), 2);
+  EXPECT_FALSE(QFile::exists(exeDir.path() + "/ann.bmp"));
+
+  dialogs.saveAnswers.push_back(Path(""));  // no file name: nothing, silently
+  form->Button3->click();
+  EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
+TEST_F(ExportTest, SequenceWritesFramesOneToLast) {
+  dialogs.saveAnswers.push_back(Path("alpes.bmp"));
+  form->Suite->click();
+  EXPECT_EQ(dialogs.messages.value(0), "Suite BMP OK");
+  EXPECT_FALSE(QFile::exists(Path("alpe0000.bmp")));
+  for (int n = 1; n <= 3; ++n) EXPECT_TRUE(QFile::exists(Path(QString("alpe%1.bmp").arg(n, 4, 10, QChar('0')))));
+  EXPECT_FALSE(QFile::exists(Path("alpe0004.bmp")));
+  // The window is left at the last frame, which is what the last file holds.
+  EXPECT_EQ(form->TL->value(), 3);
+  EXPECT_EQ(form->Wtl->text(), "00:03");
+  EXPECT_EQ(project().ScrollX, 300);
+  EXPECT_EQ(Read(Path("alpe0003.bmp")).convertToFormat(QImage::Format_RGB32), form->surfaces.fond.Image());
+  // Frame 1 is a third of the way along the camera's path.
+  EXPECT_EQ(Read(Path("alpe0001.bmp")).pixel(0, 0), qRgb(100, 50, 0));
+
+  dialogs.saveAnswers.push_back(Path(".bmp"));  // empty prefix: nothing, silently
+  form->Suite->click();
+  EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
+TEST_F(ExportTest, SequenceStopsAtTheFileThatCannotBeWritten) {
+  QDir().mkpath(Path("vol0002.bmp"));  // a folder where frame 2's file should go
+  dialogs.saveAnswers.push_back(Path("vol"));
+  form->Suite->click();
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(dialogs.errors[0].contains(Path("vol0002.bmp"))) << dialogs.errors[0].toStdString();
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+  EXPECT_TRUE(QFile::exists(Path("vol0001.bmp")));
+  EXPECT_FALSE(QFile::exists(Path("vol0003.bmp")));
+  EXPECT_EQ(form->TL->value(), 2);
+
+  dialogs.errors.clear();
+  dialogs.saveAnswers.push_back(films + "/absent/image.bmp");
+  form->Button3->click();
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(dialogs.errors[0].contains(films + "/absent/image.bmp"));
+}
+
+TEST_F(ExportTest, FilmAtTheListsRateWithTheChosenCodec) {
+  {
+    const QSignalBlocker quiet(form->Cips);
+    form->Cips->setCurrentIndex(6);  // the list shows 30 while the film runs at 25
+  }
+  ASSERT_EQ(project().FramesPerSecond, 25);
+  int flagsAsked = 0;
+  dialogs.codecAnswer = [&](TCodecOptions& options, int flags) {
+    flagsAsked = flags;
+    options.encoder = "mjpeg";
+    return true;
+  };
+  dialogs.saveAnswers.push_back(Path("Film"));
+  form->Button11->click();
+  EXPECT_EQ(dialogs.lastSaveDir, project().ExeDir);
+  EXPECT_EQ(dialogs.lastSaveFilter, "Vidéo|*.avi");
+  EXPECT_EQ(flagsAsked, 3);
+  ASSERT_EQ(dialogs.messages, QStringList{"Fichier sauvé"});
+  const auto stream = Probe(Path("film.avi"));
+  EXPECT_EQ(stream.value("codec_name"), "mjpeg");
+  EXPECT_EQ(stream.value("width"), "720");
+  EXPECT_EQ(stream.value("height"), "576");
+  EXPECT_EQ(stream.value("r_frame_rate"), "30/1");
+  EXPECT_EQ(stream.value("nb_read_frames"), "4");
+  EXPECT_EQ(form->TL->value(), 3);
+
+  // The shared save dialog keeps the AVI's folder and filter for the BMP exports.
+  dialogs.saveAnswers.push_back(std::nullopt);
+  form->Button3->click();
+  EXPECT_EQ(dialogs.lastSaveFilter, "Vidéo|*.avi");
+}
+
+TEST_F(ExportTest, CancelledSaveDialogStartsNothing) {
+  TFfmpegAviServices real;
+  auto faulty = std::make_unique<TFaultyAviServices>(real);
+  const TFaultyAviServices& calls = *faulty;
+  form->SetAviServices(std::move(faulty));
+  form->Button11->click();
+  EXPECT_TRUE(calls.Calls().isEmpty());
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+  EXPECT_EQ(form->TL->value(), 0);
+}
+
+TEST_F(ExportTest, WriteFailureLeavesTheTimelineAtThatFrame) {
+  TFfmpegAviServices real;
+  auto faulty = std::make_unique<TFaultyAviServices>(real);
+  faulty->FailAt(TAviStep::write, 2);
+  form->SetAviServices(std::move(faulty));
+  dialogs.codecAnswer = [](TCodecOptions& options, int) {
+    options.encoder = "ffv1";
+    return true;
+  };
+  dialogs.saveAnswers.push_back(Path("panne.avi"));
+  form->Button11->click();
+  EXPECT_EQ(dialogs.messages, QStringList{"Erreur création AVI\nFaites une suite d'images"});
+  EXPECT_EQ(form->TL->value(), 2);
+  EXPECT_EQ(Probe(Path("panne.avi")).value("nb_read_frames"), "2");
+}
