@@ -49,6 +49,12 @@ void TForm1::ShowText(const QString& french, const QString& translated) {
   dialogs.ShowMessage(translated.isEmpty() ? french : translated);
 }
 
+bool TForm1::MapLoaded() {
+  if (project.HasMap()) return true;
+  ShowText(QStringLiteral("Charger d'abord une image"), project.Texts[10]);
+  return false;
+}
+
 QString TForm1::ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
   return message;

@@ -119,6 +119,8 @@ public:
   // Text n of the table, or the French default when the table holds nothing for it.
   QString Txt(int n, const QString& french) const;
   void ShowText(const QString& french, const QString& translated);
+  // True when a map is loaded; otherwise says "Charger d'abord une image" (text 10).
+  bool MapLoaded();
 
   // Runs a handler: any error leaving it is shown in the standard error box and the
   // window goes on.

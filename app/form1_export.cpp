@@ -55,10 +55,7 @@ void TForm1::ComposeFilmFrame(int n) {
 }
 
 void TForm1::Button3Click() {
-  if (!project.HasMap()) {
-    ShowText(QStringLiteral("Charger d'abord une image"), project.Texts[10]);
-    return;
-  }
+  if (!MapLoaded()) return;
   const std::optional<QString> path = AskExportPath();
   if (!path) return;
   const QString name = SingleBmpName(*path);
@@ -70,10 +67,7 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::SuiteClick() {
-  if (!project.HasMap()) {
-    ShowText(QStringLiteral("Charger d'abord une image"), project.Texts[10]);
-    return;
-  }
+  if (!MapLoaded()) return;
   const std::optional<QString> path = AskExportPath();
   if (!path) return;
   const QString base = SequenceBaseName(*path);

@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kNeedMap = QStringLiteral("Charger d'abord une image");
 const QString kBaseImagePlease = QStringLiteral("Avec l'image de base SVP");
 const QString kStopHint = QStringLiteral("\nPour stopper cliquer sur COULEUR? ou STOP CALCUL (c'est le même bouton)");
 const QString kRouteFull = QStringLiteral("Itinéraire complet : %1 points au maximum").arg(kRouteCapacity);
@@ -67,10 +66,7 @@ void TForm1::WireTrace() {
 }
 
 void TForm1::calculitiClick() {
-  if (!project.HasMap()) {
-    ShowText(kNeedMap, project.Texts[10]);
-    return;
-  }
+  if (!MapLoaded()) return;
   if (project.TraceState != tsIdle) {
     // A running trace sees the cleared flag at its next queue element and ends.
     if (dialogs.AskYesNo(Txt(55, QStringLiteral("On stoppe le calcul ?")))) {
@@ -94,10 +90,7 @@ void TForm1::calculitiClick() {
 }
 
 void TForm1::Button9Click() {
-  if (!project.HasMap()) {
-    ShowText(kNeedMap, project.Texts[10]);
-    return;
-  }
+  if (!MapLoaded()) return;
   if (Check->isChecked()) {
     ShowText(kBaseImagePlease, project.Texts[56]);
     return;
@@ -146,8 +139,7 @@ void TForm1::estompeChange() {
 }
 
 void TForm1::Onglet2Change() {
-  if (!project.HasMap()) {
-    ShowText(kNeedMap, project.Texts[10]);
+  if (!MapLoaded()) {
     SelectPage(Onglet2, 0);
     return;
   }
