@@ -141,16 +141,20 @@ void BM_AviExport_H264(benchmark::State& state) {
 BENCHMARK(BM_AviExport_H264)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A BMP sequence as the window writes it (compose, convert, write), against writing
-// the same bytes from a ready buffer.
+// the same bytes from a ready buffer; both into new files.
 void BM_BmpSequence(benchmark::State& state) {
   QTemporaryDir dir(ScratchRoot() + QStringLiteral("/vialu_bmp_XXXXXX"));
   const QString base = SequenceBaseName(dir.filePath(QStringLiteral("seq.bmp")));
+  auto removeSequence = [&] {
+    for (int n = 0; n <= kLastFrame; ++n) QFile::remove(SequenceFrameName(base, n));
+  };
   TScrollingComposer composer;
 
-  WriteBmp24(composer.viewport, dir.filePath(QStringLiteral("one.bmp")));
-  QFile one(dir.filePath(QStringLiteral("one.bmp")));
-  one.open(QIODevice::ReadOnly);
-  const QByteArray bytes = one.readAll();
+  const QString one = dir.filePath(QStringLiteral("one.bmp"));
+  WriteBmp24(composer.viewport, one);
+  QFile oneFile(one);
+  oneFile.open(QIODevice::ReadOnly);
+  const QByteArray bytes = oneFile.readAll();
   const auto plainStart = TClock::now();
   for (int n = 0; n <= kLastFrame; ++n) {
     QFile f(SequenceFrameName(base, n));
@@ -161,6 +165,7 @@ void BM_BmpSequence(benchmark::State& state) {
 
   double seconds = 0;
   for (auto _ : state) {
+    removeSequence();
     const auto start = TClock::now();
     for (int n = 0; n <= kLastFrame; ++n) {
       composer(n);

@@ -6,15 +6,18 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
 #include <QFile>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -38,6 +41,10 @@ struct TPacketDeleter {
 };
 struct TScalerDeleter {
   void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+// Buffers still lent to an encoder go back to nothing once it lets them go.
+struct TPoolDeleter {
+  void operator()(AVBufferPool* p) const { av_buffer_pool_uninit(&p); }
 };
 // Owns a dictionary through the pointer FFmpeg's calls take the address of.
 struct TDictionaryDeleter {
@@ -86,6 +93,7 @@ public:
   TVideoTrack track;
   std::unique_ptr<AVCodecContext, TCodecDeleter> encoder;
   std::unique_ptr<SwsContext, TScalerDeleter> scaler;  // none when the encoder takes BGR24 as given
+  std::unique_ptr<AVBufferPool, TPoolDeleter> pictures;  // what the scaler writes into
   std::unique_ptr<AVFrame, TFrameDeleter> source = std::unique_ptr<AVFrame, TFrameDeleter>(av_frame_alloc());
   std::unique_ptr<AVFrame, TFrameDeleter> picture = std::unique_ptr<AVFrame, TFrameDeleter>(av_frame_alloc());
   std::unique_ptr<AVPacket, TPacketDeleter> packet = std::unique_ptr<AVPacket, TPacketDeleter>(av_packet_alloc());
@@ -93,6 +101,8 @@ public:
   bool formatSet = false;
   int64_t nextSample = 0;
 };
+
+constexpr int kPictureAlign = 64;  // rows aligned for every SIMD width FFmpeg uses
 
 // The caller's pixel buffer, lent to FFmpeg for the length of one call: nothing to free.
 void KeepBuffer(void*, uint8_t*) {}
@@ -209,6 +219,8 @@ int TFfmpegAviServices::StreamSetFormat(TAviStream* s, int /*position: one forma
   AVCodecContext* encoder = stream->encoder.get();
   if (encoder->pix_fmt != AV_PIX_FMT_BGR24) {
     // Threaded: a single-threaded BGR24 -> YUV conversion costs as much as the encoding.
+    // A third of the cores: the encoder works at the same time, and slices wait for the
+    // slowest thread, so more threads than cores make the conversion slower, not faster.
     SwsContext* scaler = sws_alloc_context();
     stream->scaler.reset(scaler);
     if (!scaler) return Fail(AVERROR(ENOMEM), QStringLiteral("Format du flux : conversion des couleurs"));
@@ -219,15 +231,13 @@ int TFfmpegAviServices::StreamSetFormat(TAviStream* s, int /*position: one forma
     av_opt_set_int(scaler, "dsth", track.height, 0);
     av_opt_set_int(scaler, "dst_format", encoder->pix_fmt, 0);
     av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC, 0);
-    av_opt_set_int(scaler, "threads", getenv("SWS_T") ? atoi(getenv("SWS_T")) : 0, 0);
+    av_opt_set_int(scaler, "threads", std::max(1, av_cpu_count() / 3), 0);
     const int rc = sws_init_context(scaler, nullptr, nullptr);
     if (rc < 0) return Fail(rc, QStringLiteral("Format du flux : conversion des couleurs"));
-    AVFrame* picture = stream->picture.get();
-    picture->format = encoder->pix_fmt;
-    picture->width = track.width;
-    picture->height = track.height;
-    if (const int rc2 = av_frame_get_buffer(picture, 0); rc2 < 0)
-      return Fail(rc2, QStringLiteral("Format du flux : image de travail"));
+    const int pictureSize = av_image_get_buffer_size(encoder->pix_fmt, track.width, track.height, kPictureAlign);
+    if (pictureSize < 0) return Fail(pictureSize, QStringLiteral("Format du flux : image de travail"));
+    stream->pictures.reset(av_buffer_pool_init(size_t(pictureSize), nullptr));
+    if (!stream->pictures) return Fail(AVERROR(ENOMEM), QStringLiteral("Format du flux : image de travail"));
   }
 
   AVStream* avStream = track.stream;
@@ -266,6 +276,49 @@ int WriteReadyPackets(TCompressedAviStream& stream) {
   }
 }
 
+// Lends the caller's rows to the source frame. The encoder of uncompressed frames takes
+// them as they are, bottom row first, as the AVI keeps them (flipped_raw_rgb); the scaler
+// reads them from the top down.
+int LendRows(TCompressedAviStream& stream, const void* buffer) {
+  AVFrame* source = stream.source.get();
+  const TVideoTrack& track = stream.track;
+  source->buf[0] = av_buffer_create(static_cast<uint8_t*>(const_cast<void*>(buffer)), stream.imageSize, KeepBuffer,
+                                    nullptr, AV_BUFFER_FLAG_READONLY);
+  if (!source->buf[0]) return AVERROR(ENOMEM);
+  source->format = AV_PIX_FMT_BGR24;
+  source->width = track.width;
+  source->height = track.height;
+  uint8_t* rows = source->buf[0]->data;
+  if (stream.scaler) {
+    source->data[0] = rows + size_t(stream.rowSize) * size_t(track.height - 1);
+    source->linesize[0] = -int(stream.rowSize);
+  } else {
+    source->data[0] = rows;
+    source->linesize[0] = int(stream.rowSize);
+  }
+  return 0;
+}
+
+// Converts the source into a picture of the encoder's format. Encoders may keep the last
+// pictures (FFV1 its reference, frame threads their queue): each picture is a buffer of
+// the pool, back in it once the encoder lets it go.
+int Convert(TCompressedAviStream& stream) {
+  AVFrame* picture = stream.picture.get();
+  const AVPixelFormat format = stream.encoder->pix_fmt;
+  av_frame_unref(picture);
+  picture->buf[0] = av_buffer_pool_get(stream.pictures.get());
+  if (!picture->buf[0]) return AVERROR(ENOMEM);
+  const int rc = av_image_fill_arrays(picture->data, picture->linesize, picture->buf[0]->data, format,
+                                      stream.track.width, stream.track.height, kPictureAlign);
+  if (rc < 0) return rc;
+  picture->format = format;
+  picture->width = stream.track.width;
+  picture->height = stream.track.height;
+  // MPEG-video encoders take a fixed quality from each picture, not from the context.
+  picture->quality = stream.encoder->global_quality;
+  return sws_scale_frame(stream.scaler.get(), picture, stream.source.get());
+}
+
 }  // namespace
 
 int TFfmpegAviServices::StreamWrite(TAviStream* s, int start, int samples, const void* buffer, int32_t bufferSize,
@@ -280,40 +333,17 @@ int TFfmpegAviServices::StreamWrite(TAviStream* s, int start, int samples, const
     return Fail(AVERROR(EINVAL), QStringLiteral("Écriture de l'image %1 : %2 octets pour une image de %3")
                                      .arg(start).arg(bufferSize).arg(stream->imageSize));
 
-  const TVideoTrack& track = stream->track;
   AVFrame* source = stream->source.get();
-  source->buf[0] = av_buffer_create(static_cast<uint8_t*>(const_cast<void*>(buffer)), stream->imageSize, KeepBuffer,
-                                    nullptr, AV_BUFFER_FLAG_READONLY);
-  if (!source->buf[0]) return Fail(AVERROR(ENOMEM), QStringLiteral("Écriture de l'image %1").arg(start));
-  source->format = AV_PIX_FMT_BGR24;
-  source->width = track.width;
-  source->height = track.height;
-  source->pts = start;
-  uint8_t* rows = source->buf[0]->data;
+  int rc = LendRows(*stream, buffer);
   AVFrame* toEncode = source;
-  int rc = 0;
-  if (stream->scaler) {
-    // Read the bottom-up rows from the top down.
-    source->data[0] = rows + size_t(stream->rowSize) * (track.height - 1);
-    source->linesize[0] = -int(stream->rowSize);
-    AVFrame* picture = stream->picture.get();
-    // The encoder may still hold the last picture (frame threads): write into a fresh one then.
-    rc = av_frame_make_writable(picture);
-    if (rc >= 0) rc = sws_scale_frame(stream->scaler.get(), picture, source);
-    av_frame_unref(source);
-    if (rc < 0) return Fail(rc, QStringLiteral("Écriture de l'image %1 : conversion des couleurs").arg(start));
-    picture->pts = start;
-    // MPEG-video encoders take a fixed quality from each picture, not from the context.
-    picture->quality = stream->encoder->global_quality;
-    toEncode = picture;
-  } else {
-    // The AVI keeps uncompressed rows bottom-up (flipped_raw_rgb): pass them on as they are.
-    source->data[0] = rows;
-    source->linesize[0] = int(stream->rowSize);
+  if (rc >= 0 && stream->scaler) {
+    rc = Convert(*stream);
+    toEncode = stream->picture.get();
   }
-  rc = avcodec_send_frame(stream->encoder.get(), toEncode);
-  av_frame_unref(source);
-  if (rc < 0) return Fail(rc, QStringLiteral("Écriture de l'image %1 : compression").arg(start));
+  toEncode->pts = start;
+  if (rc >= 0) rc = avcodec_send_frame(stream->encoder.get(), toEncode);
+  av_frame_unref(source);  // the caller's rows are theirs again
+  if (rc < 0) return Fail(rc, QStringLiteral("Écriture de l'image %1 : conversion et compression").arg(start));
   rc = WriteReadyPackets(*stream);
   if (rc < 0) return Fail(rc, QStringLiteral("Écriture de l'image %1 dans le fichier").arg(start));
   stream->nextSample = start + 1;
@@ -334,7 +364,7 @@ void TFfmpegAviServices::StreamRelease(TAviStream* s) {
 
 void TFfmpegAviServices::FileRelease(TAviFile* file) { delete file; }
 
-// ---------------------------------------------------------------------------------------
+// The layer that fails on request.
 
 bool TFaultyAviServices::Fails(TAviStep step, const QString& call) {
   calls << call;
@@ -348,12 +378,14 @@ void TFaultyAviServices::FileInit() {
 }
 
 int TFaultyAviServices::FileOpen(TAviFile*& file, const QString& name) {
-  if (Fails(TAviStep::fileOpen, QStringLiteral("FileOpen"))) return file = nullptr, AVERROR(EIO);
+  file = nullptr;
+  if (Fails(TAviStep::fileOpen, QStringLiteral("FileOpen"))) return AVERROR(EIO);
   return real.FileOpen(file, name);
 }
 
 int TFaultyAviServices::FileCreateStream(TAviFile* file, TAviStream*& rawStream, const TAviStreamInfo& info) {
-  if (Fails(TAviStep::createStream, QStringLiteral("FileCreateStream"))) return rawStream = nullptr, AVERROR(EIO);
+  rawStream = nullptr;
+  if (Fails(TAviStep::createStream, QStringLiteral("FileCreateStream"))) return AVERROR(EIO);
   const int rc = real.FileCreateStream(file, rawStream, info);
   raw = rawStream;
   return rc;
@@ -365,7 +397,8 @@ int TFaultyAviServices::SaveOptions(IAviDialogs& dialogs, int flags, TCodecOptio
 }
 
 int TFaultyAviServices::MakeCompressedStream(TAviStream*& compressed, TAviStream* rawStream, const TCodecOptions& options) {
-  if (Fails(TAviStep::makeCompressedStream, QStringLiteral("MakeCompressedStream"))) return compressed = nullptr, AVERROR(EIO);
+  compressed = nullptr;
+  if (Fails(TAviStep::makeCompressedStream, QStringLiteral("MakeCompressedStream"))) return AVERROR(EIO);
   return real.MakeCompressedStream(compressed, rawStream, options);
 }
 

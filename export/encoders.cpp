@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/opt.h>
 }
 
@@ -14,35 +15,51 @@ namespace {
 
 enum class TQualityKnob { none, qscale, crf };
 
+enum class TThreads {
+  automatic,  // as many as FFmpeg sees fit
+  // Uncompressed frames go straight from the caller's buffer into the encoder, which
+  // must not hold on to it in another thread.
+  single,
+  // Frame threads, each with its own copy of the encoder: measured faster with a third of
+  // the cores than with all of them (the colour conversion runs beside them).
+  third,
+};
+
+int ThreadCount(TThreads threads) {
+  switch (threads) {
+    case TThreads::single: return 1;
+    case TThreads::third: return std::max(1, av_cpu_count() / 3);
+    case TThreads::automatic: break;
+  }
+  return 0;
+}
+
 // What we ask of each encoder; only those FFmpeg has and AVI carries are offered.
 struct TEncoderRecipe {
   TEncoderInfo info;
   AVPixelFormat pixelFormat;
   TQualityKnob knob = TQualityKnob::none;
   uint32_t fourcc = 0;  // 0: the muxer's usual tag
-  // 0: as many as FFmpeg sees fit. Uncompressed frames go straight from the caller's
-  // buffer into the encoder, which must not hold on to it in another thread.
-  int threads = 0;
+  TThreads threads = TThreads::automatic;
   std::vector<std::pair<const char*, const char*>> privateOptions;
 };
 
-const QString kQscaleHint = QStringLiteral("2 = la meilleure, 31 = la plus faible");
-
 const std::vector<TEncoderRecipe>& Recipes() {
+  const QString kQscaleHint = QStringLiteral("2 = la meilleure, 31 = la plus faible");
   static const std::vector<TEncoderRecipe> recipes = {
       {{QStringLiteral("rawvideo"), QStringLiteral("Images complètes (non compressées)"), true, false, false, {}},
-       AV_PIX_FMT_BGR24, TQualityKnob::none, 0, 1, {}},
+       AV_PIX_FMT_BGR24, TQualityKnob::none, 0, TThreads::single, {}},
       {{QStringLiteral("mjpeg"), QStringLiteral("Motion JPEG"), false, false, true, TQualityScale{2, 31, 3, kQscaleHint}},
-       AV_PIX_FMT_YUVJ420P, TQualityKnob::qscale, 0, 0, {}},
+       AV_PIX_FMT_YUVJ420P, TQualityKnob::qscale, 0, TThreads::third, {}},
       // Level 3 with slices is what lets FFV1 use more than one thread.
       {{QStringLiteral("ffv1"), QStringLiteral("FFV1 (sans perte)"), true, true, false, {}},
-       AV_PIX_FMT_BGR0, TQualityKnob::none, 0, 0, {{"slices", "16"}}},
+       AV_PIX_FMT_BGR0, TQualityKnob::none, 0, TThreads::automatic, {{"slices", "16"}}},
       // MPEG-4's own default (200 kbit/s) is far too low for 720 x 576: work to a quality instead.
       {{QStringLiteral("mpeg4"), QStringLiteral("MPEG-4 partie 2 (Xvid)"), false, true, true, TQualityScale{2, 31, 3, kQscaleHint}},
-       AV_PIX_FMT_YUV420P, TQualityKnob::qscale, MKTAG('X', 'V', 'I', 'D'), 0, {}},
+       AV_PIX_FMT_YUV420P, TQualityKnob::qscale, MKTAG('X', 'V', 'I', 'D'), TThreads::automatic, {}},
       {{QStringLiteral("libx264"), QStringLiteral("H.264 (x264)"), false, true, true,
         TQualityScale{0, 51, 20, QStringLiteral("0 = sans perte, 51 = la plus faible")}},
-       AV_PIX_FMT_YUV420P, TQualityKnob::crf, 0, 0, {{"preset", "medium"}}},
+       AV_PIX_FMT_YUV420P, TQualityKnob::crf, 0, TThreads::automatic, {{"preset", "medium"}}},
   };
   return recipes;
 }
@@ -87,9 +104,7 @@ void ConfigureEncoder(const TEncoderInfo& encoder, const TCodecOptions& settings
   const TEncoderRecipe* recipe = FindRecipe(encoder.name);
   if (!recipe) return;
   context->pix_fmt = recipe->pixelFormat;
-  context->thread_count = recipe->threads;
-  if (getenv("ENC_TT")) context->thread_type = atoi(getenv("ENC_TT"));
-  if (getenv("ENC_TC")) context->thread_count = atoi(getenv("ENC_TC"));
+  context->thread_count = ThreadCount(recipe->threads);
   context->codec_tag = recipe->fourcc;
   context->max_b_frames = 0;  // AVI has no room for reordered frames
   if (recipe->pixelFormat == AV_PIX_FMT_YUVJ420P) context->color_range = AVCOL_RANGE_JPEG;
@@ -103,6 +118,9 @@ void ConfigureEncoder(const TEncoderInfo& encoder, const TCodecOptions& settings
     context->bit_rate = int64_t(settings.dataRate) * 1000;
     context->rc_max_rate = context->bit_rate;
     context->rc_buffer_size = int(std::min<int64_t>(context->bit_rate, INT_MAX));
+    // Rate control needs one encoder: FFmpeg refuses frame threads for it (one thread
+    // for Motion JPEG), slices keep the cores busy.
+    if (recipe->threads == TThreads::third) context->thread_type = FF_THREAD_SLICE;
   } else if (encoder.quality) {
     const TQualityScale& scale = *encoder.quality;
     const int q = settings.quality < scale.minimum || settings.quality > scale.maximum ? scale.usual : settings.quality;

@@ -102,6 +102,7 @@ struct TReadBack {
   AVCodecID codec = AV_CODEC_ID_NONE;
   AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
   int width = 0, height = 0;
+  int reorderDelay = 0;  // frames held back for B-frames
   AVRational timeBase{}, frameRate{}, averageRate{};
   std::vector<QImage> frames;
 };
@@ -118,11 +119,12 @@ QImage ToImage(const AVFrame* frame) {
 }
 
 std::optional<TReadBack> ReadBack(const QString& path) {
+  av_log_set_level(AV_LOG_ERROR);  // the decoding side's notices are not what is tested
   TInput input = OpenInput(path);
   if (!input) return std::nullopt;
   const AVStream* stream = input->streams[0];
   TReadBack film{stream->codecpar->codec_id, AVPixelFormat(stream->codecpar->format), stream->codecpar->width, stream->codecpar->height,
-                 stream->time_base, stream->r_frame_rate, stream->avg_frame_rate, {}};
+                 stream->codecpar->video_delay, stream->time_base, stream->r_frame_rate, stream->avg_frame_rate, {}};
   const AVCodec* codec = avcodec_find_decoder(film.codec);
   std::unique_ptr<AVCodecContext, TCodecCloser> decoder(avcodec_alloc_context3(codec));
   avcodec_parameters_to_context(decoder.get(), stream->codecpar);
@@ -228,7 +230,10 @@ TEST_P(EncodedFilms, ReadBackFrameForFrame) {
   EXPECT_EQ(av_cmp_q(back->frameRate, {25, 1}), 0);
   EXPECT_EQ(av_cmp_q(back->averageRate, {25, 1}), 0);
   // Players take 4:2:0 from lossy encoders; from RGB, x264 would pick 4:4:4.
-  if (!encoder.lossless) EXPECT_TRUE(back->pixelFormat == AV_PIX_FMT_YUV420P || back->pixelFormat == AV_PIX_FMT_YUVJ420P);
+  EXPECT_EQ(back->reorderDelay, 0);  // no B-frames: AVI has no room for reordering
+  if (!encoder.lossless) {
+    EXPECT_TRUE(back->pixelFormat == AV_PIX_FMT_YUV420P || back->pixelFormat == AV_PIX_FMT_YUVJ420P);
+  }
   ASSERT_EQ(back->frames.size(), size_t(kLastFrame + 1));
   for (int n = 0; n <= kLastFrame; ++n) {
     SCOPED_TRACE(n);
@@ -330,7 +335,9 @@ TEST(AviSettings, KeyFrameIntervalReachesTheEncoder) {
         EXPECT_LT(sinceKey, interval);
       }
       EXPECT_TRUE(packets[0].key);
-      if (interval > 1) EXPECT_LT(keys, kLastFrame + 1);
+      if (interval > 1) {
+        EXPECT_LT(keys, kLastFrame + 1);
+      }
     }
   }
 }
@@ -467,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "No space"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(AviFilms, ComposingErrorReleasesEverythingAndGoesOn) {
+TEST(AviFilms, ComposingErrorReleasesEverythingAndPropagates) {
   QTemporaryDir dir;
   TFfmpegAviServices real;
   TFaultyAviServices services(real);
