@@ -1,16 +1,24 @@
-// The exports over 1001 frames: AVI films with Motion JPEG and H.264 against FFmpeg's
-// own command line encoding the same frames, a BMP sequence against plain writes of the
-// same bytes, and the export's peak memory for 100 and for 1001 frames.
+// The exports of the demo film through the real window over 1001 frames: AVI films with
+// Motion JPEG and H.264 against FFmpeg's own command line encoding the same frames, a BMP
+// sequence against plain writes of the same bytes, and the peak memory for 100 and 1001 frames.
+#include "app/form1.h"
 #include "export/avi_export.h"
 #include "export/bmp_export.h"
 #include "export/encoders.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "../samples/demo_route.h"
+#include "../tests/app/scripted_dialogs.h"
 
 #include <chrono>
 #include <cstring>
@@ -32,61 +40,67 @@ QTemporaryDir& Scratch() {
   return dir;
 }
 
-// The demo map (1600 x 1200), or a stand-in of that size.
-const QImage& Map() {
-  static const QImage map = [] {
-    QImage image(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"));
-    if (image.isNull()) {
-      image = QImage(1600, 1200, QImage::Format_RGB32);
-      for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x & 255, y & 255, (x * y) & 255));
+// The demo film in the real window: the demo map, its route traced, 1001 frames with
+// the end-cap on and the camera panning to the far corner and back.
+struct TDemoFilm {
+  QTemporaryDir exeDir;
+  TScriptedDialogs dialogs;
+  std::unique_ptr<TForm1> form;
+
+  explicit TDemoFilm(int lastFrame) {
+    form = std::make_unique<TForm1>(dialogs, exeDir.path() + '/');
+    dialogs.openAnswers.push_back(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"));
+    form->Charger->click();
+    dialogs.colourAnswers.push_back(TColor(0x00FF8000));
+    form->calculiti->click();
+    form->Chechecouleur({}, demo::kRouteStartX, demo::kRouteStartY);
+    form->fondMouseDown(Qt::LeftButton, {}, demo::kRouteStartX, demo::kRouteStartY);
+    SetTotalFrames(lastFrame);
+    form->TL->setValue(lastFrame / 2);
+    form->Ascl->setValue(form->Ascl->maximum());
+    form->Asch->setValue(form->Asch->maximum());
+    form->creerIC->click();
+    form->CheckBox1->setChecked(true);
+    form->TL->setValue(0);
+  }
+  // Through the duration buttons, as a user would.
+  void SetTotalFrames(int total) {
+    while (form->project.TotalFrames != total) {
+      const int gap = total - form->project.TotalFrames;
+      QPushButton* b = gap >= 25 ? form->Button4 : gap > 0 ? form->Button6 : gap <= -25 ? form->Button5 : form->Button7;
+      b->click();
     }
-    return image.convertToFormat(QImage::Format_RGB32);
-  }();
-  return map;
-}
-
-// Until the frame composer takes its place: the viewport window at a scroll that moves
-// across the map over the film.
-struct TScrollingComposer {
-  TSurface viewport{kViewWidth, kViewHeight};
-  void operator()(int n) {
-    const QImage& map = Map();
-    const int x = n * (map.width() - kViewWidth) / kLastFrame, y = n * (map.height() - kViewHeight) / kLastFrame;
-    QImage& out = viewport.Image();
-    for (int row = 0; row < kViewHeight; ++row)
-      std::memcpy(out.scanLine(row), map.constScanLine(y + row) + x * 4, kViewWidth * 4);
+  }
+  // Frame n as the viewport shows it.
+  const QImage& Frame(int n) {
+    form->TL->setValue(n);
+    return form->surfaces.fond.Image();
+  }
+  bool ExportAvi(const QString& encoder, const QString& path) {
+    dialogs.messages.clear();
+    dialogs.saveAnswers.push_back(path);
+    dialogs.codecAnswer = [encoder](TCodecOptions& options, int) {
+      options = TCodecOptions{encoder};
+      return true;
+    };
+    form->Button11->click();
+    return dialogs.messages == QStringList{QStringLiteral("Fichier sauvé")};
   }
 };
 
-struct TChoice : IAviDialogs {
-  TCodecOptions options;
-  bool PickCodec(TCodecOptions& o, int) override {
-    o = options;
-    return true;
-  }
-  void ShowMessage(const QString&) override {}
-};
-
-TAviExportResult ExportFilm(const QString& encoder, int lastFrame, const QString& path) {
-  TScrollingComposer composer;
-  TChoice choice;
-  choice.options.encoder = encoder;
-  TFfmpegAviServices services;
-  const TAviExportJob job{path, 25, lastFrame, &composer.viewport, [&](int n) { composer(n); }};
-  return ExportAvi(job, services, choice);
+TDemoFilm& Film() {
+  static TDemoFilm film(kLastFrame);
+  return film;
 }
 
 // The film's 1001 frames as top-down BGR24, once, for FFmpeg's command line to read.
 QString RawFrames() {
   static const QString path = [] {
     const QString file = Scratch().filePath(QStringLiteral("frames.bgr24"));
-    TScrollingComposer composer;
     std::vector<uint8_t> frame(size_t(kViewWidth) * kViewHeight * 3);
     std::ofstream out(QFile::encodeName(file).toStdString(), std::ios::binary);
     for (int n = 0; n <= kLastFrame; ++n) {
-      composer(n);
-      const QImage bgr = composer.viewport.Image().convertToFormat(QImage::Format_BGR888);
+      const QImage bgr = Film().Frame(n).convertToFormat(QImage::Format_BGR888);
       for (int y = 0; y < kViewHeight; ++y) std::memcpy(&frame[size_t(y) * kViewWidth * 3], bgr.constScanLine(y), kViewWidth * 3);
       out.write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
     }
@@ -119,7 +133,7 @@ void AviExport(benchmark::State& state, const QString& encoder, const QStringLis
   double seconds = 0;
   for (auto _ : state) {
     const auto start = TClock::now();
-    if (!ExportFilm(encoder, kLastFrame, path).saved) state.SkipWithError("export failed");
+    if (!Film().ExportAvi(encoder, path)) state.SkipWithError("export failed");
     seconds += Seconds(start);
   }
   const double fps = (kLastFrame + 1) * double(state.iterations()) / seconds;
@@ -140,40 +154,41 @@ void BM_AviExport_H264(benchmark::State& state) {
 }
 BENCHMARK(BM_AviExport_H264)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A BMP sequence as the window writes it (compose, convert, write), against writing
-// the same bytes from a ready buffer; both into new files.
+// A BMP sequence as the window writes it ("BmpS": compose, pump, copy, write), against
+// writing the same bytes from a ready buffer; both into new files.
 void BM_BmpSequence(benchmark::State& state) {
   QTemporaryDir dir(ScratchRoot() + QStringLiteral("/vialu_bmp_XXXXXX"));
-  const QString base = SequenceBaseName(dir.filePath(QStringLiteral("seq.bmp")));
+  const QString chosen = dir.filePath(QStringLiteral("seq.bmp"));
+  const QString base = SequenceBaseName(chosen);
   auto removeSequence = [&] {
     for (int n = 0; n <= kLastFrame; ++n) QFile::remove(SequenceFrameName(base, n));
   };
-  TScrollingComposer composer;
+  TDemoFilm& film = Film();
 
   const QString one = dir.filePath(QStringLiteral("one.bmp"));
-  WriteBmp24(composer.viewport, one);
+  WriteBmp24(film.Frame(0), one);
   QFile oneFile(one);
   oneFile.open(QIODevice::ReadOnly);
   const QByteArray bytes = oneFile.readAll();
   const auto plainStart = TClock::now();
-  for (int n = 0; n <= kLastFrame; ++n) {
+  for (int n = 1; n <= kLastFrame; ++n) {
     QFile f(SequenceFrameName(base, n));
     f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     f.write(bytes);
   }
-  const double plain = (kLastFrame + 1) / Seconds(plainStart);
+  const double plain = kLastFrame / Seconds(plainStart);
 
   double seconds = 0;
   for (auto _ : state) {
     removeSequence();
+    film.dialogs.messages.clear();
+    film.dialogs.saveAnswers.push_back(chosen);
     const auto start = TClock::now();
-    for (int n = 0; n <= kLastFrame; ++n) {
-      composer(n);
-      WriteBmp24(composer.viewport, SequenceFrameName(base, n));
-    }
+    film.form->Suite->click();
     seconds += Seconds(start);
+    if (film.dialogs.messages != QStringList{QStringLiteral("Suite BMP OK")}) state.SkipWithError("sequence failed");
   }
-  const double files = (kLastFrame + 1) * double(state.iterations()) / seconds;
+  const double files = kLastFrame * double(state.iterations()) / seconds;
   state.counters["files_per_s"] = files;
   state.counters["plain_files_per_s"] = plain;
   state.counters["ratio"] = files / plain;
@@ -193,11 +208,12 @@ double StatusKb(const char* field) {
 void BM_AviExportPeakMemory(benchmark::State& state) {
   const int lastFrame = int(state.range(0)) - 1;
   const QString path = Scratch().filePath(QStringLiteral("memory.avi"));
+  TDemoFilm film(lastFrame);
   double before = 0, peak = 0;
   for (auto _ : state) {
     std::ofstream("/proc/self/clear_refs") << "5";  // restarts the high-water mark from here
     before = StatusKb("VmRSS:");
-    if (!ExportFilm("mjpeg", lastFrame, path).saved) state.SkipWithError("export failed");
+    if (!film.ExportAvi("mjpeg", path)) state.SkipWithError("export failed");
     peak = StatusKb("VmHWM:");
   }
   state.counters["peak_MiB"] = peak / 1024;
