@@ -12,6 +12,8 @@ extern "C" {
 
 #include <QFile>
 #include <QProcess>
+#include <QDir>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -563,7 +565,11 @@ TEST_F(AviServicesDirect, RefusesWritesItCannotTake) {
 // Past 1 GB an AVI goes on in extended (OpenDML) chunks with their own index; every
 // frame must still be found, the last one included.
 TEST(AviFilms, UncompressedFilmPastOneGigabyteStaysWhole) {
-  QTemporaryDir dir;
+  // In memory where the machine has a RAM disk: the film is large and a disk may be small.
+  const QString root = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+  if (QStorageInfo(root).bytesAvailable() < (qint64(3) << 29))
+    GTEST_SKIP() << "less than 1.5 GB free in " << root.toStdString();
+  QTemporaryDir dir(root + QStringLiteral("/vialu_test_XXXXXX"));
   const QString path = dir.filePath("long.avi");
   const uint32_t imageSize = DibRowSize(kViewWidth) * kViewHeight;
   const int frames = int((qint64(1) << 30) / imageSize) + 20;
