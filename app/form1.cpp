@@ -25,6 +25,9 @@ TForm1::TForm1(IDialogs& d, const QString& exeDir)
                              {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
+  // The window's font is the program's: the styled page controls take their children's
+  // font from the application rather than from their parent.
+  QApplication::setFont(font);
   setFont(font);
   setAutoFillBackground(true);
   // 945 x 633 outside, less the frame and the caption.

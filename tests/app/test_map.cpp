@@ -74,6 +74,19 @@ TEST_F(MapTest, TooSmallMapIsRefused) {
   dialogs.messages.clear();
   form->Button12->click();
   EXPECT_EQ(dialogs.messages.value(0), "Une image pour le calcul avant");
+  for (QPushButton* b : {form->calculiti, form->Button9, form->Button3, form->Suite, form->Button11}) b->click();
+  EXPECT_EQ(dialogs.messages.mid(1), QStringList(5, "Charger d'abord une image"));
+  EXPECT_TRUE(dialogs.lastSaveFilter.isEmpty());
+}
+
+TEST_F(MapTest, ViewportWidgetShowsTheSurfacePixelForPixel) {
+  Load(Map(1600, 1200));
+  form->show();
+  form->Ascl->setValue(123);
+  form->fond->PresentNow();
+  const QImage shown = form->fond->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown.size(), QSize(720, 576));
+  EXPECT_EQ(shown, form->surfaces.fond.Image());
 }
 
 TEST_F(MapTest, CancellingStillResetsTheEndCapLength) {
