@@ -169,11 +169,23 @@ TEST_F(WindowTest, AboutAndVersionBoxes) {
   EXPECT_TRUE(lines[21].contains("README"));
 }
 
-TEST_F(WindowTest, FermerEndsTheProgram) {
+TEST_F(WindowTest, FermerAndTheCloseBoxEndTheProgram) {
+  // A fault must not hang the suite: the fallback exits with another code, and is
+  // stopped before a later test's event loop could see it.
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+
   form->show();
   QTimer::singleShot(0, form->Button1, &QPushButton::click);
-  QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // a fault must not hang the suite
+  fallback.start(5000);
   EXPECT_EQ(QApplication::exec(), 0);
+
+  form->show();
+  QTimer::singleShot(0, form.get(), &QWidget::close);
+  fallback.start(5000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(dialogs.questions.isEmpty());  // nothing is asked
 }
 
 TEST_F(WindowTest, DurationChangeKeepsTheKeyFrameUnderTheTimeSelected) {
