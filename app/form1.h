@@ -148,8 +148,9 @@ public:
 
   // Timeline.
   void TLChange();
-  // Sets the scroll through the scroll bars, which clamp it to their ranges.
-  void SetScroll(int x, int y);
+  // Sets the scroll through the scroll bars, which clamp it to their ranges, and redraws
+  // when it moved; true then.
+  bool SetScroll(int x, int y);
 
   // Map and display pictures; panning; the end-cap.
   void ChargerClick();

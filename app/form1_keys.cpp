@@ -94,7 +94,7 @@ void TForm1::IcleClick(int k) {
   SetScroll(project.Keys.X[k], project.Keys.Y[k]);
 }
 
-void TForm1::SetScroll(int x, int y) {
+bool TForm1::SetScroll(int x, int y) {
   // Both bars move first, then one redraw does what their change handlers would do: a
   // redraw per bar would flash the viewport at the new x with the old y.
   const int oldX = Ascl->value(), oldY = Asch->value();
@@ -103,10 +103,11 @@ void TForm1::SetScroll(int x, int y) {
     Ascl->setValue(x);
     Asch->setValue(y);
   }
-  if (Ascl->value() == oldX && Asch->value() == oldY) return;
+  if (Ascl->value() == oldX && Asch->value() == oldY) return false;
   project.ScrollX = Ascl->value();
   project.ScrollY = Asch->value();
   Redraw();
+  return true;
 }
 
 void TForm1::TLChange() {
@@ -114,6 +115,6 @@ void TForm1::TLChange() {
   project.Position = p;
   Wtl->setText(FormatFrameTime(p, project.FramesPerSecond));
   RefreshKeyFrameButtons();
-  SetScroll(project.Frames.FX[p], project.Frames.FY[p]);
-  Redraw();
+  // A scroll that moved has drawn the frame already; a redraw would draw it again.
+  if (!SetScroll(project.Frames.FX[p], project.Frames.FY[p])) Redraw();
 }
