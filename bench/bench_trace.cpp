@@ -104,6 +104,16 @@ void BM_TraceInWindow_36000Points_Scrolling(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceInWindow_36000Points_Scrolling)->Unit(benchmark::kMillisecond);
 
+// A route running down the map's right edge: the newest point stays in the viewport's
+// right margin while the bar has nowhere further to go.
+const QRect kRightEdgeBand(712, 20, 6, 1160);
+
+void BM_TraceInWindow_AlongTheMapsRightEdge(benchmark::State& state) {
+  TWindowBench bench(MapWithBlock(720, 1200, kRightEdgeBand));
+  RunWindowTrace(state, bench, {kRightEdgeBand.center().x(), kRightEdgeBand.top()});
+}
+BENCHMARK(BM_TraceInWindow_AlongTheMapsRightEdge)->Unit(benchmark::kMillisecond);
+
 void BM_TraceInWindow_DemoRoute(benchmark::State& state) {
   TWindowBench bench(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"));
   RunWindowTrace(state, bench, {demo::kRouteStartX, demo::kRouteStartY});

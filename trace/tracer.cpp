@@ -43,6 +43,7 @@ void TTracer::Begin(int mapX, int mapY) {
   visitedHeight = std::max(project.MapHeight, 0);
   visited.assign(size_t(visitedWidth) * size_t(visitedHeight), false);
   routeFull = false;
+  routeDrawnAtScroll.reset();
 }
 
 TTraceEnd TTracer::Walk() {
@@ -98,7 +99,13 @@ void TTracer::FollowLastPoint() {
 
 void TTracer::ScrollTo(int x, int y) {
   host.SetScroll(x, y);
+  // At a bar's end the scroll stays where the whole route was last drawn, and the points
+  // taken since are painted already: drawing it all again would change no pixel, and
+  // along a map's edge it would cost a full redraw per queue element.
+  if (routeDrawnAtScroll && routeDrawnAtScroll->x == project.ScrollX && routeDrawnAtScroll->y == project.ScrollY)
+    return;
   // The whole route, so pixels taken earlier show the route colour again wherever they
   // come back into view.
   RenderFrame(project, surfaces, 1000);
+  routeDrawnAtScroll = TPixel{project.ScrollX, project.ScrollY};
 }

@@ -5,6 +5,7 @@
 #include "render/surfaces.h"
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 // What the walk needs from whoever shows it: the window in the program.
@@ -67,4 +68,5 @@ private:
   std::vector<bool> visited;  // over the map, row by row
   int visitedWidth = 0, visitedHeight = 0;
   bool routeFull = false;
+  std::optional<TPixel> routeDrawnAtScroll;  // where the walk last drew the whole route
 };

@@ -238,3 +238,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Along the map's right edge the bar cannot follow: the walk must still take the whole
+// band and leave the viewport exactly as the whole route drawn afresh.
+TEST_F(TracerTest, RouteAlongTheMapsEdgeIsTakenWholeAndShownWhole) {
+  Map(720, 1200, Block(712, 20, 6, 1160));
+  // An earlier stroke in another colour, which the redraws show wherever it comes into view.
+  project->Route.Append(100, 900, 0x0000FF00, 0);
+  ASSERT_EQ(Trace(714, 20, /*newRoute=*/false), TTraceEnd::Exhausted);
+  EXPECT_EQ(project->Route.Count(), 1 + 6 * 1160);
+  EXPECT_EQ(project->ScrollX, 0);
+  EXPECT_EQ(project->ScrollY, 620);  // by tens, until the last row (1179) is clear of the bottom margin
+  const QImage walked = surfaces.fond.Image().copy();
+  RenderFrame(*project, surfaces, 1000);
+  EXPECT_EQ(walked, surfaces.fond.Image());
+}
