@@ -21,8 +21,7 @@ TForm1::TForm1(IDialogs& d, const QString& exeDir)
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vialume V1.60"));
   // Linux has no "MS Sans Serif": a metric-compatible sans stands in for it.
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), StandInFamilies());
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
   // The window's font is the program's: the styled page controls take their children's

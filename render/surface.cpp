@@ -33,7 +33,7 @@ void CopyRowClipped(QRgb* out, const QImage& from, qint64 sx, qint64 sy, qint64 
 }
 
 // Families that exist on this machine; names from Windows projects ("MS Sans Serif")
-// fall back to a sans family so text keeps its size and look.
+// fall back to a stand-in sans family so text keeps its size and look.
 QString ResolveFamily(const QString& name) {
   static QHash<QString, QString> resolved;
   const auto known = resolved.constFind(name);
@@ -41,8 +41,12 @@ QString ResolveFamily(const QString& name) {
   const QStringList families = QFontDatabase::families();
   QString family = name;
   if (!families.contains(name, Qt::CaseInsensitive)) {
-    const QString dejaVu = QStringLiteral("DejaVu Sans");
-    family = families.contains(dejaVu) ? dejaVu : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    for (const QString& standIn : StandInFamilies())
+      if (families.contains(standIn)) {
+        family = standIn;
+        break;
+      }
   }
   resolved.insert(name, family);
   return family;
@@ -67,6 +71,11 @@ QFont ToQFont(const TFont& font) {
 }
 
 }  // namespace
+
+const QStringList& StandInFamilies() {
+  static const QStringList families{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+  return families;
+}
 
 TSurface::TSurface(int width, int height) { SetSize(width, height); }
 

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Right and bottom exclusive; empty when right <= left or bottom <= top.
@@ -16,6 +17,10 @@ struct TRect {
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
 };
+
+// The sans families that stand in, in this order, for a font this machine does not have
+// ("MS Sans Serif" is never on Linux); the window uses the same ones.
+const QStringList& StandInFamilies();
 
 class TSurface {
 public:

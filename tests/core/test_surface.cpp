@@ -282,14 +282,17 @@ TEST(SurfaceText, TopLeftAtPosition) {
   EXPECT_LT(first.box.top(), 40 + 10);
 }
 
-TEST(SurfaceText, MissingFamilyFallsBackToSans) {
-  if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans"))) GTEST_SKIP() << "no DejaVu Sans";
+TEST(SurfaceText, MissingFamilyFallsBackToTheStandIn) {
+  QString standIn;
+  for (const QString& family : StandInFamilies())
+    if (standIn.isEmpty() && QFontDatabase::families().contains(family)) standIn = family;
+  if (standIn.isEmpty()) GTEST_SKIP() << "no stand-in family installed";
   const QString text = QStringLiteral("Départ 12:34");
   const TInk windows = TextInk(4, 4, text, Font("MS Sans Serif", -11, kRed));
-  const TInk dejaVu = TextInk(4, 4, text, Font("DejaVu Sans", -11, kRed));
+  const TInk same = TextInk(4, 4, text, TFont{standIn, -11, kRed, 0});
   EXPECT_GT(windows.pixels, 0);
-  EXPECT_EQ(windows.box, dejaVu.box);
-  EXPECT_EQ(windows.pixels, dejaVu.pixels);
+  EXPECT_EQ(windows.box, same.box);
+  EXPECT_EQ(windows.pixels, same.pixels);
 }
 
 TEST(SurfaceText, StyleAndSystemColour) {
