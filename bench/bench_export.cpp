@@ -1,7 +1,7 @@
 // The exports of the demo film through the real window over 1001 frames: AVI films with
 // Motion JPEG and H.264 against FFmpeg's own command line encoding the same frames, a BMP
 // sequence against plain writes of the same bytes, and the peak memory for 100 and 1001 frames.
-#include "app/form1.h"
+#include "bench_window.h"
 #include "export/avi_export.h"
 #include "export/bmp_export.h"
 #include "export/encoders.h"
@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include "../samples/demo_route.h"
-#include "../tests/app/scripted_dialogs.h"
 
 #include <chrono>
 #include <cstring>
@@ -42,39 +41,33 @@ QTemporaryDir& Scratch() {
 
 // The demo film in the real window: the demo map, its route traced, 1001 frames with
 // the end-cap on and the camera panning to the far corner and back.
-struct TDemoFilm {
-  QTemporaryDir exeDir;
-  TScriptedDialogs dialogs;
-  std::unique_ptr<TForm1> form;
-
+struct TDemoFilm : TBenchWindow {
   explicit TDemoFilm(int lastFrame) {
-    form = std::make_unique<TForm1>(dialogs, exeDir.path() + '/');
-    dialogs.openAnswers.push_back(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"));
-    form->Charger->click();
+    LoadMap(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"));
     dialogs.colourAnswers.push_back(TColor(0x00FF8000));
-    form->calculiti->click();
-    form->Chechecouleur({}, demo::kRouteStartX, demo::kRouteStartY);
-    form->fondMouseDown(Qt::LeftButton, {}, demo::kRouteStartX, demo::kRouteStartY);
+    form.calculiti->click();
+    form.Chechecouleur({}, demo::kRouteStartX, demo::kRouteStartY);
+    form.fondMouseDown(Qt::LeftButton, {}, demo::kRouteStartX, demo::kRouteStartY);
     SetTotalFrames(lastFrame);
-    form->TL->setValue(lastFrame / 2);
-    form->Ascl->setValue(form->Ascl->maximum());
-    form->Asch->setValue(form->Asch->maximum());
-    form->creerIC->click();
-    form->CheckBox1->setChecked(true);
-    form->TL->setValue(0);
+    form.TL->setValue(lastFrame / 2);
+    form.Ascl->setValue(form.Ascl->maximum());
+    form.Asch->setValue(form.Asch->maximum());
+    form.creerIC->click();
+    form.CheckBox1->setChecked(true);
+    form.TL->setValue(0);
   }
   // Through the duration buttons, as a user would.
   void SetTotalFrames(int total) {
-    while (form->project.TotalFrames != total) {
-      const int gap = total - form->project.TotalFrames;
-      QPushButton* b = gap >= 25 ? form->Button4 : gap > 0 ? form->Button6 : gap <= -25 ? form->Button5 : form->Button7;
+    while (form.project.TotalFrames != total) {
+      const int gap = total - form.project.TotalFrames;
+      QPushButton* b = gap >= 25 ? form.Button4 : gap > 0 ? form.Button6 : gap <= -25 ? form.Button5 : form.Button7;
       b->click();
     }
   }
   // Frame n as the viewport shows it.
   const QImage& Frame(int n) {
-    form->TL->setValue(n);
-    return form->surfaces.fond.Image();
+    form.TL->setValue(n);
+    return form.surfaces.fond.Image();
   }
   bool ExportAvi(const QString& encoder, const QString& path) {
     dialogs.messages.clear();
@@ -83,7 +76,7 @@ struct TDemoFilm {
       options = TCodecOptions{encoder};
       return true;
     };
-    form->Button11->click();
+    form.Button11->click();
     return dialogs.messages == QStringList{QStringLiteral("Fichier sauvé")};
   }
 };
@@ -184,7 +177,7 @@ void BM_BmpSequence(benchmark::State& state) {
     film.dialogs.messages.clear();
     film.dialogs.saveAnswers.push_back(chosen);
     const auto start = TClock::now();
-    film.form->Suite->click();
+    film.form.Suite->click();
     seconds += Seconds(start);
     if (film.dialogs.messages != QStringList{QStringLiteral("Suite BMP OK")}) state.SkipWithError("sequence failed");
   }

@@ -1,8 +1,7 @@
 // Playback in the real window: a full route over a map larger than the viewport,
 // with the camera panning across it, played by the window's own timer.
-#include "app/form1.h"
+#include "bench_window.h"
 #include "tests/app/map_files.h"
-#include "tests/app/scripted_dialogs.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -51,37 +50,30 @@ private:
 
 // The window with a 1600 x 1200 map, a route of 36001 points, 150 frames at the given
 // rate and a camera panning from the top-left corner to the bottom-right one.
-struct TPlayer {
-  QTemporaryDir dir;
-  TScriptedDialogs dialogs;
-  std::unique_ptr<TForm1> form;
-
+struct TPlayer : TBenchWindow {
   explicit TPlayer(int framesPerSecond) {
-    form = std::make_unique<TForm1>(dialogs, dir.path() + '/');
-    form->show();
-    dialogs.openAnswers.push_back(WriteBmp(dir.path(), QStringLiteral("carte.bmp"), PlacePicture(1600, 1200)));
-    form->Charger->click();
-    TProject& p = form->project;
+    LoadMap(PlacePicture(1600, 1200));
+    TProject& p = form.project;
     for (int i = 0; i < kRouteCapacity; ++i) p.Route.Append(100 + i % 1400, 100 + (i / 1400) * 40, 0x000000FF, 0);
     const int entry = framesPerSecond == 30 ? 6 : 5;
-    form->Cips->setCurrentIndex(entry);
-    emit form->Cips->activated(entry);
+    form.Cips->setCurrentIndex(entry);
+    emit form.Cips->activated(entry);
     p.TotalFrames = kFilmFrames;
-    form->RefreshDuration();
-    form->RetimeLastKeyFrame();
+    form.RefreshDuration();
+    form.RetimeLastKeyFrame();
     p.Keys.X[1] = 880;
     p.Keys.Y[1] = 624;
-    form->RebuildFrameTable();
+    form.RebuildFrameTable();
   }
 
   void PlayToTheEnd() {
     QEventLoop loop;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-      if (!form->Timer1.isActive()) loop.quit();
+      if (!form.Timer1.isActive()) loop.quit();
     });
     watch.start(5);
-    form->Joue->click();
+    form.Joue->click();
     loop.exec();
   }
 };
@@ -89,10 +81,10 @@ struct TPlayer {
 void BM_Play150FramesFullRoute(benchmark::State& state) {
   const int rate = int(state.range(0));
   TPlayer player(rate);
-  TFrameCounter counter(player.form->project, player.form->fond);
+  TFrameCounter counter(player.form.project, player.form.fond);
   double framesShown = 0, seconds = 0;
   for (auto _ : state) {
-    player.form->Debut->click();
+    player.form.Debut->click();
     QCoreApplication::processEvents();
     counter.Start();
     player.PlayToTheEnd();
@@ -108,7 +100,7 @@ BENCHMARK(BM_Play150FramesFullRoute)->Arg(25)->Arg(30)->Iterations(3)->Unit(benc
 // One timeline step while the camera pans: scroll, compose and present one frame.
 void BM_TimelineStepFullRoute(benchmark::State& state) {
   TPlayer player(25);
-  QSlider* timeline = player.form->TL;
+  QSlider* timeline = player.form.TL;
   for (auto _ : state) {
     timeline->setValue(timeline->value() == kFilmFrames ? 0 : timeline->value() + 1);
   }

@@ -1,8 +1,7 @@
 // Tracing figures: whole traces in the window (message pump and presenting included), the
 // walk alone, the message pump alone, and the smoothed path at the route's capacity.
-#include "app/form1.h"
+#include "bench_window.h"
 #include "render/composer.h"
-#include "tests/app/scripted_dialogs.h"
 #include "trace/smooth.h"
 #include "trace/tracer.h"
 
@@ -37,10 +36,10 @@ const QRect kCapacityBlock(200, 200, 259, 139);
 const QRect kBand(0, 300, 3600, 10);
 
 // The window shown on the offscreen platform with a map loaded, traced as a user does.
-class TWindowBench {
+class TWindowBench : TBenchWindow {
 public:
-  explicit TWindowBench(const QString& mapPath) : form(dialogs, dir.path() + '/') { Load(mapPath); }
-  explicit TWindowBench(const QImage& map) : form(dialogs, dir.path() + '/') { Load(Save(map)); }
+  explicit TWindowBench(const QString& mapPath) { LoadMap(mapPath); }
+  explicit TWindowBench(const QImage& map) { LoadMap(map); }
 
   // Back to the map without a route, as before the first trace.
   void Reset() {
@@ -59,25 +58,10 @@ public:
   void ProcessMessages() { form.ProcessMessages(); }
 
 private:
-  void Load(const QString& mapPath) {
-    form.show();
-    dialogs.openAnswers.push_back(mapPath);
-    form.Charger->click();
-    QCoreApplication::processEvents();
-  }
-  QString Save(const QImage& map) {
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("carte.bmp"));
-    map.convertToFormat(QImage::Format_RGB888).save(path, "BMP");
-    return path;
-  }
   void Send(QEvent::Type type, QPoint at, Qt::MouseButton button) {
     QMouseEvent event(type, at, form.fond->mapToGlobal(at), button, button, Qt::NoModifier);
     QApplication::sendEvent(form.fond, &event);
   }
-
-  QTemporaryDir dir;
-  TScriptedDialogs dialogs;
-  TForm1 form;
 };
 
 void RunWindowTrace(benchmark::State& state, TWindowBench& bench, QPoint start) {
