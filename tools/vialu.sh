@@ -3,16 +3,18 @@
 #   tools/vialu.sh run     build and start the program
 #   tools/vialu.sh test    build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 #   tools/vialu.sh bench   build optimised, run the benchmarks
+#   tools/vialu.sh fuzz [SECONDS]   build the fuzz targets with clang, run each for SECONDS (60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ make cmake pkg-config qt6-base-dev libavformat-dev libavcodec-dev libswscale-dev
           libavutil-dev libgtest-dev libbenchmark-dev ffmpeg fonts-liberation2 fonts-dejavu-core
           qt6-translations-l10n)
+fuzz_packages=(clang-14 libclang-rt-14-dev)
 
-install_missing() {
+install_missing() {  # install_missing [PACKAGE...]: the build's packages and any given
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -47,8 +49,27 @@ case "${1:-run}" in
     build build-bench -DCMAKE_BUILD_TYPE=Release -DVIALU_TESTS=OFF
     QT_QPA_PLATFORM=offscreen ./build-bench/vialu_bench "${@:2}"
     ;;
+  fuzz)
+    install_missing "${fuzz_packages[@]}"
+    CC=clang-14 CXX=clang++-14 build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIALU_FUZZ=ON \
+      -DVIALU_TESTS=OFF -DVIALU_BENCH=OFF
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    seconds=${2:-60}
+    for target in build-fuzz/fuzz_*; do
+      [ -x "$target" ] || continue
+      name=$(basename "$target"); name=${name#fuzz_}
+      work=$(mktemp -d)  # new inputs go here; the committed seeds stay as they are
+      echo "== fuzz $name for ${seconds}s"
+      "$target" -max_total_time="$seconds" -print_final_stats=1 "$work" "fuzz/corpus/$name" 2>&1 |
+        grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' || true
+      status=${PIPESTATUS[0]}
+      rm -rf "$work"
+      [ "$status" -eq 0 ] || { echo "fuzz $name failed ($status)" >&2; exit 1; }
+    done
+    ;;
   *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test|bench|fuzz" >&2
     exit 2
     ;;
 esac
