@@ -61,11 +61,13 @@ case "${1:-run}" in
       name=$(basename "$target"); name=${name#fuzz_}
       work=$(mktemp -d)  # new inputs go here; the committed seeds stay as they are
       echo "== fuzz $name for ${seconds}s"
-      "$target" -max_total_time="$seconds" -print_final_stats=1 "$work" "fuzz/corpus/$name" 2>&1 |
-        grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' || true
-      status=${PIPESTATUS[0]}
-      rm -rf "$work"
-      [ "$status" -eq 0 ] || { echo "fuzz $name failed ($status)" >&2; exit 1; }
+      status=0
+      "$target" -max_total_time="$seconds" -print_final_stats=1 "$work" "fuzz/corpus/$name" \
+        >"$work.log" 2>&1 || status=$?
+      grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$work.log" || true
+      [ "$status" -eq 0 ] || { tail -60 "$work.log" >&2; echo "fuzz $name failed ($status)" >&2; }
+      rm -rf "$work" "$work.log"
+      [ "$status" -eq 0 ] || exit 1
     done
     ;;
   *)
