@@ -131,6 +131,7 @@ void TForm1::Wire() {
   On(Button13, &QPushButton::clicked, &TForm1::Button13Click);
   On(creerIC, &QPushButton::clicked, &TForm1::creerICClick);
   On(SupIC, &QPushButton::clicked, &TForm1::SupICClick);
+  On(suivreIC, &QPushButton::clicked, &TForm1::suivreICClick);
   connect(Icle, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     Guard([this, item] { IcleClick(Icle->row(item)); });
   });

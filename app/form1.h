@@ -81,6 +81,8 @@ public:
   QLabel* Label9;
   QListWidget* Icle;
   QPushButton *creerIC, *SupIC;
+  // The follow camera.
+  QPushButton* suivreIC;
 
   // Page "Options" and its pages.
   QTabWidget* PageControl1;
@@ -145,6 +147,8 @@ public:
   void creerICClick();
   void SupICClick();
   void IcleClick(int k);
+  // "Suivre le tracé": after a confirmation, key frames that follow the head of the route.
+  void suivreICClick();
 
   // Timeline.
   void TLChange();
@@ -154,6 +158,8 @@ public:
 
   // Map and display pictures; panning; the end-cap.
   void ChargerClick();
+  // Opens the map at path as "Charger" does with it (`vialu MAP.bmp`); errors are shown.
+  void OpenMapFile(const QString& path);
   void Button12Click();
   void CheckClick();
   void AsclChange();
@@ -219,6 +225,9 @@ private:
   void FillLanguageStepsWithoutTable();
   void SelectPage(QTabWidget* pages, int index);
 
+  // "Charger" once its dialog has answered.
+  void LoadMap(const QString& path);
+  void ResetEndCapLength();
   // Loads a picture into the map surface, unless it holds that file already.
   void LoadMapSurface(const QString& path);
 

@@ -2,6 +2,7 @@
 #include "app/form1.h"
 
 #include "model/notation.h"
+#include "timeline/follow.h"
 #include "timeline/keyframes.h"
 
 #include <QLineEdit>
@@ -92,6 +93,21 @@ void TForm1::IcleClick(int k) {
   if (k < 0 || k >= project.Keys.Count) return;
   TL->setValue(project.Keys.T[k]);
   SetScroll(project.Keys.X[k], project.Keys.Y[k]);
+}
+
+void TForm1::suivreICClick() {
+  if (!MapLoaded()) return;
+  if (project.Route.Last < 0) {
+    dialogs.ShowMessage(QStringLiteral("Tracer d'abord l'itinéraire : la caméra suit sa tête"));
+    return;
+  }
+  if (!dialogs.AskYesNo(QStringLiteral("Remplacer les images clés par une caméra qui suit le tracé ?"))) return;
+  FollowRoute(project);
+  FillList(Icle, KeyFrameLabels(project.Keys));
+  RefreshKeyFrameButtons();
+  RebuildFrameTable();
+  const int p = project.Position;
+  if (!SetScroll(project.Frames.FX[p], project.Frames.FY[p])) Redraw();
 }
 
 bool TForm1::SetScroll(int x, int y) {

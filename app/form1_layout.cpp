@@ -245,6 +245,8 @@ void TForm1::BuildKeysPage() {
   Icle = Place(new QListWidget(p), "Icle", 56, 180, 65, 85);
   creerIC = Button(p, "creerIC", 54, 272, 75, 25, QStringLiteral("Créer"));
   SupIC = Button(p, "SupIC", 54, 304, 75, 25, QStringLiteral("Supprimer"));
+  suivreIC = Button(p, "suivreIC", 34, 344, 115, 25, QStringLiteral("Suivre le tracé"),
+                    QStringLiteral("Des images clés qui gardent la tête du tracé au milieu de la vue"));
 }
 
 void TForm1::BuildOptionsPages() {

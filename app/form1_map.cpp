@@ -45,13 +45,28 @@ void TForm1::LoadMapSurface(const QString& path) {
 }
 
 void TForm1::ChargerClick() {
+  ResetEndCapLength();
+  const std::optional<QString> path = dialogs.OpenPicture(kMapFilter);
+  if (!path) return;
+  LoadMap(*path);
+}
+
+void TForm1::OpenMapFile(const QString& path) {
+  Guard([&] {
+    ResetEndCapLength();
+    LoadMap(path);
+  });
+}
+
+void TForm1::ResetEndCapLength() {
   UpDown1->SetPosition(30);
   bordnb->setText(QStringLiteral("30"));
   project.EndCapLength = bordnb->text();
-  const std::optional<QString> path = dialogs.OpenPicture(kMapFilter);
-  if (!path) return;
+}
+
+void TForm1::LoadMap(const QString& path) {
   image1Source.clear();  // the user asked for this file: read it afresh
-  LoadMapSurface(*path);
+  LoadMapSurface(path);
   project.MapWidth = surfaces.Image1.Width();
   project.MapHeight = surfaces.Image1.Height();
   if (project.MapWidth > kViewWidth - 1 && project.MapHeight > kViewHeight - 1) {
@@ -59,7 +74,7 @@ void TForm1::ChargerClick() {
     SetScrollRange(Asch, project.MapHeight, kViewHeight);
     surfaces.Image1.Flip();
     Redraw();
-    const QFileInfo file(*path);
+    const QFileInfo file(path);
     project.MapDir = file.absolutePath() + '/';
     project.MapName = file.fileName();
     project.ParamName = SplitField(project.MapName, 1, '.') + QStringLiteral(".vrd");

@@ -1,8 +1,11 @@
 // Vialu: turns a route drawn on a map picture into a film in which it draws itself.
+#include "app/app_icon.h"
 #include "app/form1.h"
 #include "app/qt_dialogs.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
@@ -11,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vialu"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vialu"));
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawAppIcon(256))));
   // The toolkit's own dialogs (files, colours, fonts) speak French like the window.
   QTranslator toolkitFrench;
   if (toolkitFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -21,5 +25,8 @@ int main(int argc, char** argv) {
   const QRect screen = form.screen()->availableGeometry();
   form.move(screen.center() - form.frameGeometry().center() + form.pos());
   form.show();
+  // `vialu MAP.bmp`, as a file manager's "Open with" starts it.
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 1) form.OpenMapFile(arguments[1]);
   return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "export/bmp_export.h"
 #include "export/encoders.h"
+#include "export/ffmpeg_owners.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -23,40 +24,6 @@ extern "C" {
 #include <memory>
 
 namespace {
-
-struct TFormatDeleter {
-  void operator()(AVFormatContext* c) const {
-    avio_closep(&c->pb);
-    avformat_free_context(c);
-  }
-};
-struct TCodecDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct TFrameDeleter {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct TPacketDeleter {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct TScalerDeleter {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-// Buffers still lent to an encoder go back to nothing once it lets them go.
-struct TPoolDeleter {
-  void operator()(AVBufferPool* p) const { av_buffer_pool_uninit(&p); }
-};
-// Owns a dictionary through the pointer FFmpeg's calls take the address of.
-struct TDictionaryDeleter {
-  void operator()(AVDictionary** d) const { av_dict_free(d); }
-};
-using TDictionaryGuard = std::unique_ptr<AVDictionary*, TDictionaryDeleter>;
-
-QString AvErrorText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return QString::fromUtf8(text);
-}
 
 // The muxer, shared by the file and its streams: it lives until the last of them is
 // released, whatever their order, and then writes the index and closes the file.

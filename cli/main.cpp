@@ -1,0 +1,46 @@
+// vialu-render: the film of a map's route, from the command line, with the window's core.
+#include "cli/progress.h"
+#include "cli/render_job.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void SayError(const QString& message) {
+  std::fprintf(stderr, "vialu-render : %s\n", QString(message).replace('\n', ' ').toUtf8().constData());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Text is drawn on pictures only: no display is needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("vialu-render"));
+  try {
+    const TRenderOptions options = ParseRenderArguments(QGuiApplication::arguments().mid(1));
+    if (options.help) {
+      std::fputs(RenderHelpText().toUtf8().constData(), stdout);
+      return kExitOk;
+    }
+    const TProgressLine::TMode mode = options.quiet            ? TProgressLine::TMode::quiet
+                                      : isatty(STDERR_FILENO) ? TProgressLine::TMode::terminal
+                                                              : TProgressLine::TMode::lines;
+    TProgressLine progress(mode, stderr);
+    QStringList warnings;
+    RunRender(options, progress, warnings);
+    for (const QString& w : warnings) SayError(w);
+    return kExitOk;
+  } catch (const ERenderError& e) {
+    SayError(e.Message());
+    return e.Code();
+  } catch (const EVialuError& e) {
+    SayError(e.Message());
+    return kExitFailure;
+  } catch (const std::exception& e) {
+    SayError(QString::fromLocal8Bit(e.what()));
+    return kExitFailure;
+  }
+}

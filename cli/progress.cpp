@@ -1,0 +1,44 @@
+#include "cli/progress.h"
+
+#include <QLocale>
+#include <cmath>
+
+QString TProgressLine::Line(int done, int total, double seconds) {
+  const QLocale french(QLocale::French);
+  const double rate = seconds > 0 ? done / seconds : 0;
+  QString line = QStringLiteral("Image %1/%2  %3 images/s").arg(done).arg(total).arg(french.toString(rate, 'f', 1));
+  if (rate > 0 && done < total) {
+    const int left = int(std::ceil((total - done) / rate));
+    line += QStringLiteral("  reste %1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
+  }
+  return line;
+}
+
+void TProgressLine::Started(int frames) {
+  total = frames;
+  lastTenth = 0;
+  clock.start();
+}
+
+void TProgressLine::FrameDone(int done) {
+  if (mode == TMode::quiet || total <= 0) return;
+  if (mode == TMode::terminal) {
+    // Five times a second is all an eye reads.
+    if (clock.elapsed() - lastShown < 200 && done < total) return;
+    lastShown = clock.elapsed();
+    std::fprintf(out, "\r%s\033[K", Line(done, total, clock.elapsed() / 1000.0).toUtf8().constData());
+    std::fflush(out);
+    shown = true;
+    return;
+  }
+  const int tenth = int(qint64(done) * 10 / total);
+  if (tenth <= lastTenth) return;
+  lastTenth = tenth;
+  std::fprintf(out, "vialu-render : %d %% (%s)\n", tenth * 10, Line(done, total, clock.elapsed() / 1000.0).toUtf8().constData());
+  std::fflush(out);
+}
+
+void TProgressLine::Finished() {
+  if (shown) std::fputc('\n', out);
+  shown = false;
+}

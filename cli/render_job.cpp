@@ -1,0 +1,340 @@
+#include "cli/render_job.h"
+
+#include "export/avi_export.h"
+#include "export/bmp_export.h"
+#include "export/encoders.h"
+#include "export/film_writer.h"
+#include "export/output_file.h"
+#include "model/notation.h"
+#include "render/composer.h"
+#include "timeline/duration.h"
+#include "timeline/follow.h"
+#include "timeline/keyframes.h"
+#include "trace/smooth.h"
+#include "trace/tracer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+// Runs a step; a core error becomes a failure with the step's exit code.
+template <class Step>
+decltype(auto) Stage(TExitCode code, Step&& step) {
+  try {
+    return step();
+  } catch (const ERenderError&) {
+    throw;
+  } catch (const EVialuError& e) {
+    throw ERenderError(code, e.Message());
+  } catch (const std::bad_alloc&) {
+    throw ERenderError(code, QStringLiteral("mémoire insuffisante"));
+  }
+}
+
+[[noreturn]] void InputError(const QString& message) { throw ERenderError(kExitInput, message); }
+[[noreturn]] void OutputError(const QString& message) { throw ERenderError(kExitOutput, message); }
+
+void LoadMap(const QString& path, TProject& project, TSurfaces& surfaces) {
+  if (!QFileInfo(path).isFile()) InputError(QStringLiteral("%1 : carte introuvable").arg(path));
+  Stage(kExitInput, [&] { surfaces.Image1.LoadFromFile(path); });
+  project.MapWidth = surfaces.Image1.Width();
+  project.MapHeight = surfaces.Image1.Height();
+  if (project.MapWidth < kViewWidth || project.MapHeight < kViewHeight)
+    InputError(QStringLiteral("%1 : %2 x %3 pixels, la carte doit en avoir 720 x 576 au moins")
+                   .arg(path).arg(project.MapWidth).arg(project.MapHeight));
+  const QFileInfo file(path);
+  project.MapDir = file.absolutePath() + '/';
+  project.MapName = file.fileName();
+  project.ParamName = SplitField(project.MapName, 1, '.') + QStringLiteral(".vrd");
+  project.EndCapLength = QStringLiteral("30");  // as loading a map in the window sets it
+}
+
+void ReadParameters(const QString& path, TProject&) {
+  InputError(QStringLiteral("%1 : ce programme ne lit pas encore les fichiers paramètres").arg(path));
+}
+
+void SaveParameters(const QString& path, const TProject&) {
+  OutputError(QStringLiteral("%1 : ce programme n'écrit pas encore les fichiers paramètres").arg(path));
+}
+
+// A trace as a click on the viewport makes it: the viewport shows the current frame, the
+// followed colour is the pixel under the click, the route starts afresh.
+void Trace(const TRenderOptions& o, TProject& project, TSurfaces& surfaces, QStringList& warnings) {
+  const TPixelPoint at = *o.trace;
+  if (at.x >= project.MapWidth || at.y >= project.MapHeight)
+    InputError(QStringLiteral("--trace %1,%2 : hors de la carte (%3 x %4)")
+                   .arg(at.x).arg(at.y).arg(project.MapWidth).arg(project.MapHeight));
+  TQuietTraceHost host(project);
+  const TPixelPoint view = o.scroll.value_or(
+      at.x < kViewWidth && at.y < kViewHeight ? TPixelPoint{0, 0} : TPixelPoint{at.x - kViewWidth / 2, at.y - kViewHeight / 2});
+  host.SetScroll(view.x, view.y);
+  if (at.x < project.ScrollX || at.x >= project.ScrollX + kViewWidth || at.y < project.ScrollY ||
+      at.y >= project.ScrollY + kViewHeight)
+    InputError(QStringLiteral("--trace %1,%2 : hors de la vue %3,%4 (720 x 576)")
+                   .arg(at.x).arg(at.y).arg(project.ScrollX).arg(project.ScrollY));
+  Stage(kExitInput, [&] { RenderFrame(project, surfaces, project.Frames.FP[project.Position]); });
+  project.FollowColour = surfaces.fond.Pixel(at.x - project.ScrollX, at.y - project.ScrollY);
+  project.RouteColour = o.colour ? TColor(*o.colour) : project.FollowColour;
+  project.MagnifierActive = false;  // the window switches it off too: its lens would hide the route
+  project.NewRouteMode = true;
+  project.TraceRequested = true;
+  TTracer tracer(project, surfaces, host);
+  tracer.Begin(at.x, at.y);
+  const TTraceEnd end = Stage(kExitInput, [&] { return tracer.Walk(); });
+  project.TraceRequested = false;
+  if (end == TTraceEnd::RouteFull)
+    warnings << QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé").arg(kRouteCapacity);
+  SmoothPath(project);
+}
+
+void ApplyFilmOptions(const TRenderOptions& o, TProject& project) {
+  if (o.fps) {
+    const QString duration = FormatFrameTime(project.TotalFrames, project.FramesPerSecond);
+    ChangeFrameRate(project, *o.fps, duration);
+  }
+  if (!o.duration.isEmpty()) {
+    static const QRegularExpression notation(QStringLiteral("^\\d{1,2}:\\d{1,2}$"));
+    if (!notation.match(o.duration).hasMatch())
+      throw ERenderError(kExitUsage, QStringLiteral("--duration %1 : ss:ii est attendu (secondes:images)").arg(o.duration));
+    const qint64 frames = Stage(kExitUsage, [&] { return ParseFrameTime(o.duration, project.FramesPerSecond); });
+    if (frames < kMinTotalFrames || frames > kMaxTotalFrames)
+      throw ERenderError(kExitUsage, QStringLiteral("--duration %1 : de 1 à %2 images").arg(o.duration).arg(kMaxTotalFrames));
+    project.TotalFrames = int(frames);
+    RetimeLastKeyFrameTable(project);
+  }
+  BuildFrameTable(project);
+  if (o.follow) Stage(kExitInput, [&] { FollowRoute(project); });
+}
+
+// Frame n of the film, as the window's export takes it from the viewport. Transparent:
+// the frame composed over a black and over a white map; what differs is the map.
+class TFilmComposer {
+public:
+  TFilmComposer(TProject& project, TSurfaces& surfaces, bool transparent) : project(project), surfaces(surfaces) {
+    if (!transparent) return;
+    overlay = std::make_unique<TProject>(project);
+    overlay->MagnifierActive = false;  // only the route, the end-cap and the legend
+    for (int i = 0; i < 2; ++i) {
+      mattes[i] = std::make_unique<TSurfaces>();
+      mattes[i]->Image1.SetSize(project.MapWidth, project.MapHeight);
+      mattes[i]->Image1.Fill(i == 0 ? clBlack : TColor(0x00FFFFFF));
+    }
+    matted = QImage(kViewWidth, kViewHeight, QImage::Format_ARGB32);
+  }
+
+  int LastFrame() const { return project.Frames.Last; }
+
+  const QImage& Compose(int n) {
+    return Stage(kExitInput, [&]() -> const QImage& {
+      Draw(project, surfaces, n);
+      if (!overlay) return surfaces.fond.Image();
+      Draw(*overlay, *mattes[0], n);
+      Draw(*overlay, *mattes[1], n);
+      const QImage &black = mattes[0]->fond.Image(), &white = mattes[1]->fond.Image();
+      for (int y = 0; y < kViewHeight; ++y) {
+        const QRgb* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
+        const QRgb* w = reinterpret_cast<const QRgb*>(white.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(matted.scanLine(y));
+        for (int x = 0; x < kViewWidth; ++x) out[x] = b[x] == w[x] ? (b[x] | 0xFF000000u) : 0u;
+      }
+      return matted;
+    });
+  }
+
+  // Every colour the overlays draw, so a palette keeps them exact.
+  std::vector<QRgb> DrawnColours() const {
+    std::set<QRgb> colours;
+    for (int i = 0; i <= project.Route.Last; ++i) colours.insert(ColorToRgb(project.Route.C[size_t(i)]) & 0xFFFFFF);
+    if (project.EndCapActive) colours.insert(ColorToRgb(project.EndCapColour) & 0xFFFFFF);
+    if (project.LegendActive) colours.insert(ColorToRgb(project.LegendFont.colour) & 0xFFFFFF);
+    if (project.LegendActive && project.ShadowActive) colours.insert(ColorToRgb(project.ShadowColour) & 0xFFFFFF);
+    return {colours.begin(), colours.end()};
+  }
+
+private:
+  // As the window's timeline does it: position n, the scroll bars (clamped) at the frame
+  // table's camera, then the composer.
+  static void Draw(TProject& p, TSurfaces& s, int n) {
+    p.Position = n;
+    TQuietTraceHost(p).SetScroll(p.Frames.FX[size_t(n)], p.Frames.FY[size_t(n)]);
+    RenderFrame(p, s, p.Frames.FP[size_t(n)]);
+  }
+
+  TProject& project;
+  TSurfaces& surfaces;
+  std::unique_ptr<TProject> overlay;
+  std::unique_ptr<TSurfaces> mattes[2];
+  QImage matted;
+};
+
+void RefuseExisting(const QString& path, bool force) {
+  if (!force && QFileInfo::exists(path)) OutputError(OutputExistsMessage(path));
+}
+
+void WriteImage(const QImage& image, bool png, const QString& path, bool force) {
+  Stage(kExitOutput, [&] {
+    TOutputFile file(path);
+    if (png) {
+      if (!image.save(file.TemporaryPath(), "PNG"))
+        throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
+    } else {
+      WriteBmp24(image, file.TemporaryPath());
+    }
+    file.Commit(force);
+  });
+}
+
+TFilmFormat FilmFormat(TOutputKind kind) {
+  switch (kind) {
+    case TOutputKind::webm: return TFilmFormat::webm;
+    case TOutputKind::gif: return TFilmFormat::gif;
+    case TOutputKind::mov: return TFilmFormat::mov;
+    default: return TFilmFormat::mp4;
+  }
+}
+
+void RenderFilm(const TRenderOptions& o, TFilmComposer& composer, int rate, IRenderProgress& progress) {
+  const int last = composer.LastFrame();
+  TFilmSettings settings;
+  settings.format = FilmFormat(o.kind);
+  settings.rate = rate;
+  settings.alpha = o.transparent;
+  settings.quality = o.quality.value_or(-1);
+  if (FilmEncoder(settings.format, settings.alpha).isEmpty())
+    OutputError(QStringLiteral("%1 : ce FFmpeg n'a pas d'encodeur pour ce format").arg(o.output));
+  Stage(kExitOutput, [&] {
+    TOutputFile file(o.output);
+    TFilmWriter writer(file.TemporaryPath(), settings);
+    // GIF's colours come from the finished route, which shows them all.
+    if (settings.format == TFilmFormat::gif) writer.SetPalette(composer.Compose(last), composer.DrawnColours());
+    progress.Started(last + 1);
+    for (int n = 0; n <= last; ++n) {
+      writer.Write(composer.Compose(n));
+      progress.FrameDone(n + 1);
+    }
+    writer.Finish();
+    file.Commit(o.force);
+  });
+}
+
+// The codec dialog's answer comes from the command line; the export's messages are
+// the failure's.
+class TCommandLineAviDialogs : public IAviDialogs {
+public:
+  explicit TCommandLineAviDialogs(TCodecOptions options) : options(std::move(options)) {}
+  bool PickCodec(TCodecOptions& chosen, int) override {
+    chosen = options;
+    return true;
+  }
+  void ShowMessage(const QString& text) override { message = text; }
+  QString message;
+
+private:
+  TCodecOptions options;
+};
+
+void RenderAvi(const TRenderOptions& o, TProject& project, TSurfaces& surfaces, TFilmComposer& composer,
+               IRenderProgress& progress) {
+  TCodecOptions codec;
+  codec.encoder = o.codec.isEmpty() ? QStringLiteral("mjpeg") : o.codec;
+  const TEncoderInfo* encoder = FindOfferedEncoder(codec.encoder);
+  if (!encoder) {
+    QStringList names;
+    for (const TEncoderInfo& e : OfferedEncoders()) names << e.name;
+    throw ERenderError(kExitUsage, QStringLiteral("--codec %1 : encodeur inconnu (%2)").arg(codec.encoder, names.join(", ")));
+  }
+  if (o.quality) {
+    if (!encoder->quality || *o.quality < encoder->quality->minimum || *o.quality > encoder->quality->maximum)
+      throw ERenderError(kExitUsage, encoder->quality ? QStringLiteral("--quality %1 : %2 pour %3")
+                                                            .arg(*o.quality).arg(encoder->quality->hint, codec.encoder)
+                                                      : QStringLiteral("--quality : sans effet sur %1").arg(codec.encoder));
+    codec.quality = *o.quality;
+  }
+  Stage(kExitOutput, [&] {
+    TOutputFile file(o.output);
+    TAviExportJob job;
+    job.outputName = file.TemporaryPath();
+    job.rate = project.FramesPerSecond;
+    job.lastFrame = composer.LastFrame();
+    job.viewport = &surfaces.fond;
+    job.composeFrame = [&](int n) {
+      composer.Compose(n);
+      if (n > 0) progress.FrameDone(n);
+    };
+    TFfmpegAviServices services;
+    TCommandLineAviDialogs dialogs(codec);
+    progress.Started(job.lastFrame + 1);
+    const TAviExportResult result = ExportAvi(job, services, dialogs);
+    if (!result.saved)
+      throw EFileError(QStringLiteral("%1 : %2 (%3)").arg(o.output, QString(result.message).replace('\n', ' '), result.reason));
+    progress.FrameDone(job.lastFrame + 1);
+    file.Commit(o.force);
+  });
+}
+
+}  // namespace
+
+void RunRender(const TRenderOptions& o, IRenderProgress& progress, QStringList& warnings) {
+  // A single output that exists is refused before any work.
+  if (o.kind != TOutputKind::sequence) RefuseExisting(o.output, o.force);
+  TProject project;
+  TSurfaces surfaces;
+  ResetKeyFrames(project);
+  BuildFrameTable(project);
+  LoadMap(o.map, project, surfaces);
+
+  const QString params = o.params.isEmpty() ? project.MapDir + project.ParamName : o.params;
+  if (QFileInfo::exists(params)) {
+    if (!o.trace || !o.params.isEmpty()) ReadParameters(params, project);
+  } else if (!o.params.isEmpty()) {
+    InputError(QStringLiteral("%1 : fichier paramètres introuvable").arg(params));
+  } else if (!o.trace) {
+    InputError(QStringLiteral("%1 : pas de fichier paramètres à côté de la carte (--trace X,Y pour tracer la route)")
+                   .arg(params));
+  }
+  if (o.trace) Trace(o, project, surfaces, warnings);
+  ApplyFilmOptions(o, project);
+  if (o.save) SaveParameters(project.MapDir + project.ParamName, project);
+
+  TFilmComposer composer(project, surfaces, o.transparent);
+  const int last = composer.LastFrame();
+  switch (o.kind) {
+    case TOutputKind::still: {
+      if (*o.frame > last) throw ERenderError(kExitUsage, QStringLiteral("--frame %1 : le film va de 0 à %2").arg(*o.frame).arg(last));
+      progress.Started(1);
+      WriteImage(composer.Compose(*o.frame), o.png, o.output, o.force);
+      progress.FrameDone(1);
+      break;
+    }
+    case TOutputKind::sequence: {
+      for (int n = 0; n <= last; ++n) RefuseExisting(SequenceFileName(o.output, n), o.force);
+      progress.Started(last + 1);
+      QStringList written;
+      try {
+        for (int n = 0; n <= last; ++n) {
+          const QString name = SequenceFileName(o.output, n);
+          WriteImage(composer.Compose(n), o.png, name, o.force);
+          written << name;
+          progress.FrameDone(n + 1);
+        }
+      } catch (...) {
+        // A sequence cut short is no film: what this run wrote goes.
+        for (const QString& name : written) QFile::remove(name);
+        throw;
+      }
+      break;
+    }
+    case TOutputKind::avi:
+      RenderAvi(o, project, surfaces, composer, progress);
+      break;
+    default:
+      RenderFilm(o, composer, project.FramesPerSecond, progress);
+      break;
+  }
+  progress.Finished();
+}

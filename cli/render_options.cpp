@@ -1,0 +1,170 @@
+#include "cli/render_options.h"
+
+#include "timeline/duration.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QRegularExpression& NumberField() {
+  static const QRegularExpression field(QStringLiteral("%(0[1-9])?d"));
+  return field;
+}
+
+[[noreturn]] void Usage(const QString& message) {
+  throw ERenderError(kExitUsage, message + QStringLiteral(" (vialu-render --help)"));
+}
+
+int Integer(const QString& option, const QString& text, int minimum, int maximum) {
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  if (!ok || value < minimum || value > maximum)
+    Usage(QStringLiteral("%1 %2 : un entier de %3 à %4 est attendu").arg(option, text).arg(minimum).arg(maximum));
+  return value;
+}
+
+TPixelPoint Point(const QString& option, const QString& text) {
+  const QStringList parts = text.split(',');
+  if (parts.size() != 2) Usage(QStringLiteral("%1 %2 : X,Y est attendu").arg(option, text));
+  return {Integer(option, parts[0], 0, 1 << 20), Integer(option, parts[1], 0, 1 << 20)};
+}
+
+quint32 Colour(const QString& text) {
+  static const QRegularExpression hex(QStringLiteral("^#?[0-9A-Fa-f]{6}$"));
+  if (!hex.match(text).hasMatch()) Usage(QStringLiteral("--colour %1 : RRGGBB en hexadécimal est attendu").arg(text));
+  const quint32 rgb = text.right(6).toUInt(nullptr, 16);
+  return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;  // 0x00BBGGRR
+}
+
+void PickKind(TRenderOptions& o) {
+  const QString name = o.output.toLower();
+  const bool numbered = NumberField().match(o.output).hasMatch();
+  o.png = name.endsWith(QStringLiteral(".png"));
+  if (o.png || name.endsWith(QStringLiteral(".bmp"))) {
+    if (numbered == o.frame.has_value())
+      Usage(QStringLiteral("%1 : une suite d'images demande un nom avec %04d, une image seule --frame N").arg(o.output));
+    o.kind = numbered ? TOutputKind::sequence : TOutputKind::still;
+    if (o.transparent && !o.png) Usage(QStringLiteral("--transparent : le BMP n'a pas de transparence, prendre .png"));
+    return;
+  }
+  if (numbered) Usage(QStringLiteral("%1 : une suite d'images se termine par .png ou .bmp").arg(o.output));
+  if (o.frame) Usage(QStringLiteral("--frame : une image seule se termine par .png ou .bmp"));
+  if (name.endsWith(QStringLiteral(".mp4"))) o.kind = TOutputKind::mp4;
+  else if (name.endsWith(QStringLiteral(".webm"))) o.kind = TOutputKind::webm;
+  else if (name.endsWith(QStringLiteral(".gif"))) o.kind = TOutputKind::gif;
+  else if (name.endsWith(QStringLiteral(".mov"))) o.kind = TOutputKind::mov;
+  else if (name.endsWith(QStringLiteral(".avi"))) o.kind = TOutputKind::avi;
+  else Usage(QStringLiteral("%1 : extension inconnue (.mp4, .webm, .avi, .gif, .mov, .png, .bmp)").arg(o.output));
+  if (o.transparent && o.kind != TOutputKind::webm && o.kind != TOutputKind::mov)
+    Usage(QStringLiteral("--transparent : seuls .webm, .mov et .png gardent la transparence"));
+  if (!o.codec.isEmpty() && o.kind != TOutputKind::avi) Usage(QStringLiteral("--codec : seulement pour un .avi"));
+  if (o.quality && (o.kind == TOutputKind::gif || o.kind == TOutputKind::mov))
+    Usage(QStringLiteral("--quality : sans effet sur %1").arg(o.output));
+}
+
+}  // namespace
+
+QString SequenceFileName(const QString& pattern, int n) {
+  const QRegularExpressionMatch m = NumberField().match(pattern);
+  if (!m.hasMatch()) return pattern;
+  const int width = m.captured(1).isEmpty() ? 0 : m.captured(1).mid(1).toInt();
+  QString name = pattern;
+  return name.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')));
+}
+
+TRenderOptions ParseRenderArguments(const QStringList& arguments) {
+  TRenderOptions o;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    auto value = [&]() -> QString {
+      if (i + 1 >= arguments.size()) Usage(QStringLiteral("%1 : une valeur est attendue après").arg(a));
+      return arguments[++i];
+    };
+    if (a == QLatin1String("-h") || a == QLatin1String("--help")) o.help = true;
+    else if (a == QLatin1String("-o") || a == QLatin1String("--output")) o.output = value();
+    else if (a == QLatin1String("--params")) o.params = value();
+    else if (a == QLatin1String("--trace")) o.trace = Point(a, value());
+    else if (a == QLatin1String("--scroll")) o.scroll = Point(a, value());
+    else if (a == QLatin1String("--colour") || a == QLatin1String("--color")) o.colour = Colour(value());
+    else if (a == QLatin1String("--save")) o.save = true;
+    else if (a == QLatin1String("--duration")) o.duration = value();
+    else if (a == QLatin1String("--fps")) {
+      const QString text = value();
+      o.fps = Integer(a, text, 1, 1000);
+      if (std::find(kFrameRates.begin(), kFrameRates.end(), *o.fps) == kFrameRates.end())
+        Usage(QStringLiteral("--fps %1 : 10, 12, 15, 20, 24, 25 ou 30 images par seconde").arg(text));
+    } else if (a == QLatin1String("--quality")) o.quality = Integer(a, value(), 0, 63);
+    else if (a == QLatin1String("--frame")) o.frame = Integer(a, value(), 0, kMaxTotalFrames);
+    else if (a == QLatin1String("--codec")) o.codec = value();
+    else if (a == QLatin1String("--follow")) o.follow = true;
+    else if (a == QLatin1String("--transparent")) o.transparent = true;
+    else if (a == QLatin1String("--force")) o.force = true;
+    else if (a == QLatin1String("-q") || a == QLatin1String("--quiet")) o.quiet = true;
+    else if (a.startsWith('-') && a.size() > 1) Usage(QStringLiteral("%1 : option inconnue").arg(a));
+    else if (o.map.isEmpty()) o.map = a;
+    else Usage(QStringLiteral("%1 : une seule carte à la fois").arg(a));
+  }
+  if (o.help) return o;
+  if (o.map.isEmpty()) Usage(QStringLiteral("la carte MAP.bmp manque"));
+  if (o.output.isEmpty()) Usage(QStringLiteral("le film à écrire manque : -o OUT"));
+  if (o.scroll && !o.trace) Usage(QStringLiteral("--scroll : seulement avec --trace"));
+  if (o.colour && !o.trace) Usage(QStringLiteral("--colour : seulement avec --trace"));
+  PickKind(o);
+  return o;
+}
+
+QString RenderHelpText() {
+  return QStringLiteral(
+      "vialu-render : le film d'une route tracée sur une carte BMP, sans fenêtre.\n"
+      "\n"
+      "Usage : vialu-render CARTE.bmp [options] -o SORTIE\n"
+      "\n"
+      "Le film est celui du fichier paramètres de la carte (CARTE.vrd, à côté d'elle, comme\n"
+      "l'enregistre « Sauver » de la fenêtre), avec le même calcul que la fenêtre.\n"
+      "\n"
+      "Sortie (l'extension choisit le format) :\n"
+      "  -o, --output SORTIE  .mp4 (H.264, lisible dans les navigateurs et les téléphones),\n"
+      "                       .webm (VP9 ou AV1), .avi (un codec du dialogue, --codec),\n"
+      "                       .gif, .mov (ProRes 4444), un nom avec %04d et .png ou .bmp\n"
+      "                       pour une suite numérotée (images 0 à N), .png ou .bmp avec\n"
+      "                       --frame N pour une image seule\n"
+      "  --frame N            l'image N du film seulement\n"
+      "  --codec NOM          encodeur de l'AVI : rawvideo, mjpeg (par défaut), ffv1, mpeg4, libx264\n"
+      "  --quality Q          qualité sur l'échelle de l'encodeur (crf de H.264, VP9, AV1 ;\n"
+      "                       qscale de Motion JPEG et MPEG-4)\n"
+      "  --transparent        seulement la route, l'embout et la légende, sur un fond\n"
+      "                       transparent (.webm en VP9, .mov en ProRes 4444, .png)\n"
+      "  --force              remplace une sortie qui existe déjà\n"
+      "  -q, --quiet          sans ligne de progression\n"
+      "\n"
+      "Fichier paramètres et tracé :\n"
+      "  --params FICHIER     un autre fichier paramètres que celui de la carte\n"
+      "  --trace X,Y          trace la route depuis ce pixel de la carte, en suivant sa couleur,\n"
+      "                       comme un clic dans la fenêtre\n"
+      "  --scroll X,Y         la vue (720 x 576) où commence le tracé ; par défaut celle du\n"
+      "                       coin haut gauche, ou centrée sur le pixel s'il n'y est pas\n"
+      "  --colour RRGGBB      la couleur de la route tracée (par défaut celle de la carte)\n"
+      "  --save               enregistre le fichier paramètres de la carte\n"
+      "\n"
+      "Film (remplace le fichier paramètres) :\n"
+      "  --duration ss:ii     durée (secondes:images), 1000 images au plus\n"
+      "  --fps N              10, 12, 15, 20, 24, 25 ou 30 images par seconde ; comme dans la\n"
+      "                       fenêtre, les images clés repartent de zéro (voir --follow)\n"
+      "  --follow             une caméra qui suit la tête de la route\n"
+      "\n"
+      "Sur un terminal, une ligne montre les images faites, les images par seconde et le\n"
+      "temps restant ; sinon une ligne tous les 10 %.\n"
+      "\n"
+      "Codes de sortie : 0 fait ; 2 ligne de commande ; 3 carte, fichier paramètres ou\n"
+      "tracé ; 4 sortie (existe déjà, écriture impossible, pas d'encodeur) ; 1 autre erreur.\n"
+      "Un rendu qui échoue ne laisse aucun fichier à moitié écrit sous le nom de la sortie.\n"
+      "\n"
+      "Exemples :\n"
+      "  vialu-render samples/demo_map.bmp -o demo.mp4\n"
+      "  vialu-render carte.bmp --trace 70,60 --colour 0000FF --follow --save -o film.mp4\n"
+      "  vialu-render carte.bmp --duration 20:00 --fps 25 -o film.webm\n"
+      "  vialu-render carte.bmp --codec ffv1 -o film.avi\n"
+      "  vialu-render carte.bmp --transparent -o surimpression.mov\n"
+      "  vialu-render carte.bmp -o images/film_%04d.png\n"
+      "  vialu-render carte.bmp --frame 150 -o fin.png\n");
+}

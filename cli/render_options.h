@@ -1,0 +1,59 @@
+// The command line of vialu-render: what to render, from what, and how; and the exit
+// codes that tell a script what went wrong.
+#pragma once
+#include "model/errors.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+enum TExitCode {
+  kExitOk = 0,
+  kExitFailure = 1,  // anything unforeseen
+  kExitUsage = 2,    // the command line itself
+  kExitInput = 3,    // the map, the parameter file, the trace
+  kExitOutput = 4,   // the output: exists, cannot be written, no encoder
+};
+
+// A failure that ends the run with its exit code; the message is the one stderr line.
+class ERenderError : public EVialuError {
+public:
+  ERenderError(TExitCode code, const QString& message) : EVialuError(message), code(code) {}
+  TExitCode Code() const { return code; }
+
+private:
+  TExitCode code;
+};
+
+// What the output's name asks for.
+enum class TOutputKind { mp4, webm, gif, mov, avi, sequence, still };
+
+struct TPixelPoint {
+  int x = 0, y = 0;
+};
+
+struct TRenderOptions {
+  bool help = false;
+  QString map;
+  QString params;             // empty: the map's own parameter file
+  QString output;
+  TOutputKind kind = TOutputKind::mp4;
+  bool png = false;           // sequence or still: PNG (otherwise BMP)
+  std::optional<TPixelPoint> trace, scroll;
+  std::optional<quint32> colour;  // 0x00BBGGRR
+  bool save = false;
+  QString duration;           // "ss:ii"
+  std::optional<int> fps, quality, frame;
+  QString codec;              // AVI encoder
+  bool follow = false, transparent = false, force = false, quiet = false;
+};
+
+// Parses the arguments after the program's name. Throws ERenderError(kExitUsage) naming
+// the argument at fault.
+TRenderOptions ParseRenderArguments(const QStringList& arguments);
+
+// Everything --help says, with examples.
+QString RenderHelpText();
+
+// Frame n's file of a sequence: the name's "%04d" (or %d, %0Nd) replaced by n.
+QString SequenceFileName(const QString& pattern, int n);

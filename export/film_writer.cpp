@@ -1,0 +1,340 @@
+#include "export/film_writer.h"
+
+#include "export/ffmpeg_owners.h"
+#include "model/errors.h"
+
+extern "C" {
+#include <libavutil/cpu.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <QFile>
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kPictureAlign = 64;
+
+struct TRecipe {
+  const char* encoder;
+  AVPixelFormat pixelFormat;
+  std::vector<std::pair<const char*, const char*>> options;
+};
+
+// Each format's encoders, best first; the first one this FFmpeg has is used.
+std::vector<TRecipe> Recipes(TFilmFormat format, bool alpha) {
+  switch (format) {
+    case TFilmFormat::mp4:
+      return {{"libx264", AV_PIX_FMT_YUV420P, {{"preset", "medium"}, {"profile", "high"}}}};
+    case TFilmFormat::webm:
+      if (alpha) return {{"libvpx-vp9", AV_PIX_FMT_YUVA420P, {{"deadline", "good"}, {"cpu-used", "4"}, {"row-mt", "1"}}}};
+      return {{"libvpx-vp9", AV_PIX_FMT_YUV420P, {{"deadline", "good"}, {"cpu-used", "4"}, {"row-mt", "1"}}},
+              {"libsvtav1", AV_PIX_FMT_YUV420P, {{"preset", "8"}}},
+              {"libaom-av1", AV_PIX_FMT_YUV420P, {{"cpu-used", "6"}, {"row-mt", "1"}}}};
+    case TFilmFormat::gif:
+      return {{"gif", AV_PIX_FMT_PAL8, {}}};
+    case TFilmFormat::mov:
+      return {{"prores_ks", alpha ? AV_PIX_FMT_YUVA444P10LE : AV_PIX_FMT_YUV444P10LE, {{"profile", "4444"}}},
+              {"png", alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24, {}}};
+  }
+  return {};
+}
+
+const char* MuxerName(TFilmFormat format) {
+  switch (format) {
+    case TFilmFormat::mp4: return "mp4";
+    case TFilmFormat::webm: return "webm";
+    case TFilmFormat::gif: return "gif";
+    case TFilmFormat::mov: return "mov";
+  }
+  return "";
+}
+
+bool Has(const TRecipe& recipe) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(recipe.encoder);
+  if (!codec || !codec->pix_fmts) return codec != nullptr;
+  for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f)
+    if (*f == recipe.pixelFormat) return true;
+  return false;
+}
+
+std::optional<TRecipe> FindRecipe(TFilmFormat format, bool alpha) {
+  for (TRecipe& recipe : Recipes(format, alpha))
+    if (Has(recipe)) return recipe;
+  return std::nullopt;
+}
+
+// GIF's 256 colours: the exact colours first, then the average colours of the most used
+// cells of a 16 x 16 x 16 grid; any other colour takes its nearest entry.
+class TPalette {
+public:
+  void Build(const QImage& picture, const std::vector<QRgb>& exact) {
+    count = 0;
+    lookup.assign(size_t(1) << 24, kUnset);
+    for (QRgb c : exact) Add(c & 0xFFFFFF);
+    struct TCell {
+      uint64_t n = 0, r = 0, g = 0, b = 0;
+    };
+    std::vector<TCell> cells(4096);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+      for (int x = 0; x < rgb.width(); ++x) {
+        TCell& cell = cells[size_t((qRed(row[x]) >> 4) << 8 | (qGreen(row[x]) >> 4) << 4 | qBlue(row[x]) >> 4)];
+        ++cell.n;
+        cell.r += qRed(row[x]);
+        cell.g += qGreen(row[x]);
+        cell.b += qBlue(row[x]);
+      }
+    }
+    std::vector<size_t> order(cells.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cells[a].n > cells[b].n; });
+    for (size_t i : order) {
+      const TCell& cell = cells[i];
+      if (cell.n == 0 || count == 256) break;
+      Add(qRgb(int(cell.r / cell.n), int(cell.g / cell.n), int(cell.b / cell.n)));
+    }
+    if (count == 0) Add(0);
+  }
+  bool Empty() const { return count == 0; }
+  const std::array<uint32_t, 256>& Colours() const { return colours; }
+  uint8_t Index(QRgb c) {
+    uint16_t& slot = lookup[c & 0xFFFFFF];
+    if (slot == kUnset) slot = Nearest(c);
+    return uint8_t(slot);
+  }
+
+private:
+  static constexpr uint16_t kUnset = 0xFFFF;
+  void Add(QRgb c) {
+    if (count == 256 || lookup[c & 0xFFFFFF] != kUnset) return;
+    colours[size_t(count)] = 0xFF000000u | (c & 0xFFFFFF);
+    lookup[c & 0xFFFFFF] = uint16_t(count++);
+  }
+  uint16_t Nearest(QRgb c) const {
+    int best = 0;
+    long bestDistance = LONG_MAX;
+    for (int i = 0; i < count; ++i) {
+      const long dr = qRed(colours[size_t(i)]) - qRed(c), dg = qGreen(colours[size_t(i)]) - qGreen(c),
+                 db = qBlue(colours[size_t(i)]) - qBlue(c);
+      const long d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+      if (d < bestDistance) bestDistance = d, best = i;
+    }
+    return uint16_t(best);
+  }
+  std::array<uint32_t, 256> colours{};
+  int count = 0;
+  std::vector<uint16_t> lookup;  // by 24-bit colour
+};
+
+}  // namespace
+
+QString FilmEncoder(TFilmFormat format, bool alpha) {
+  const std::optional<TRecipe> recipe = FindRecipe(format, alpha);
+  return recipe ? QString::fromLatin1(recipe->encoder) : QString();
+}
+
+struct TFilmWriter::TState {
+  QString path;
+  TFilmSettings settings;
+  TRecipe recipe;
+  std::unique_ptr<AVFormatContext, TFormatDeleter> format;
+  std::unique_ptr<AVCodecContext, TCodecDeleter> encoder;
+  std::unique_ptr<SwsContext, TScalerDeleter> scaler;
+  std::unique_ptr<AVBufferPool, TPoolDeleter> pictures;
+  std::unique_ptr<AVFrame, TFrameDeleter> source{av_frame_alloc()};
+  std::unique_ptr<AVFrame, TFrameDeleter> picture{av_frame_alloc()};
+  std::unique_ptr<AVPacket, TPacketDeleter> packet{av_packet_alloc()};
+  AVStream* stream = nullptr;
+  TPalette palette;
+  int64_t next = 0;
+  bool finished = false;
+
+  [[noreturn]] void Fail(int code, const QString& what) const {
+    throw EFileError(QStringLiteral("Impossible d'écrire le film %1 : %2 (%3)").arg(path, what, AvErrorText(code)));
+  }
+  void Check(int rc, const QString& what) const {
+    if (rc < 0) Fail(rc, what);
+  }
+  void Open();
+  void WritePackets();
+  void Convert(const QImage& frame);
+  void Quantize(const QImage& frame);
+};
+
+void TFilmWriter::TState::Open() {
+  const QByteArray name = QFile::encodeName(path);
+  AVFormatContext* context = nullptr;
+  Check(avformat_alloc_output_context2(&context, nullptr, MuxerName(settings.format), name.constData()),
+        QStringLiteral("préparation du conteneur"));
+  format.reset(context);
+  Check(avio_open(&format->pb, name.constData(), AVIO_FLAG_WRITE), QStringLiteral("création du fichier"));
+
+  const AVCodec* codec = avcodec_find_encoder_by_name(recipe.encoder);
+  encoder.reset(avcodec_alloc_context3(codec));
+  if (!encoder || !source || !picture || !packet) Fail(AVERROR(ENOMEM), QStringLiteral("mémoire"));
+  AVCodecContext* e = encoder.get();
+  e->width = settings.width;
+  e->height = settings.height;
+  e->time_base = AVRational{1, settings.rate};
+  e->framerate = AVRational{settings.rate, 1};
+  e->pix_fmt = recipe.pixelFormat;
+  e->thread_count = std::min(av_cpu_count(), 16);
+  const AVPixFmtDescriptor* pixels = av_pix_fmt_desc_get(recipe.pixelFormat);
+  if (!(pixels->flags & AV_PIX_FMT_FLAG_RGB) && !(pixels->flags & AV_PIX_FMT_FLAG_PAL)) {
+    e->colorspace = AVCOL_SPC_BT470BG;  // what swscale converts with for 576-line pictures
+    e->color_range = AVCOL_RANGE_MPEG;
+  }
+  if (format->oformat->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+  AVDictionary* options = nullptr;
+  TDictionaryGuard optionsGuard(&options);
+  for (const auto& [key, value] : recipe.options) av_dict_set(&options, key, value, 0);
+  const std::string encoderName = recipe.encoder;
+  if (encoderName == "libx264") {
+    av_dict_set(&options, "crf", std::to_string(settings.quality >= 0 ? settings.quality : 20).c_str(), 0);
+  } else if (encoderName == "libvpx-vp9" || encoderName == "libaom-av1" || encoderName == "libsvtav1") {
+    av_dict_set(&options, "crf", std::to_string(settings.quality >= 0 ? settings.quality : 32).c_str(), 0);
+    e->bit_rate = 0;  // constant quality
+    e->gop_size = 10 * settings.rate;
+  }
+  Check(avcodec_open2(e, codec, &options), QStringLiteral("ouverture de l'encodeur %1").arg(recipe.encoder));
+  if (const AVDictionaryEntry* unknown = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX))
+    Fail(AVERROR_OPTION_NOT_FOUND, QStringLiteral("option « %1 » inconnue de %2").arg(unknown->key, recipe.encoder));
+
+  stream = avformat_new_stream(format.get(), nullptr);
+  if (!stream) Fail(AVERROR(ENOMEM), QStringLiteral("création du flux"));
+  stream->time_base = e->time_base;
+  stream->avg_frame_rate = e->framerate;
+  Check(avcodec_parameters_from_context(stream->codecpar, e), QStringLiteral("paramètres de l'encodeur"));
+
+  AVDictionary* muxerOptions = nullptr;
+  TDictionaryGuard muxerGuard(&muxerOptions);
+  // The index first, so that a browser plays the film before it has all of it.
+  if (settings.format == TFilmFormat::mp4) av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
+  Check(avformat_write_header(format.get(), &muxerOptions), QStringLiteral("écriture de l'en-tête"));
+  if (av_dict_count(muxerOptions) > 0) Fail(AVERROR_OPTION_NOT_FOUND, QStringLiteral("option du conteneur inconnue"));
+
+  const int pictureSize = av_image_get_buffer_size(recipe.pixelFormat, settings.width, settings.height, kPictureAlign);
+  Check(pictureSize, QStringLiteral("image de travail"));
+  pictures.reset(av_buffer_pool_init(size_t(pictureSize), nullptr));
+  if (!pictures) Fail(AVERROR(ENOMEM), QStringLiteral("image de travail"));
+  if (recipe.pixelFormat == AV_PIX_FMT_PAL8) return;
+
+  SwsContext* s = sws_alloc_context();
+  scaler.reset(s);
+  if (!s) Fail(AVERROR(ENOMEM), QStringLiteral("conversion des couleurs"));
+  av_opt_set_int(s, "srcw", settings.width, 0);
+  av_opt_set_int(s, "srch", settings.height, 0);
+  av_opt_set_int(s, "src_format", settings.alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR0, 0);
+  av_opt_set_int(s, "dstw", settings.width, 0);
+  av_opt_set_int(s, "dsth", settings.height, 0);
+  av_opt_set_int(s, "dst_format", recipe.pixelFormat, 0);
+  av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0);
+  // A third of the cores: the encoder's threads run beside the conversion.
+  av_opt_set_int(s, "threads", std::max(1, av_cpu_count() / 3), 0);
+  Check(sws_init_context(s, nullptr, nullptr), QStringLiteral("conversion des couleurs"));
+}
+
+TFilmWriter::TFilmWriter(const QString& path, const TFilmSettings& settings) : state(std::make_unique<TState>()) {
+  state->path = path;
+  state->settings = settings;
+  const std::optional<TRecipe> recipe = FindRecipe(settings.format, settings.alpha);
+  if (!recipe) state->Fail(AVERROR_ENCODER_NOT_FOUND, QStringLiteral("ce FFmpeg n'a pas d'encodeur pour ce format"));
+  if (settings.rate <= 0) state->Fail(AVERROR(EINVAL), QStringLiteral("cadence de %1 images par seconde").arg(settings.rate));
+  state->recipe = *recipe;
+  state->Open();
+}
+
+TFilmWriter::~TFilmWriter() = default;
+
+QString TFilmWriter::EncoderName() const { return QString::fromLatin1(state->recipe.encoder); }
+
+void TFilmWriter::SetPalette(const QImage& picture, const std::vector<QRgb>& exact) { state->palette.Build(picture, exact); }
+
+void TFilmWriter::TState::WritePackets() {
+  for (;;) {
+    int rc = avcodec_receive_packet(encoder.get(), packet.get());
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
+    Check(rc, QStringLiteral("compression"));
+    av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    Check(av_interleaved_write_frame(format.get(), packet.get()), QStringLiteral("écriture dans le fichier"));
+  }
+}
+
+namespace {
+
+// The frame's pixels, lent to FFmpeg for one call: nothing to free.
+void KeepBuffer(void*, uint8_t*) {}
+
+}  // namespace
+
+void TFilmWriter::TState::Convert(const QImage& frame) {
+  AVFrame* s = source.get();
+  s->buf[0] = av_buffer_create(const_cast<uint8_t*>(frame.constBits()), size_t(frame.sizeInBytes()), KeepBuffer,
+                               nullptr, AV_BUFFER_FLAG_READONLY);
+  if (!s->buf[0]) Fail(AVERROR(ENOMEM), QStringLiteral("image"));
+  s->data[0] = s->buf[0]->data;
+  s->linesize[0] = int(frame.bytesPerLine());
+  s->format = settings.alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR0;
+  s->width = frame.width();
+  s->height = frame.height();
+  const int rc = sws_scale_frame(scaler.get(), picture.get(), s);
+  av_frame_unref(s);
+  Check(rc, QStringLiteral("conversion des couleurs"));
+}
+
+void TFilmWriter::TState::Quantize(const QImage& frame) {
+  if (palette.Empty()) palette.Build(frame, {});
+  AVFrame* p = picture.get();
+  for (int y = 0; y < frame.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+    uint8_t* out = p->data[0] + size_t(y) * size_t(p->linesize[0]);
+    for (int x = 0; x < frame.width(); ++x) out[x] = palette.Index(row[x]);
+  }
+  std::memcpy(p->data[1], palette.Colours().data(), AVPALETTE_SIZE);
+}
+
+void TFilmWriter::Write(const QImage& frame) {
+  TState& s = *state;
+  const QImage::Format wanted = s.settings.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+  if (frame.width() != s.settings.width || frame.height() != s.settings.height || frame.format() != wanted)
+    s.Fail(AVERROR(EINVAL), QStringLiteral("image %1 x %2 au lieu de %3 x %4")
+                                .arg(frame.width()).arg(frame.height()).arg(s.settings.width).arg(s.settings.height));
+  AVFrame* p = s.picture.get();
+  av_frame_unref(p);
+  // Encoders may keep earlier pictures (references, frame threads): each is a buffer of
+  // the pool, back in it once the encoder lets it go.
+  p->buf[0] = av_buffer_pool_get(s.pictures.get());
+  if (!p->buf[0]) s.Fail(AVERROR(ENOMEM), QStringLiteral("image de travail"));
+  s.Check(av_image_fill_arrays(p->data, p->linesize, p->buf[0]->data, s.recipe.pixelFormat, s.settings.width,
+                               s.settings.height, kPictureAlign),
+          QStringLiteral("image de travail"));
+  p->format = s.recipe.pixelFormat;
+  p->width = s.settings.width;
+  p->height = s.settings.height;
+  if (s.recipe.pixelFormat == AV_PIX_FMT_PAL8) s.Quantize(frame);
+  else s.Convert(frame);
+  p->pts = s.next++;
+  s.Check(avcodec_send_frame(s.encoder.get(), p), QStringLiteral("compression de l'image %1").arg(p->pts));
+  s.WritePackets();
+}
+
+void TFilmWriter::Finish() {
+  TState& s = *state;
+  if (s.finished) return;
+  s.finished = true;
+  s.Check(avcodec_send_frame(s.encoder.get(), nullptr), QStringLiteral("fin de la compression"));
+  s.WritePackets();
+  s.Check(av_write_trailer(s.format.get()), QStringLiteral("écriture de la fin du fichier"));
+  s.Check(avio_closep(&s.format->pb), QStringLiteral("fermeture du fichier"));
+}

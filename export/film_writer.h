@@ -1,0 +1,43 @@
+// Films to share, over FFmpeg: MP4 (H.264 in 4:2:0, playable in browsers and phones),
+// WebM (VP9, or AV1 where VP9 is missing), GIF, and MOV (ProRes 4444), written one
+// composed frame at a time. WebM and MOV keep the frames' alpha channel when asked.
+#pragma once
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <vector>
+
+enum class TFilmFormat { mp4, webm, gif, mov };
+
+struct TFilmSettings {
+  TFilmFormat format = TFilmFormat::mp4;
+  int width = 720, height = 576;
+  int rate = 25;        // frames per second
+  bool alpha = false;   // webm and mov: transparent where the frames' alpha is 0
+  int quality = -1;     // the encoder's own scale (crf for H.264, VP9, AV1); -1: its usual value
+};
+
+// The encoder this FFmpeg has for the format (with alpha when asked); empty when none.
+QString FilmEncoder(TFilmFormat format, bool alpha);
+
+class TFilmWriter {
+public:
+  // Opens path for the format given, whatever its name says. Throws EFileError.
+  TFilmWriter(const QString& path, const TFilmSettings& settings);
+  ~TFilmWriter();
+
+  // GIF: the film's 256 colours, the most used of picture (one that shows them all, such
+  // as the finished route) with exact first, which are kept to the pixel.
+  void SetPalette(const QImage& picture, const std::vector<QRgb>& exact);
+  // One frame of the settings' size, RGB32 (or ARGB32 with alpha). Throws EFileError.
+  void Write(const QImage& frame);
+  // Flushes the encoder, writes the file's end and closes it, each step checked; the film
+  // is complete only when this returns. Throws EFileError.
+  void Finish();
+
+  QString EncoderName() const;
+
+private:
+  struct TState;
+  std::unique_ptr<TState> state;
+};

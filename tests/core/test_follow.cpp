@@ -1,0 +1,126 @@
+// The follow camera: on the demo route and on a wiggly route that turns back on itself,
+// the head of the route stays in view in every frame, the camera stays on the map,
+// moves without jumps or jitter, and the key frames fit their table.
+#include "model/errors.h"
+#include "render/composer.h"
+#include "timeline/follow.h"
+#include "timeline/keyframes.h"
+#include "trace/tracer.h"
+
+#include "samples/demo_route.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The demo map's red route, traced from its start as a click there would.
+void DemoRoute(TProject& project) {
+  TSurfaces surfaces;
+  surfaces.Image1.LoadFromFile(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"));
+  project.MapWidth = surfaces.Image1.Width();
+  project.MapHeight = surfaces.Image1.Height();
+  RenderFrame(project, surfaces, 0);
+  project.FollowColour = demo::kRouteColour;
+  project.RouteColour = 0x00FF0000;
+  project.NewRouteMode = true;
+  project.TraceRequested = true;
+  TQuietTraceHost host(project);
+  TTracer tracer(project, surfaces, host);
+  tracer.Begin(demo::kRouteStartX, demo::kRouteStartY);
+  tracer.Walk();
+}
+
+// A 3-pixel-thick line that wiggles 30 pixels up and down as it runs right across a
+// 2000 x 900 map, then turns and runs back left 200 pixels lower.
+void TurnBackRoute(TProject& project) {
+  project.MapWidth = 2000;
+  project.MapHeight = 900;
+  auto wiggle = [](int x) { return int(std::lround(30 * std::sin(x / 15.0))); };
+  auto add = [&](int x, int y) {
+    for (int t = -1; t <= 1 && !project.Route.Full(); ++t) project.Route.Append(x, y + t, 0x00FF0000, 0);
+  };
+  for (int x = 50; x <= 1900; ++x) add(x, 300 + wiggle(x));
+  for (int y = 300; y <= 500; ++y) add(1900 + wiggle(y) / 3, y);
+  for (int x = 1900; x >= 100; --x) add(x, 500 + wiggle(x));
+}
+
+struct TFollowCase {
+  const char* name;
+  void (*route)(TProject&);
+  int totalFrames;
+  int turns;  // how often the camera may change direction, along x and y together
+};
+
+class FollowCamera : public ::testing::TestWithParam<TFollowCase> {};
+
+TEST_P(FollowCamera, KeepsTheHeadInViewSmoothlyWithinTheMap) {
+  auto project = std::make_unique<TProject>();
+  project->MapName = QStringLiteral("carte.bmp");
+  GetParam().route(*project);
+  ASSERT_GT(project->Route.Last, 1000);
+  project->TotalFrames = GetParam().totalFrames;
+  ResetKeyFrames(*project);
+  FollowRoute(*project);
+
+  const TKeyFrameTable& keys = project->Keys;
+  const TFrameTable& frames = project->Frames;
+  ASSERT_LE(keys.Count, kKeyFrameCapacity);
+  EXPECT_EQ(keys.T[0], 0);
+  EXPECT_EQ(keys.T[keys.Count - 1], project->TotalFrames);
+  ASSERT_EQ(frames.Last, project->TotalFrames);
+
+  double largestHeadStep = 0, largestCameraStep = 0;
+  int reversalsX = 0, reversalsY = 0, lastDirX = 0, lastDirY = 0, outOfMiddle = 0;
+  for (int n = 0; n <= frames.Last; ++n) {
+    SCOPED_TRACE(n);
+    const int fx = frames.FX[n], fy = frames.FY[n];
+    ASSERT_GE(fx, 0);
+    ASSERT_GE(fy, 0);
+    ASSERT_LE(fx, project->MapWidth - kViewWidth);
+    ASSERT_LE(fy, project->MapHeight - kViewHeight);
+    const int head = HeadAtFrame(project->Route, n, project->TotalFrames);
+    const int hx = project->Route.X[head] - fx, hy = project->Route.Y[head] - fy;
+    ASSERT_TRUE(hx >= 0 && hx < kViewWidth && hy >= 0 && hy < kViewHeight) << "head at " << hx << "," << hy;
+    // Where the head would stand with the camera centred on it, as far as the map allows.
+    const int centredX = project->Route.X[head] -
+                         std::clamp(project->Route.X[head] - kViewWidth / 2, 0, project->MapWidth - kViewWidth);
+    const int centredY = project->Route.Y[head] -
+                         std::clamp(project->Route.Y[head] - kViewHeight / 2, 0, project->MapHeight - kViewHeight);
+    if (std::abs(hx - centredX) > kViewWidth / 4 || std::abs(hy - centredY) > kViewHeight / 4) ++outOfMiddle;
+    if (n == 0) continue;
+    const int previous = HeadAtFrame(project->Route, n - 1, project->TotalFrames);
+    largestHeadStep = std::max(largestHeadStep, std::hypot(project->Route.X[head] - project->Route.X[previous],
+                                                           project->Route.Y[head] - project->Route.Y[previous]));
+    const int dx = fx - frames.FX[n - 1], dy = fy - frames.FY[n - 1];
+    largestCameraStep = std::max(largestCameraStep, std::hypot(dx, dy));
+    const int dirX = (dx > 0) - (dx < 0), dirY = (dy > 0) - (dy < 0);
+    if (dirX != 0 && lastDirX != 0 && dirX != lastDirX) ++reversalsX;
+    if (dirY != 0 && lastDirY != 0 && dirY != lastDirY) ++reversalsY;
+    if (dirX != 0) lastDirX = dirX;
+    if (dirY != 0) lastDirY = dirY;
+  }
+  // No jump: the camera never moves faster than the head does.
+  EXPECT_LE(largestCameraStep, 1.5 * largestHeadStep + 4);
+  // No jitter: the camera turns where the route turns, not with each wiggle.
+  EXPECT_LE(reversalsX + reversalsY, GetParam().turns) << reversalsX << " + " << reversalsY;
+  // The middle of the view, as far as the map's edges let the camera go.
+  EXPECT_LE(outOfMiddle, frames.Last / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, FollowCamera,
+                         ::testing::Values(TFollowCase{"DemoRouteLongFilm", DemoRoute, 1000, 8},
+                                           TFollowCase{"DemoRouteShortFilm", DemoRoute, 150, 9},
+                                           TFollowCase{"TurnBackRoute", TurnBackRoute, 400, 2},
+                                           TFollowCase{"TurnBackRouteInFortyFrames", TurnBackRoute, 40, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FollowCameraRefusal, WithoutARouteSaysSo) {
+  auto project = std::make_unique<TProject>();
+  project->MapName = QStringLiteral("carte.bmp");
+  EXPECT_THROW(FollowRoute(*project), EVialuError);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "timeline/follow.h"
+
+#include "model/errors.h"
+#include "model/notation.h"
+#include "timeline/keyframes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The head may wander this far from the camera's centre before the camera moves: small
+// wiggles of the route, and the breadth-first front across a thick line, move nothing.
+constexpr int kSlackX = kViewWidth / 16, kSlackY = kViewHeight / 16;
+// The middle of the viewport: the head is kept within these distances of its centre.
+constexpr int kMiddleX = kViewWidth / 4, kMiddleY = kViewHeight / 4;
+
+struct TPoint {
+  double x, y;
+};
+
+// Follows the head with the slack: the centre moves only as far as the head pushes it.
+std::vector<TPoint> SlackCentres(const std::vector<TPoint>& heads, int first, int last) {
+  std::vector<TPoint> centres(heads.size());
+  TPoint c = heads[size_t(first)];
+  for (int n = first; n <= last; ++n) {
+    const TPoint h = heads[size_t(n)];
+    c.x = std::clamp(c.x, h.x - kSlackX, h.x + kSlackX);
+    c.y = std::clamp(c.y, h.y - kSlackY, h.y + kSlackY);
+    centres[size_t(n)] = c;
+  }
+  return centres;
+}
+
+// A centred moving average within [first, last], so the camera eases into and out of
+// turns; held within three quarters of the middle around the head, whatever its pace.
+void Ease(std::vector<TPoint>& centres, const std::vector<TPoint>& heads, int first, int last, int radius) {
+  const std::vector<TPoint> raw = centres;
+  for (int n = first; n <= last; ++n) {
+    const int from = std::max(first, n - radius), to = std::min(last, n + radius);
+    TPoint sum{0, 0};
+    for (int m = from; m <= to; ++m) sum.x += raw[size_t(m)].x, sum.y += raw[size_t(m)].y;
+    const TPoint h = heads[size_t(n)];
+    centres[size_t(n)] = {std::clamp(sum.x / (to - from + 1), h.x - kMiddleX * 0.75, h.x + kMiddleX * 0.75),
+                          std::clamp(sum.y / (to - from + 1), h.y - kMiddleY * 0.75, h.y + kMiddleY * 0.75)};
+  }
+}
+
+struct TScroll {
+  int x, y;
+};
+
+struct TCamera {
+  const TProject& project;
+  std::vector<TPoint> heads, centres;
+  std::vector<int> keys;  // frames, ascending
+
+  TScroll ScrollAt(int n) const {
+    const TPoint c = centres[size_t(n)];
+    return {std::clamp(int(std::lround(c.x)) - kViewWidth / 2, 0, std::max(0, project.MapWidth - kViewWidth)),
+            std::clamp(int(std::lround(c.y)) - kViewHeight / 2, 0, std::max(0, project.MapHeight - kViewHeight))};
+  }
+  // How far the head of frame n lies outside the middle with the interpolated camera.
+  double Miss(int n, TScroll s) const {
+    const TPoint h = heads[size_t(n)];
+    const double dx = std::abs(h.x - (s.x + kViewWidth / 2)) - kMiddleX;
+    const double dy = std::abs(h.y - (s.y + kViewHeight / 2)) - kMiddleY;
+    return std::max({dx, dy, 0.0});
+  }
+};
+
+}  // namespace
+
+int HeadAtFrame(const TRouteStore& route, int frame, int total) {
+  if (route.Last < 0) return -1;
+  const int progress = total > 0 ? int((qint64(frame) * 1000) / total) : 1000;
+  return int(std::min<qint64>(qint64(progress) * route.Last / 1000, route.Last));
+}
+
+void FollowRoute(TProject& p) {
+  if (!p.HasMap()) throw EVialuError(QStringLiteral("Charger d'abord une image"));
+  if (p.Route.Last < 0) throw EVialuError(QStringLiteral("Pas d'itinéraire à suivre : tracer d'abord la route"));
+  const int total = std::clamp(p.TotalFrames, 1, kMaxTotalFrames);
+  const TRouteStore& route = p.Route;
+
+  TCamera camera{p, {}, {}, {}};
+  std::vector<int> segment(size_t(total) + 1);
+  camera.heads.resize(size_t(total) + 1);
+  for (int n = 0; n <= total; ++n) {
+    const int b = HeadAtFrame(route, n, total);
+    camera.heads[size_t(n)] = {double(route.X[size_t(b)]), double(route.Y[size_t(b)])};
+    segment[size_t(n)] = route.S[size_t(b)];
+  }
+
+  // Pieces of the film between cuts: a new stroke that starts out of the middle.
+  std::vector<int> starts{0};
+  for (int n = 1; n <= total; ++n) {
+    const TPoint a = camera.heads[size_t(n - 1)], b = camera.heads[size_t(n)];
+    if (segment[size_t(n)] != segment[size_t(n - 1)] && (std::abs(a.x - b.x) > kMiddleX || std::abs(a.y - b.y) > kMiddleY))
+      starts.push_back(n);
+  }
+  // Each piece takes two key frames; cuts beyond the table's room are not made.
+  while (2 * int(starts.size()) > kKeyFrameCapacity) starts.pop_back();
+
+  camera.centres.resize(size_t(total) + 1);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const int first = starts[i], last = i + 1 < starts.size() ? starts[i + 1] - 1 : total;
+    const std::vector<TPoint> slack = SlackCentres(camera.heads, first, last);
+    std::copy(slack.begin() + first, slack.begin() + last + 1, camera.centres.begin() + first);
+    Ease(camera.centres, camera.heads, first, last, std::max(1, p.FramesPerSecond / 2));
+    camera.keys.push_back(first);
+    if (last > first) camera.keys.push_back(last);
+  }
+
+  // Key frames at an even pace within each piece, with room kept for corrections.
+  const int room = kKeyFrameCapacity - int(camera.keys.size());
+  const int step = std::max(1, (total + room / 2 - 1) / std::max(1, room / 2));
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const int first = starts[i], last = i + 1 < starts.size() ? starts[i + 1] - 1 : total;
+    for (int n = first + step; n < last; n += step) camera.keys.push_back(n);
+  }
+  std::sort(camera.keys.begin(), camera.keys.end());
+  camera.keys.erase(std::unique(camera.keys.begin(), camera.keys.end()), camera.keys.end());
+
+  // Where the straight moves between key frames let the head out of the middle, the
+  // worst frame becomes a key frame too, while the table has room.
+  auto interpolated = [&](int n) {
+    const auto after = std::lower_bound(camera.keys.begin(), camera.keys.end(), n);
+    if (*after == n) return camera.ScrollAt(n);
+    const int t1 = *after, t0 = *(after - 1);
+    const TScroll a = camera.ScrollAt(t0), b = camera.ScrollAt(t1);
+    const int g = n - t0, e = t1 - t0;
+    return TScroll{a.x + (g * (b.x - a.x)) / e, a.y + (g * (b.y - a.y)) / e};
+  };
+  while (int(camera.keys.size()) < kKeyFrameCapacity) {
+    int worst = -1;
+    double worstMiss = 0;
+    for (int n = 0; n <= total; ++n) {
+      // Near the map's edges the camera's own place may leave the head out of the middle.
+      const double miss = camera.Miss(n, interpolated(n)) - camera.Miss(n, camera.ScrollAt(n));
+      if (miss > worstMiss + 0.5) worstMiss = miss, worst = n;
+    }
+    if (worst < 0) break;
+    camera.keys.insert(std::lower_bound(camera.keys.begin(), camera.keys.end(), worst), worst);
+  }
+
+  TKeyFrameTable& keys = p.Keys;
+  keys.Count = int(camera.keys.size());
+  for (int k = 0; k < keys.Count; ++k) {
+    const int frame = camera.keys[size_t(k)];
+    const TScroll s = camera.ScrollAt(frame);
+    keys.T[k] = frame;
+    keys.X[k] = s.x;
+    keys.Y[k] = s.y;
+    keys.Label[k] = FormatFrameTime(frame, p.FramesPerSecond);
+  }
+  p.TotalFrames = total;
+  BuildFrameTable(p);
+}
