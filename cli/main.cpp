@@ -2,6 +2,10 @@
 #include "cli/progress.h"
 #include "cli/render_job.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <QGuiApplication>
 #include <cstdio>
 #include <unistd.h>
@@ -12,11 +16,20 @@ void SayError(const QString& message) {
   std::fprintf(stderr, "vialu-render : %s\n", QString(message).replace('\n', ' ').toUtf8().constData());
 }
 
+// The toolkit's notices (no runtime folder for the offscreen platform...) are not the
+// renderer's to tell; its failures are.
+void KeepSeriousMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) SayError(message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Text is drawn on pictures only: no display is needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(KeepSeriousMessages);
+  // FFmpeg's own log would interleave with the progress line; failures carry its reason.
+  av_log_set_level(AV_LOG_QUIET);
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("vialu-render"));
   try {

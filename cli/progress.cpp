@@ -31,10 +31,13 @@ void TProgressLine::FrameDone(int done) {
     shown = true;
     return;
   }
+  // Every tenth gets its line, also those a short film steps over.
   const int tenth = int(qint64(done) * 10 / total);
-  if (tenth <= lastTenth) return;
-  lastTenth = tenth;
-  std::fprintf(out, "vialu-render : %d %% (%s)\n", tenth * 10, Line(done, total, clock.elapsed() / 1000.0).toUtf8().constData());
+  while (lastTenth < tenth) {
+    ++lastTenth;
+    std::fprintf(out, "vialu-render : %d %% (%s)\n", lastTenth * 10,
+                 Line(done, total, clock.elapsed() / 1000.0).toUtf8().constData());
+  }
   std::fflush(out);
 }
 

@@ -172,20 +172,31 @@ private:
   QImage matted;
 };
 
+// Writes through a temporary file beside the output; failures name the output.
+template <class Write>
+void WriteOutput(const QString& path, bool force, Write&& write) {
+  Stage(kExitOutput, [&] {
+    TOutputFile file(path);
+    try {
+      write(file.TemporaryPath());
+    } catch (const EVialuError& e) {
+      throw EFileError(QString(e.Message()).replace(file.TemporaryPath(), path));
+    }
+    file.Commit(force);
+  });
+}
+
 void RefuseExisting(const QString& path, bool force) {
   if (!force && QFileInfo::exists(path)) OutputError(OutputExistsMessage(path));
 }
 
 void WriteImage(const QImage& image, bool png, const QString& path, bool force) {
-  Stage(kExitOutput, [&] {
-    TOutputFile file(path);
+  WriteOutput(path, force, [&](const QString& temporary) {
     if (png) {
-      if (!image.save(file.TemporaryPath(), "PNG"))
-        throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
+      if (!image.save(temporary, "PNG")) throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
     } else {
-      WriteBmp24(image, file.TemporaryPath());
+      WriteBmp24(image, temporary);
     }
-    file.Commit(force);
   });
 }
 
@@ -207,9 +218,8 @@ void RenderFilm(const TRenderOptions& o, TFilmComposer& composer, int rate, IRen
   settings.quality = o.quality.value_or(-1);
   if (FilmEncoder(settings.format, settings.alpha).isEmpty())
     OutputError(QStringLiteral("%1 : ce FFmpeg n'a pas d'encodeur pour ce format").arg(o.output));
-  Stage(kExitOutput, [&] {
-    TOutputFile file(o.output);
-    TFilmWriter writer(file.TemporaryPath(), settings);
+  WriteOutput(o.output, o.force, [&](const QString& temporary) {
+    TFilmWriter writer(temporary, settings);
     // GIF's colours come from the finished route, which shows them all.
     if (settings.format == TFilmFormat::gif) writer.SetPalette(composer.Compose(last), composer.DrawnColours());
     progress.Started(last + 1);
@@ -218,7 +228,6 @@ void RenderFilm(const TRenderOptions& o, TFilmComposer& composer, int rate, IRen
       progress.FrameDone(n + 1);
     }
     writer.Finish();
-    file.Commit(o.force);
   });
 }
 
@@ -255,10 +264,9 @@ void RenderAvi(const TRenderOptions& o, TProject& project, TSurfaces& surfaces, 
                                                       : QStringLiteral("--quality : sans effet sur %1").arg(codec.encoder));
     codec.quality = *o.quality;
   }
-  Stage(kExitOutput, [&] {
-    TOutputFile file(o.output);
+  WriteOutput(o.output, o.force, [&](const QString& temporary) {
     TAviExportJob job;
-    job.outputName = file.TemporaryPath();
+    job.outputName = temporary;
     job.rate = project.FramesPerSecond;
     job.lastFrame = composer.LastFrame();
     job.viewport = &surfaces.fond;
@@ -273,34 +281,10 @@ void RenderAvi(const TRenderOptions& o, TProject& project, TSurfaces& surfaces, 
     if (!result.saved)
       throw EFileError(QStringLiteral("%1 : %2 (%3)").arg(o.output, QString(result.message).replace('\n', ' '), result.reason));
     progress.FrameDone(job.lastFrame + 1);
-    file.Commit(o.force);
   });
 }
 
-}  // namespace
-
-void RunRender(const TRenderOptions& o, IRenderProgress& progress, QStringList& warnings) {
-  // A single output that exists is refused before any work.
-  if (o.kind != TOutputKind::sequence) RefuseExisting(o.output, o.force);
-  TProject project;
-  TSurfaces surfaces;
-  ResetKeyFrames(project);
-  BuildFrameTable(project);
-  LoadMap(o.map, project, surfaces);
-
-  const QString params = o.params.isEmpty() ? project.MapDir + project.ParamName : o.params;
-  if (QFileInfo::exists(params)) {
-    if (!o.trace || !o.params.isEmpty()) ReadParameters(params, project);
-  } else if (!o.params.isEmpty()) {
-    InputError(QStringLiteral("%1 : fichier paramètres introuvable").arg(params));
-  } else if (!o.trace) {
-    InputError(QStringLiteral("%1 : pas de fichier paramètres à côté de la carte (--trace X,Y pour tracer la route)")
-                   .arg(params));
-  }
-  if (o.trace) Trace(o, project, surfaces, warnings);
-  ApplyFilmOptions(o, project);
-  if (o.save) SaveParameters(project.MapDir + project.ParamName, project);
-
+void RunFilm(const TRenderOptions& o, TProject& project, TSurfaces& surfaces, IRenderProgress& progress) {
   TFilmComposer composer(project, surfaces, o.transparent);
   const int last = composer.LastFrame();
   switch (o.kind) {
@@ -337,4 +321,35 @@ void RunRender(const TRenderOptions& o, IRenderProgress& progress, QStringList& 
       break;
   }
   progress.Finished();
+}
+
+}  // namespace
+
+void PrepareProject(const TRenderOptions& o, TProject& project, TSurfaces& surfaces, QStringList& warnings) {
+  ResetKeyFrames(project);
+  BuildFrameTable(project);
+  LoadMap(o.map, project, surfaces);
+
+  const QString params = o.params.isEmpty() ? project.MapDir + project.ParamName : o.params;
+  // As the window offers it on loading the map; a trace then replaces only the route.
+  if (QFileInfo::exists(params)) {
+    ReadParameters(params, project);
+  } else if (!o.params.isEmpty()) {
+    InputError(QStringLiteral("%1 : fichier paramètres introuvable").arg(params));
+  } else if (!o.trace) {
+    InputError(QStringLiteral("%1 : pas de fichier paramètres à côté de la carte (--trace X,Y pour tracer la route)")
+                   .arg(params));
+  }
+  if (o.trace) Trace(o, project, surfaces, warnings);
+  ApplyFilmOptions(o, project);
+  if (o.save) SaveParameters(project.MapDir + project.ParamName, project);
+}
+
+void RunRender(const TRenderOptions& o, IRenderProgress& progress, QStringList& warnings) {
+  // A single output that exists is refused before any work.
+  if (o.kind != TOutputKind::sequence) RefuseExisting(o.output, o.force);
+  auto project = std::make_unique<TProject>();
+  TSurfaces surfaces;
+  PrepareProject(o, *project, surfaces, warnings);
+  RunFilm(o, *project, surfaces, progress);
 }

@@ -32,7 +32,7 @@ struct TRecipe {
 std::vector<TRecipe> Recipes(TFilmFormat format, bool alpha) {
   switch (format) {
     case TFilmFormat::mp4:
-      return {{"libx264", AV_PIX_FMT_YUV420P, {{"preset", "medium"}, {"profile", "high"}}}};
+      return {{"libx264", AV_PIX_FMT_YUV420P, {{"preset", "medium"}}}};
     case TFilmFormat::webm:
       if (alpha) return {{"libvpx-vp9", AV_PIX_FMT_YUVA420P, {{"deadline", "good"}, {"cpu-used", "4"}, {"row-mt", "1"}}}};
       return {{"libvpx-vp9", AV_PIX_FMT_YUV420P, {{"deadline", "good"}, {"cpu-used", "4"}, {"row-mt", "1"}}},

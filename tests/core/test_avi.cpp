@@ -3,6 +3,7 @@
 #include "export/avi_export.h"
 #include "export/bmp_export.h"
 #include "export/encoders.h"
+#include "tests/film_readback.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -83,72 +84,6 @@ struct TFilm {
   }
 };
 
-struct TFormatCloser {
-  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct TCodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-using TInput = std::unique_ptr<AVFormatContext, TFormatCloser>;
-
-TInput OpenInput(const QString& path) {
-  AVFormatContext* c = nullptr;
-  if (avformat_open_input(&c, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) return nullptr;
-  TInput input(c);
-  if (avformat_find_stream_info(c, nullptr) < 0 || c->nb_streams != 1) return nullptr;
-  return input;
-}
-
-// What FFmpeg reads back from a film.
-struct TReadBack {
-  AVCodecID codec = AV_CODEC_ID_NONE;
-  AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
-  int width = 0, height = 0;
-  int reorderDelay = 0;  // frames held back for B-frames
-  AVRational timeBase{}, frameRate{}, averageRate{};
-  std::vector<QImage> frames;
-};
-
-QImage ToImage(const AVFrame* frame) {
-  QImage image(frame->width, frame->height, QImage::Format_RGB32);
-  SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
-                                   frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
-  uint8_t* data[1] = {image.bits()};
-  const int lines[1] = {int(image.bytesPerLine())};
-  sws_scale(sws, frame->data, frame->linesize, 0, frame->height, data, lines);
-  sws_freeContext(sws);
-  return image;
-}
-
-std::optional<TReadBack> ReadBack(const QString& path) {
-  av_log_set_level(AV_LOG_ERROR);  // the decoding side's notices are not what is tested
-  TInput input = OpenInput(path);
-  if (!input) return std::nullopt;
-  const AVStream* stream = input->streams[0];
-  TReadBack film{stream->codecpar->codec_id, AVPixelFormat(stream->codecpar->format), stream->codecpar->width, stream->codecpar->height,
-                 stream->codecpar->video_delay, stream->time_base, stream->r_frame_rate, stream->avg_frame_rate, {}};
-  const AVCodec* codec = avcodec_find_decoder(film.codec);
-  std::unique_ptr<AVCodecContext, TCodecCloser> decoder(avcodec_alloc_context3(codec));
-  avcodec_parameters_to_context(decoder.get(), stream->codecpar);
-  decoder->thread_count = 1;
-  if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return std::nullopt;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  auto drain = [&] {
-    while (avcodec_receive_frame(decoder.get(), frame) >= 0) film.frames.push_back(ToImage(frame));
-  };
-  while (av_read_frame(input.get(), packet) >= 0) {
-    avcodec_send_packet(decoder.get(), packet);
-    av_packet_unref(packet);
-    drain();
-  }
-  avcodec_send_packet(decoder.get(), nullptr);
-  drain();
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  return film;
-}
-
 // The video stream header as the file stores it.
 struct TStreamHeader {
   uint32_t scale = 0, rate = 0, length = 0;
@@ -167,20 +102,6 @@ std::optional<TStreamHeader> StreamHeader(const QString& path) {
   std::memcpy(&h.length, fields + 32, 4);
   std::memcpy(h.frame, fields + 48, 8);
   return h;
-}
-
-double Psnr(const QImage& a, const QImage& b) {
-  double squares = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) {
-      const int dr = qRed(p[x]) - qRed(q[x]), dg = qGreen(p[x]) - qGreen(q[x]), db = qBlue(p[x]) - qBlue(q[x]);
-      squares += dr * dr + dg * dg + db * db;
-    }
-  }
-  const double mse = squares / (3.0 * a.width() * a.height());
-  return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 // ---------------------------------------------------------------------------------------

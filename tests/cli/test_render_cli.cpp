@@ -1,0 +1,274 @@
+// vialu-render as a script runs it: every container read back by libavformat with its
+// frame count, rate and codec; bad arguments and files, each with its one line and exit
+// code; outputs that exist; failed renders that leave nothing behind; the progress lines.
+#include "cli/render_options.h"
+#include "render_run.h"
+#include "samples/demo_route.h"
+#include "tests/film_readback.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+namespace {
+
+// The demo route traced from the command line, in a film of frames 0 to 8.
+const QStringList kFilm = {"--trace", "70,60", "--colour", "0000FF", "--duration", "00:08", "--quiet"};
+constexpr int kFrames = 9;
+constexpr QRgb kBlue = 0xFF0000FF;
+
+struct CliTest : ::testing::Test {
+  static inline QTemporaryDir* dir = nullptr;
+  static void SetUpTestSuite() {
+    dir = new QTemporaryDir;
+    QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), Map());
+    // The film's last frame, as a lossless still, plain and as an overlay.
+    RunRender(QStringList{Map(), "-o", Out("last.png"), "--frame", "8"} + kFilm);
+    RunRender(QStringList{Map(), "-o", Out("last_overlay.png"), "--frame", "8", "--transparent"} + kFilm);
+  }
+  static void TearDownTestSuite() {
+    delete dir;
+    dir = nullptr;
+  }
+  static QString Map() { return dir->filePath("demo_map.bmp"); }
+  static QString Out(const QString& name) { return dir->filePath(name); }
+};
+
+struct TContainer {
+  const char* name;
+  const char* output;
+  QStringList extra;
+  AVCodecID codec;
+  bool alpha;                 // the frames keep a transparent background
+  bool lossless;
+  const char* decoder = nullptr;
+  const char* demuxer = nullptr;
+};
+
+class Containers : public CliTest, public ::testing::WithParamInterface<TContainer> {};
+
+TEST_P(Containers, ReadBackWithTheirFramesRateAndCodec) {
+  const TContainer& c = GetParam();
+  QDir().mkpath(QFileInfo(Out(c.output)).path());  // a sequence's folder
+  const TRun run = RunRender(QStringList{Map(), "-o", Out(c.output)} + kFilm + c.extra);
+  ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+  EXPECT_TRUE(run.errorLines.isEmpty()) << run.errorLines.join('\n').toStdString();
+  const auto film = ReadBack(Out(c.output), c.decoder, c.demuxer);
+  ASSERT_TRUE(film);
+  EXPECT_EQ(film->codec, c.codec) << avcodec_get_name(film->codec);
+  EXPECT_EQ(film->width, 720);
+  EXPECT_EQ(film->height, 576);
+  EXPECT_EQ(av_q2d(film->frameRate), 25.0);
+  ASSERT_EQ(int(film->frames.size()), kFrames);
+  // The last frame is the still of that frame: to the pixel when lossless, otherwise
+  // close to it, its transparent background in the same place.
+  const QImage reference(Out(c.alpha ? "last_overlay.png" : "last.png"));
+  ASSERT_FALSE(reference.isNull());
+  const QImage expected = reference.convertToFormat(c.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  const QImage last = film->frames.back().convertToFormat(expected.format());
+  if (c.lossless) {
+    EXPECT_EQ(last, expected);
+  } else if (!c.alpha) {
+    EXPECT_GT(Psnr(expected, last), 30.0);
+  } else {
+    qint64 agree = 0;
+    for (int y = 0; y < expected.height(); ++y)
+      for (int x = 0; x < expected.width(); ++x) agree += (qAlpha(expected.pixel(x, y)) > 127) == (qAlpha(last.pixel(x, y)) > 127);
+    EXPECT_GT(double(agree) / (expected.width() * expected.height()), 0.995);
+  }
+}
+
+TEST_P(Containers, H264IsFor4To2To0PlayersWithItsIndexFirst) {
+  if (GetParam().codec != AV_CODEC_ID_H264) GTEST_SKIP() << "MP4 only";
+  const auto film = ReadBack(Out(GetParam().output));
+  ASSERT_TRUE(film);
+  EXPECT_EQ(film->pixelFormat, AV_PIX_FMT_YUV420P);
+  QFile file(Out(GetParam().output));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat"));  // +faststart
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, Containers,
+    ::testing::Values(TContainer{"Mp4", "film.mp4", {}, AV_CODEC_ID_H264, false, false},
+                      TContainer{"WebM", "film.webm", {}, AV_CODEC_ID_VP9, false, false},
+                      TContainer{"AviMotionJpeg", "film.avi", {}, AV_CODEC_ID_MJPEG, false, false},
+                      TContainer{"AviFfv1", "ffv1.avi", {"--codec", "ffv1"}, AV_CODEC_ID_FFV1, false, true},
+                      TContainer{"Gif", "film.gif", {}, AV_CODEC_ID_GIF, false, false},
+                      TContainer{"TransparentWebM", "overlay.webm", {"--transparent"}, AV_CODEC_ID_VP9, true, false,
+                                 "libvpx-vp9"},
+                      TContainer{"TransparentMov", "overlay.mov", {"--transparent"}, AV_CODEC_ID_PRORES, true, false},
+                      TContainer{"PngSequence", "png/f_%04d.png", {}, AV_CODEC_ID_PNG, false, true, nullptr, "image2"},
+                      TContainer{"TransparentPngSequence", "alpha/f_%04d.png", {"--transparent"}, AV_CODEC_ID_PNG, true,
+                                 true, nullptr, "image2"},
+                      TContainer{"BmpSequence", "bmp/f_%04d.bmp", {}, AV_CODEC_ID_BMP, false, true, nullptr, "image2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, GifKeepsTheRouteColourExact) {
+  ASSERT_EQ(RunRender(QStringList{Map(), "-o", Out("exact.gif"), "--colour", "0000FF"} + kFilm).exitCode, 0);
+  const auto film = ReadBack(Out("exact.gif"));
+  ASSERT_TRUE(film);
+  ASSERT_FALSE(film->frames.empty());
+  EXPECT_EQ(film->frames.back().pixel(demo::kRouteStartX, demo::kRouteStartY), kBlue);
+}
+
+TEST_F(CliTest, StillIsThatFrameOfTheLosslessFilm) {
+  ASSERT_EQ(RunRender(QStringList{Map(), "-o", Out("still.png"), "--frame", "4"} + kFilm).exitCode, 0);
+  ASSERT_EQ(RunRender(QStringList{Map(), "-o", Out("lossless.avi"), "--codec", "ffv1"} + kFilm).exitCode, 0);
+  const auto film = ReadBack(Out("lossless.avi"));
+  ASSERT_TRUE(film);
+  ASSERT_EQ(int(film->frames.size()), kFrames);
+  const QImage still(Out("still.png"));
+  EXPECT_EQ(still.convertToFormat(QImage::Format_RGB32), film->frames[4]);
+}
+
+// ---------------------------------------------------------------------------------------
+
+struct TBadRun {
+  const char* name;
+  QStringList arguments;  // MAP and OUT stand for the map and an output in the test's folder
+  int exitCode;
+  const char* says;       // part of the one line on stderr
+};
+
+class BadRuns : public CliTest, public ::testing::WithParamInterface<TBadRun> {};
+
+TEST_P(BadRuns, OneLineNamingTheFaultAndItsExitCode) {
+  QStringList arguments;
+  for (const QString& a : GetParam().arguments) {
+    if (a == "MAP") arguments << Map();
+    else if (a.startsWith("OUT")) arguments << Out(a.mid(3).isEmpty() ? "bad.mp4" : a.mid(4));
+    else if (a.startsWith("DATA/")) arguments << QStringLiteral(VIALU_TESTDATA "/") + a.mid(5);
+    else arguments << a;
+  }
+  const TRun run = RunRender(arguments);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode);
+  ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
+  EXPECT_TRUE(run.errorLines[0].startsWith("vialu-render : ")) << run.errorLines[0].toStdString();
+  EXPECT_TRUE(run.errorLines[0].contains(QString::fromUtf8(GetParam().says))) << run.errorLines[0].toStdString();
+  EXPECT_FALSE(QFile::exists(Out("bad.mp4")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, BadRuns,
+    ::testing::Values(
+        TBadRun{"NoArgument", {}, kExitUsage, "la carte MAP.bmp manque"},
+        TBadRun{"NoOutput", {"MAP"}, kExitUsage, "-o OUT"},
+        TBadRun{"UnknownOption", {"MAP", "-o", "OUT", "--vite"}, kExitUsage, "--vite : option inconnue"},
+        TBadRun{"OptionWithoutValue", {"MAP", "-o", "OUT", "--trace"}, kExitUsage, "--trace : une valeur"},
+        TBadRun{"TwoMaps", {"MAP", "MAP", "-o", "OUT"}, kExitUsage, "une seule carte"},
+        TBadRun{"UnknownExtension", {"MAP", "-o", "OUT/film.mkv", "--trace", "70,60"}, kExitUsage, "extension inconnue"},
+        TBadRun{"SequenceWithoutNumber", {"MAP", "-o", "OUT/images.png", "--trace", "70,60"}, kExitUsage, "%04d"},
+        TBadRun{"StillOfAFilm", {"MAP", "-o", "OUT", "--frame", "3"}, kExitUsage, "--frame"},
+        TBadRun{"TransparentMp4", {"MAP", "-o", "OUT", "--transparent"}, kExitUsage, "--transparent"},
+        TBadRun{"TransparentBmp", {"MAP", "-o", "OUT/f.bmp", "--frame", "1", "--transparent"}, kExitUsage, "BMP"},
+        TBadRun{"CodecForMp4", {"MAP", "-o", "OUT", "--codec", "ffv1"}, kExitUsage, "--codec"},
+        TBadRun{"UnknownCodec", {"MAP", "-o", "OUT/f.avi", "--trace", "70,60", "--codec", "divx"}, kExitUsage, "divx"},
+        TBadRun{"QualityOffItsScale", {"MAP", "-o", "OUT/q.avi", "--trace", "70,60", "--quality", "40"}, kExitUsage, "--quality 40"},
+        TBadRun{"RateNotInTheList", {"MAP", "-o", "OUT", "--fps", "26"}, kExitUsage, "--fps 26"},
+        TBadRun{"TraceNotAPoint", {"MAP", "-o", "OUT", "--trace", "70"}, kExitUsage, "X,Y"},
+        TBadRun{"ColourNotHex", {"MAP", "-o", "OUT", "--trace", "70,60", "--colour", "bleu"}, kExitUsage, "RRGGBB"},
+        TBadRun{"DurationNotATime", {"MAP", "-o", "OUT", "--trace", "70,60", "--duration", "six"}, kExitUsage, "ss:ii"},
+        TBadRun{"DurationTooLong", {"MAP", "-o", "OUT", "--trace", "70,60", "--duration", "99:00"}, kExitUsage, "1000"},
+        TBadRun{"FrameBeyondTheFilm", {"MAP", "-o", "OUT/s.png", "--trace", "70,60", "--frame", "151"}, kExitUsage, "0 à 150"},
+        TBadRun{"MissingMap", {"DATA/nothing.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
+        TBadRun{"MapIsAFolder", {"DATA/bmpsuite", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
+        TBadRun{"DamagedMap", {"DATA/bmpsuite/b/badheadersize.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "badheadersize.bmp"},
+        TBadRun{"MapTooSmall", {"DATA/bmpsuite/g/rgb24.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "720 x 576"},
+        TBadRun{"NoParameterFile", {"MAP", "-o", "OUT"}, kExitInput, "--trace X,Y"},
+        TBadRun{"MissingParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/nothing.vrd"}, kExitInput, "introuvable"},
+        TBadRun{"TraceOffTheMap", {"MAP", "-o", "OUT", "--trace", "1600,10"}, kExitInput, "hors de la carte"},
+        TBadRun{"TraceOutOfItsView", {"MAP", "-o", "OUT", "--trace", "70,60", "--scroll", "800,0"}, kExitInput, "hors de la vue"},
+        TBadRun{"OutputFolderMissing", {"MAP", "-o", "OUT/nowhere/film.mp4", "--trace", "70,60"}, kExitOutput, "nowhere"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, ExistingOutputStaysUnlessForced) {
+  const QString out = Out("kept.mp4");
+  {
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier work");
+  }
+  const TRun refused = RunRender(QStringList{Map(), "-o", out} + kFilm);
+  EXPECT_EQ(refused.exitCode, kExitOutput);
+  ASSERT_EQ(refused.errorLines.size(), 1);
+  EXPECT_TRUE(refused.errorLines[0].contains("--force"));
+  QFile kept(out);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "earlier work");
+  kept.close();
+
+  EXPECT_EQ(RunRender(QStringList{Map(), "-o", out, "--force"} + kFilm).exitCode, 0);
+  const auto film = ReadBack(out);
+  ASSERT_TRUE(film);
+  EXPECT_EQ(int(film->frames.size()), kFrames);
+}
+
+TEST_F(CliTest, ExistingFrameOfASequenceStopsItBeforeAnyWrite) {
+  QDir().mkpath(Out("kept"));
+  QFile frame(Out("kept/f_0005.bmp"));
+  ASSERT_TRUE(frame.open(QIODevice::WriteOnly));
+  frame.close();
+  const TRun run = RunRender(QStringList{Map(), "-o", Out("kept/f_%04d.bmp")} + kFilm);
+  EXPECT_EQ(run.exitCode, kExitOutput);
+  EXPECT_EQ(FilesIn(Out("kept")), QStringList{"f_0005.bmp"});
+}
+
+struct TFullDisk {
+  const char* name;
+  const char* output;
+  QStringList extra;
+  rlim_t limit;  // bytes a file may grow to
+};
+
+class FullDisk : public CliTest, public ::testing::WithParamInterface<TFullDisk> {};
+
+// A file-size limit stands in for a full disk: writes past it fail with EFBIG.
+TEST_P(FullDisk, FailedRenderLeavesNothingUnderItsName) {
+  const QString folder = Out(QStringLiteral("full_") + GetParam().name);
+  QDir().mkpath(folder);
+  const rlim_t bytes = GetParam().limit;
+  const TRun run = RunRender(QStringList{Map(), "-o", folder + '/' + GetParam().output} + kFilm + GetParam().extra, [bytes] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(run.exitCode, kExitOutput);
+  ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
+  EXPECT_FALSE(run.errorLines.value(0).contains(".vialu-")) << "names the output, not its temporary file";
+  EXPECT_TRUE(FilesIn(folder).isEmpty()) << FilesIn(folder).join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FullDisk,
+                         ::testing::Values(TFullDisk{"Mp4", "film.mp4", {"--quality", "0"}, 200 * 1024},
+                                           TFullDisk{"Avi", "film.avi", {"--codec", "rawvideo"}, 200 * 1024},
+                                           TFullDisk{"Gif", "film.gif", {}, 20 * 1024},
+                                           TFullDisk{"BmpSequence", "f_%04d.bmp", {}, 200 * 1024}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, ProgressALinePerTenthOffATerminalNoneWhenQuiet) {
+  QStringList film = kFilm;
+  film.removeAll("--quiet");
+  const TRun run = RunRender(QStringList{Map(), "-o", Out("progress.mp4")} + film);
+  ASSERT_EQ(run.exitCode, 0);
+  QStringList tenths;
+  for (const QString& line : run.errorLines) tenths << line.section(' ', 2, 3);
+  EXPECT_EQ(tenths, QStringList({"10 %", "20 %", "30 %", "40 %", "50 %", "60 %", "70 %", "80 %", "90 %", "100 %"}));
+  EXPECT_TRUE(run.errorLines.back().contains("Image 9/9"));
+  EXPECT_TRUE(RunRender(QStringList{Map(), "-o", Out("quiet.mp4")} + kFilm).errorLines.isEmpty());
+}
+
+TEST(CliHelp, SaysEveryOptionWithExamples) {
+  const TRun run = RunRender({"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.errorLines.isEmpty());
+  for (const char* option : {"--params", "-o", "--trace", "--scroll", "--colour", "--save", "--duration", "--fps",
+                             "--quality", "--follow", "--codec", "--frame", "--transparent", "--force", "--quiet",
+                             "%04d", "Exemples"})
+    EXPECT_TRUE(run.output.contains(QString::fromUtf8(option))) << option;
+}
+
+}  // namespace
