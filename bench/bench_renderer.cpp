@@ -1,0 +1,103 @@
+// vialu-render of the demo film (1001 frames: the demo route traced from the command
+// line, the follow camera) to MP4 H.264 and AVI Motion JPEG, against FFmpeg's command
+// line encoding the same frames alone with the same settings, in the same run.
+#include "cli/render_job.h"
+#include "render/composer.h"
+#include "trace/tracer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "../samples/demo_route.h"
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 1001;
+
+using TClock = std::chrono::steady_clock;
+double Seconds(TClock::time_point since) { return std::chrono::duration<double>(TClock::now() - since).count(); }
+
+QTemporaryDir& Scratch() {
+  static QTemporaryDir dir((QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath()) +
+                           QStringLiteral("/vialu_render_XXXXXX"));
+  return dir;
+}
+
+QStringList FilmArguments(const QString& output) {
+  return {QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"),
+          "--trace", QStringLiteral("%1,%2").arg(demo::kRouteStartX).arg(demo::kRouteStartY),
+          "--colour", "0080FF", "--follow", "--duration", "40:00", "--quiet", "--force", "-o", output};
+}
+
+// The film's frames as the renderer composes them, top-down BGR24, for FFmpeg to read.
+QString RawFrames() {
+  static const QString path = [] {
+    auto project = std::make_unique<TProject>();
+    TSurfaces surfaces;
+    QStringList warnings;
+    PrepareProject(ParseRenderArguments(FilmArguments(QStringLiteral("unused.mp4"))), *project, surfaces, warnings);
+    const QString file = Scratch().filePath(QStringLiteral("frames.bgr24"));
+    std::ofstream out(QFile::encodeName(file).toStdString(), std::ios::binary);
+    for (int n = 0; n < kFrames; ++n) {
+      TQuietTraceHost(*project).SetScroll(project->Frames.FX[n], project->Frames.FY[n]);
+      RenderFrame(*project, surfaces, project->Frames.FP[n]);
+      const QImage bgr = surfaces.fond.Image().convertToFormat(QImage::Format_BGR888);
+      for (int y = 0; y < kViewHeight; ++y) out.write(reinterpret_cast<const char*>(bgr.constScanLine(y)), kViewWidth * 3);
+    }
+    return out ? file : QString();
+  }();
+  return path;
+}
+
+// Frames per second of a process that writes the film, or 0 when it fails.
+double Run(const QString& program, const QStringList& arguments) {
+  const auto start = TClock::now();
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return 0;
+  return kFrames / Seconds(start);
+}
+
+void Render(benchmark::State& state, const QString& name, const QStringList& ours, const QStringList& ffmpegCodec) {
+  const QString raw = RawFrames();
+  if (raw.isEmpty()) {
+    state.SkipWithError("no frames for FFmpeg");
+    return;
+  }
+  const QString output = Scratch().filePath(name), reference = Scratch().filePath("ffmpeg_" + name);
+  double fps = 0, ffmpeg = 0;
+  for (auto _ : state) {
+    fps = Run(QStringLiteral(VIALU_RENDER_EXE), FilmArguments(output) + ours);
+    ffmpeg = Run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgr24", "-s",
+                                                       "720x576", "-r", "25", "-i", raw} + ffmpegCodec + QStringList{reference});
+    if (fps == 0 || ffmpeg == 0) state.SkipWithError("a render failed");
+  }
+  state.counters["frames_per_s"] = fps;
+  state.counters["ffmpeg_frames_per_s"] = ffmpeg;
+  state.counters["ratio"] = ffmpeg > 0 ? fps / ffmpeg : 0;
+  QFile::remove(output);
+  QFile::remove(reference);
+}
+
+void BM_Renderer_Mp4H264(benchmark::State& state) {
+  Render(state, "film.mp4", {},
+         {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
+}
+BENCHMARK(BM_Renderer_Mp4H264)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Renderer_AviMotionJpeg(benchmark::State& state) {
+  Render(state, "film.avi", {"--codec", "mjpeg"}, {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"});
+}
+BENCHMARK(BM_Renderer_AviMotionJpeg)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
