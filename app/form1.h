@@ -182,6 +182,16 @@ public:
   void OkloupeClick();
   void txloupeChange();
 
+  // Parameter file: "Sauver" writes it; a map load offers to read it back.
+  void sauverClick();
+  // When the map's parameter file exists, asks whether to read it, and reads it on "Oui".
+  void OfferParamFile();
+  // Reads the file into the project, then brings the window to it. A file that does not
+  // read leaves project and window as they were.
+  void ReadParams(const QString& path);
+  // Loads the magnifier picture; the scratch surface takes its size.
+  void LoadMagnifierSurface(const QString& path);
+
   // Route tracer, segments, smoothed path.
   void calculitiClick();
   void Button9Click();
@@ -235,6 +245,7 @@ private:
   void WirePlayback();
   void WireExport();
   void WireOptions();
+  void WireParams();
   void FillLanguageStepsWithoutTable();
   void SelectPage(QTabWidget* pages, int index);
 

@@ -14,7 +14,8 @@ int StrToInt(const QString& text);
 // anything else (a sign included), becomes "0".
 QString DigitsOrZero(const QString& text);
 
-// "ss:ii" -> frame number at the given frame rate; throws EConvertError.
+// "ss:ii" -> frame number at the given frame rate; throws EConvertError, also when the
+// frame number does not fit an int.
 int ParseFrameTime(const QString& text, int framesPerSecond);
 
 // frame -> "ss:ii"; each part keeps its last two digits.
