@@ -140,6 +140,8 @@ void TForm1::Wire() {
   WireTrace();
   WirePlayback();
   WireExport();
+  WireOptions();
+  WireParams();
 }
 
 void TForm1::Button1Click() { QCoreApplication::quit(); }

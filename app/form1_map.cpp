@@ -81,6 +81,7 @@ void TForm1::LoadMap(const QString& path) {
     project.DisplayImagePath.clear();
     Check->setChecked(false);
     Check->hide();
+    OfferParamFile();
   } else {
     ShowText(QStringLiteral("Image 720*576 minimum"), project.Texts[25]);
     surfaces.Image1.Fill(clBlack);

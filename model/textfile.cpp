@@ -46,13 +46,17 @@ QByteArray EncodeWindows1252(const QString& text) {
   return bytes;
 }
 
-QStringList ReadTextLines(const QString& path) {
+QByteArray ReadTextFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  return data;
+}
+
+QStringList SplitTextLines(const QByteArray& data) {
   QStringList lines;
   qsizetype start = 0;
   while (start < data.size()) {
@@ -66,10 +70,26 @@ QStringList ReadTextLines(const QString& path) {
   return lines;
 }
 
+QStringList ReadTextLines(const QString& path) { return SplitTextLines(ReadTextFile(path)); }
+
 void WriteTextLines(const QString& path, const QStringList& lines) {
   QByteArray data;
   for (const QString& line : lines) data += EncodeWindows1252(line) + "\r\n";
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+  WriteTextFile(path, data);
+}
+
+void WriteTextFile(const QString& path, const QByteArray& data) {
+  auto fail = [&](const QFileDevice& file) {
     throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, file.errorString()));
+  };
+  QSaveFile file(path);
+  // Unbuffered, and on until a write fails: a short write then reports its own reason
+  // (a full disk, a size limit).
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(file);
+  for (qsizetype done = 0; done < data.size();) {
+    const qint64 written = file.write(data.constData() + done, data.size() - done);
+    if (written <= 0) fail(file);
+    done += written;
+  }
+  if (!file.commit()) fail(file);
 }
