@@ -6,6 +6,7 @@
 #include "export/film_writer.h"
 #include "export/output_file.h"
 #include "model/notation.h"
+#include "model/paramfile.h"
 #include "render/composer.h"
 #include "timeline/duration.h"
 #include "timeline/follow.h"
@@ -54,12 +55,39 @@ void LoadMap(const QString& path, TProject& project, TSurfaces& surfaces) {
   project.EndCapLength = QStringLiteral("30");  // as loading a map in the window sets it
 }
 
-void ReadParameters(const QString& path, TProject&) {
-  InputError(QStringLiteral("%1 : ce programme ne lit pas encore les fichiers paramètres").arg(path));
+// As the window reads it after a map load; the pictures it names come after the trace,
+// which works on the map itself.
+void ReadParameters(const QString& path, TProject& project, QStringList& warnings) {
+  const TParamReadReport report = Stage(kExitInput, [&] { return ReadParamFile(path, project); });
+  for (const QString& picture : report.missingPictures) warnings << QStringLiteral("Impossible de charger %1").arg(picture);
+  if (report.beyondCapacity) warnings << BeyondCapacityMessage(path);
+  SmoothPath(project);
 }
 
-void SaveParameters(const QString& path, const TProject&) {
-  OutputError(QStringLiteral("%1 : ce programme n'écrit pas encore les fichiers paramètres").arg(path));
+// The display picture in place of the map, and the magnifier's picture, as the window
+// loads them; one that cannot be read is said and left out.
+void LoadPictures(TProject& project, TSurfaces& surfaces, QStringList& warnings) {
+  const QString& display = project.DisplayImagePath;
+  if (!display.isEmpty() && QFileInfo::exists(display)) {
+    try {
+      TSurface picture;
+      picture.LoadFromFile(display);
+      if (picture.Width() == project.MapWidth && picture.Height() == project.MapHeight) surfaces.Image1.Image() = picture.Image();
+      else warnings << QStringLiteral("%1 : l'image de visu n'a pas la taille de la carte").arg(display);
+    } catch (const EVialuError& e) {
+      warnings << e.Message();
+    }
+  }
+  if (!project.MagnifierImagePath.isEmpty()) {
+    try {
+      surfaces.loupe.LoadFromFile(project.MagnifierImagePath);
+      surfaces.tempo.SetSize(surfaces.loupe.Width(), surfaces.loupe.Height());
+    } catch (const EVialuError& e) {
+      warnings << e.Message();
+      project.MagnifierImagePath.clear();
+      project.MagnifierActive = false;
+    }
+  }
 }
 
 // A trace as a click on the viewport makes it: the viewport shows the current frame, the
@@ -333,7 +361,7 @@ void PrepareProject(const TRenderOptions& o, TProject& project, TSurfaces& surfa
   const QString params = o.params.isEmpty() ? project.MapDir + project.ParamName : o.params;
   // As the window offers it on loading the map; a trace then replaces only the route.
   if (QFileInfo::exists(params)) {
-    ReadParameters(params, project);
+    ReadParameters(params, project, warnings);
   } else if (!o.params.isEmpty()) {
     InputError(QStringLiteral("%1 : fichier paramètres introuvable").arg(params));
   } else if (!o.trace) {
@@ -342,7 +370,8 @@ void PrepareProject(const TRenderOptions& o, TProject& project, TSurfaces& surfa
   }
   if (o.trace) Trace(o, project, surfaces, warnings);
   ApplyFilmOptions(o, project);
-  if (o.save) SaveParameters(project.MapDir + project.ParamName, project);
+  if (o.save) Stage(kExitOutput, [&] { SaveParamFile(project, project.MapDir + project.ParamName); });
+  LoadPictures(project, surfaces, warnings);
 }
 
 void RunRender(const TRenderOptions& o, IRenderProgress& progress, QStringList& warnings) {

@@ -3,6 +3,7 @@
 // from --follow. Also the map given on the window's command line.
 #include "cli/render_job.h"
 #include "export/codec_options.h"
+#include "model/paramfile.h"
 #include "samples/demo_route.h"
 #include "tests/cli/render_run.h"
 #include "tests/film_readback.h"
@@ -71,6 +72,7 @@ TEST_F(RendererTest, TraceFromTheCommandLineIsTheWindowsPointForPoint) {
 struct TSameFilm {
   const char* name;
   bool follow;  // the window's "Suivre le tracé", the renderer's --follow
+  bool saved;   // the renderer reads the window's parameter file instead of tracing
 };
 
 class SameFilm : public RendererTest, public ::testing::WithParamInterface<TSameFilm> {};
@@ -84,6 +86,10 @@ TEST_P(SameFilm, RendererFilmIsTheWindowsExportFrameForFrame) {
     ASSERT_EQ(dialogs.questions.value(0), "Remplacer les images clés par une caméra qui suit le tracé ?");
     ASSERT_GT(project().Keys.Count, 2);
   }
+  if (GetParam().saved) {
+    form->CheckBox1->setChecked(true);  // the end-cap, at the length a map load gives it
+    form->sauver->click();
+  }
   dialogs.codecAnswer = [](TCodecOptions& options, int) {
     options.encoder = "ffv1";
     return true;
@@ -92,9 +98,9 @@ TEST_P(SameFilm, RendererFilmIsTheWindowsExportFrameForFrame) {
   form->Button11->click();
   ASSERT_EQ(dialogs.messages.value(dialogs.messages.size() - 1), "Fichier sauvé");
 
-  QStringList arguments{map, "-o", exeDir.filePath("cli.avi"), "--codec", "ffv1", "--duration", "01:00", "--quiet"};
-  arguments += TraceArguments();
-  if (GetParam().follow) arguments << "--follow";
+  QStringList arguments{map, "-o", exeDir.filePath("cli.avi"), "--codec", "ffv1", "--quiet"};
+  if (!GetParam().saved) arguments << TraceArguments() << "--duration" << "01:00";
+  if (GetParam().follow && !GetParam().saved) arguments << "--follow";
   const TRun run = RunRender(arguments);
   ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
 
@@ -112,8 +118,34 @@ TEST_P(SameFilm, RendererFilmIsTheWindowsExportFrameForFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Films, SameFilm,
-                         ::testing::Values(TSameFilm{"StillCamera", false}, TSameFilm{"FollowCamera", true}),
+                         ::testing::Values(TSameFilm{"StillCamera", false, false}, TSameFilm{"FollowCamera", true, false},
+                                           TSameFilm{"SavedInTheWindow", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RendererTest, SavedFromTheCommandLineOpensInTheWindow) {
+  const TRun run = RunRender(QStringList{map, "-o", exeDir.filePath("x.mp4"), "--follow", "--save", "--duration", "00:05",
+                                         "--quiet"} + TraceArguments());
+  ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+  auto rendered = std::make_unique<TProject>();
+  TSurfaces surfaces;
+  QStringList warnings;
+  PrepareProject(ParseRenderArguments({map, "-o", exeDir.filePath("y.mp4")}), *rendered, surfaces, warnings);
+
+  Open();
+  dialogs.openAnswers.push_back(map);
+  dialogs.yesNoAnswers.push_back(true);
+  form->Charger->click();
+  ASSERT_EQ(dialogs.questions, QStringList{"Il y a fichier paramètres on le charge ?"});
+  EXPECT_EQ(project().Route.Last, rendered->Route.Last);
+  EXPECT_EQ(project().Route.Count(), demo::kRoutePixelCount);
+  EXPECT_EQ(project().TotalFrames, 5);
+  ASSERT_EQ(project().Keys.Count, rendered->Keys.Count);
+  for (int k = 0; k < project().Keys.Count; ++k) {
+    EXPECT_EQ(project().Keys.T[k], rendered->Keys.T[k]);
+    EXPECT_EQ(project().Keys.X[k], rendered->Keys.X[k]);
+    EXPECT_EQ(project().Keys.Y[k], rendered->Keys.Y[k]);
+  }
+}
 
 TEST_F(RendererTest, FollowButtonAsksFirstAndKeepsTheKeysOnNo) {
   form->suivreIC->click();  // no route yet
