@@ -3,6 +3,7 @@
 #include "timeline/duration.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 

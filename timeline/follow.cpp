@@ -119,7 +119,7 @@ void FollowRoute(TProject& p) {
   const int step = std::max(1, (total + room / 2 - 1) / std::max(1, room / 2));
   for (size_t i = 0; i < starts.size(); ++i) {
     const int first = starts[i], last = i + 1 < starts.size() ? starts[i + 1] - 1 : total;
-    for (int n = first + step; n < last; n += step) camera.keys.push_back(n);
+    for (int n = first + step; n < last && int(camera.keys.size()) < kKeyFrameCapacity; n += step) camera.keys.push_back(n);
   }
   std::sort(camera.keys.begin(), camera.keys.end());
   camera.keys.erase(std::unique(camera.keys.begin(), camera.keys.end()), camera.keys.end());

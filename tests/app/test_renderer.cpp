@@ -27,11 +27,6 @@ struct RendererTest : WindowTest {
     dialogs.openAnswers.push_back(map);
     form->Charger->click();
   }
-  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button) {
-    QMouseEvent event(type, at, form->fond->mapToGlobal(at), button, type == QEvent::MouseMove ? Qt::NoButton : button,
-                      Qt::NoModifier);
-    QApplication::sendEvent(form->fond, &event);
-  }
   // "Vialume", blue, then a click at the start of the demo route.
   void TraceInWindow() {
     dialogs.colourAnswers.push_back(kBlue);

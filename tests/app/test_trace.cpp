@@ -55,11 +55,6 @@ struct TraceTest : WindowTest {
     dialogs.openAnswers.push_back(path);
     form->Charger->click();
   }
-  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button) {
-    QMouseEvent event(type, at, form->fond->mapToGlobal(at), button, type == QEvent::MouseMove ? Qt::NoButton : button,
-                      Qt::NoModifier);
-    QApplication::sendEvent(form->fond, &event);
-  }
   // Moves over `hover` (the colour to follow), then presses at `click`; returns once the
   // trace has ended.
   void ClickRoute(QPoint hover, QPoint click, Qt::MouseButton button = Qt::LeftButton) {

@@ -3,11 +3,13 @@
 #include "app/form1.h"
 #include "scripted_dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -27,4 +29,10 @@ struct WindowTest : ::testing::Test {
     form = std::make_unique<TForm1>(dialogs, exeDir.path() + '/');
   }
   TProject& project() { return form->project; }
+  // A mouse event on the viewport at `at`, as the user's hand makes it.
+  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    QMouseEvent event(type, at, form->fond->mapToGlobal(at), button, type == QEvent::MouseMove ? Qt::NoButton : button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form->fond, &event);
+  }
 };

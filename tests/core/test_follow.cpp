@@ -117,6 +117,27 @@ INSTANTIATE_TEST_SUITE_P(Routes, FollowCamera,
                                            TFollowCase{"TurnBackRouteInFortyFrames", TurnBackRoute, 40, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// 150 strokes, each far from the last: the camera cuts to the first ones and the key
+// frames stay within their table.
+TEST(FollowCameraCuts, ManyFarStrokesStayWithinTheTable) {
+  auto project = std::make_unique<TProject>();
+  project->MapName = QStringLiteral("carte.bmp");
+  project->MapWidth = 3000;
+  project->MapHeight = 3000;
+  for (int stroke = 0; stroke < 150; ++stroke)
+    for (int i = 0; i < 40; ++i) project->Route.Append(100 + (stroke % 2) * 2500 + i, 100 + stroke * 18, 0x00FF0000, stroke);
+  project->TotalFrames = kMaxTotalFrames;
+  ResetKeyFrames(*project);
+  FollowRoute(*project);
+  EXPECT_LE(project->Keys.Count, kKeyFrameCapacity);
+  EXPECT_EQ(project->Keys.T[project->Keys.Count - 1], kMaxTotalFrames);
+  for (int k = 1; k < project->Keys.Count; ++k) EXPECT_LT(project->Keys.T[k - 1], project->Keys.T[k]);
+  // Cut after cut, as long as the table has room: the head is in view right after each.
+  const int head = HeadAtFrame(project->Route, 30, kMaxTotalFrames);
+  EXPECT_GE(project->Route.X[head], project->Frames.FX[30]);
+  EXPECT_LT(project->Route.X[head], project->Frames.FX[30] + kViewWidth);
+}
+
 TEST(FollowCameraRefusal, WithoutARouteSaysSo) {
   auto project = std::make_unique<TProject>();
   project->MapName = QStringLiteral("carte.bmp");
