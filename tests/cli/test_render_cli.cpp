@@ -261,6 +261,25 @@ TEST_F(CliTest, ProgressALinePerTenthOffATerminalNoneWhenQuiet) {
   EXPECT_TRUE(RunRender(QStringList{Map(), "-o", Out("quiet.mp4")} + kFilm).errorLines.isEmpty());
 }
 
+// A terminal, through script(1)'s pseudo-terminal: one line, rewritten in place.
+TEST_F(CliTest, ProgressOnATerminalIsOneLineRewritten) {
+  QStringList command{QStringLiteral(VIALU_RENDER_EXE), Map(), "-o", Out("terminal.mp4")};
+  command += kFilm;
+  command.removeAll("--quiet");
+  for (QString& word : command) word = '\'' + word + '\'';
+  QProcess terminal;
+  terminal.start("script", {"-qec", command.join(' '), "/dev/null"});
+  ASSERT_TRUE(terminal.waitForFinished(600000));
+  EXPECT_EQ(terminal.exitCode(), 0);
+  // The terminal turns each line end into CR LF.
+  const QString shown = QString::fromUtf8(terminal.readAllStandardOutput()).replace("\r\n", "\n");
+  EXPECT_FALSE(shown.contains("%")) << shown.toStdString();  // not the lines for a log
+  EXPECT_EQ(shown.count('\n'), 1) << shown.toStdString();     // ended once, when done
+  const QString last = shown.section('\r', -1).trimmed();
+  EXPECT_TRUE(last.startsWith("Image 9/9  ")) << last.toStdString();
+  EXPECT_TRUE(last.contains("images/s")) << last.toStdString();
+}
+
 TEST(CliHelp, SaysEveryOptionWithExamples) {
   const TRun run = RunRender({"--help"});
   EXPECT_EQ(run.exitCode, 0);
