@@ -7,10 +7,14 @@ extern "C" {
 }
 
 #include <QGuiApplication>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
+
+volatile sig_atomic_t stopRequested = 0;
+void RequestStop(int) { stopRequested = 1; }
 
 void SayError(const QString& message) {
   std::fprintf(stderr, "vialu-render : %s\n", QString(message).replace('\n', ' ').toUtf8().constData());
@@ -41,7 +45,10 @@ int main(int argc, char** argv) {
     const TProgressLine::TMode mode = options.quiet            ? TProgressLine::TMode::quiet
                                       : isatty(STDERR_FILENO) ? TProgressLine::TMode::terminal
                                                               : TProgressLine::TMode::lines;
-    TProgressLine progress(mode, stderr);
+    // Ctrl-C or a script's kill ends the run at the next frame, without a half-written file.
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    TProgressLine progress(mode, stderr, &stopRequested);
     QStringList warnings;
     RunRender(options, progress, warnings);
     for (const QString& w : warnings) SayError(w);

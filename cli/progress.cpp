@@ -1,5 +1,7 @@
 #include "cli/progress.h"
 
+#include "cli/render_options.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -21,6 +23,10 @@ void TProgressLine::Started(int frames) {
 }
 
 void TProgressLine::FrameDone(int done) {
+  if (stop && *stop) {
+    Finished();
+    throw ERenderError(kExitInterrupted, QStringLiteral("interrompu, rien n'est écrit"));
+  }
   if (mode == TMode::quiet || total <= 0) return;
   if (mode == TMode::terminal) {
     // Five times a second is all an eye reads.

@@ -207,6 +207,8 @@ void WriteOutput(const QString& path, bool force, Write&& write) {
     TOutputFile file(path);
     try {
       write(file.TemporaryPath());
+    } catch (const ERenderError&) {
+      throw;
     } catch (const EVialuError& e) {
       throw EFileError(QString(e.Message()).replace(file.TemporaryPath(), path));
     }

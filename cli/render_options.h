@@ -13,6 +13,7 @@ enum TExitCode {
   kExitUsage = 2,    // the command line itself
   kExitInput = 3,    // the map, the parameter file, the trace
   kExitOutput = 4,   // the output: exists, cannot be written, no encoder
+  kExitInterrupted = 130,  // stopped by SIGINT or SIGTERM, as shells count it
 };
 
 // A failure that ends the run with its exit code; the message is the one stderr line.

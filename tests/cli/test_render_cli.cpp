@@ -80,12 +80,12 @@ TEST_P(Containers, ReadBackWithTheirFramesRateAndCodec) {
   }
 }
 
-TEST_P(Containers, H264IsFor4To2To0PlayersWithItsIndexFirst) {
-  if (GetParam().codec != AV_CODEC_ID_H264) GTEST_SKIP() << "MP4 only";
-  const auto film = ReadBack(Out(GetParam().output));
+TEST_F(CliTest, Mp4IsFor4To2To0PlayersWithItsIndexFirst) {
+  ASSERT_EQ(RunRender(QStringList{Map(), "-o", Out("browser.mp4")} + kFilm).exitCode, 0);
+  const auto film = ReadBack(Out("browser.mp4"));
   ASSERT_TRUE(film);
   EXPECT_EQ(film->pixelFormat, AV_PIX_FMT_YUV420P);
-  QFile file(Out(GetParam().output));
+  QFile file(Out("browser.mp4"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat"));  // +faststart
@@ -248,6 +248,20 @@ INSTANTIATE_TEST_SUITE_P(Outputs, FullDisk,
                                            TFullDisk{"Gif", "film.gif", {}, 20 * 1024},
                                            TFullDisk{"BmpSequence", "f_%04d.bmp", {}, 200 * 1024}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, StoppedRenderEndsWithoutAFile) {
+  const QString folder = Out("stopped");
+  QDir().mkpath(folder);
+  QProcess render;
+  render.start(QStringLiteral(VIALU_RENDER_EXE), {Map(), "-o", folder + "/film.mp4", "--trace", "70,60", "--duration", "40:00"});
+  ASSERT_TRUE(render.waitForStarted());
+  // Stopped once it is under way, as Ctrl-C would.
+  while (render.state() == QProcess::Running && !render.readAllStandardError().contains("10 %")) render.waitForReadyRead(1000);
+  render.terminate();
+  ASSERT_TRUE(render.waitForFinished(600000));
+  EXPECT_EQ(render.exitCode(), kExitInterrupted);
+  EXPECT_TRUE(FilesIn(folder).isEmpty()) << FilesIn(folder).join(' ').toStdString();
+}
 
 TEST_F(CliTest, ProgressALinePerTenthOffATerminalNoneWhenQuiet) {
   QStringList film = kFilm;
