@@ -105,10 +105,10 @@ void Trace(const TRenderOptions& o, TProject& project, TSurfaces& surfaces, QStr
       at.y >= project.ScrollY + kViewHeight)
     InputError(QStringLiteral("--trace %1,%2 : hors de la vue %3,%4 (720 x 576)")
                    .arg(at.x).arg(at.y).arg(project.ScrollX).arg(project.ScrollY));
+  project.MagnifierActive = false;  // the window switches it off too: its lens would hide the route
   Stage(kExitInput, [&] { RenderFrame(project, surfaces, project.Frames.FP[project.Position]); });
   project.FollowColour = surfaces.fond.Pixel(at.x - project.ScrollX, at.y - project.ScrollY);
   project.RouteColour = o.colour ? TColor(*o.colour) : project.FollowColour;
-  project.MagnifierActive = false;  // the window switches it off too: its lens would hide the route
   project.NewRouteMode = true;
   project.TraceRequested = true;
   TTracer tracer(project, surfaces, host);
@@ -135,7 +135,8 @@ void ApplyFilmOptions(const TRenderOptions& o, TProject& project) {
     project.TotalFrames = int(frames);
     RetimeLastKeyFrameTable(project);
   }
-  BuildFrameTable(project);
+  // A parameter file's own frame table is the film, as in the window, unless changed here.
+  if (o.fps || !o.duration.isEmpty()) BuildFrameTable(project);
   if (o.follow) Stage(kExitInput, [&] { FollowRoute(project); });
 }
 

@@ -88,6 +88,7 @@ TEST_F(CliTest, Mp4IsFor4To2To0PlayersWithItsIndexFirst) {
   QFile file(Out("browser.mp4"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
+  ASSERT_GE(bytes.indexOf("moov"), 0);
   EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat"));  // +faststart
 }
 
