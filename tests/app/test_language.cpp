@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -132,9 +133,22 @@ TEST_F(LanguageWindowTest, NumberNotDecimalAtAChange) {
 
 // An installed program's folder takes no new files: langue.ini lives in the user's
 // configuration folder and langue.csv comes from the data folder, without an error box.
-TEST_F(LanguageWindowTest, ProgramFolderThatTakesNoFiles) {
+struct TProgramFolderCase {
+  const char* name;
+  bool readOnly;  // an existing folder without write permission; otherwise a missing one
+};
+
+struct ProgramFolderThatTakesNoFiles : LanguageWindowTest, ::testing::WithParamInterface<TProgramFolderCase> {};
+
+TEST_P(ProgramFolderThatTakesNoFiles, ConfigurationFolderHoldsTheChoice) {
   WriteBytes(DataDir() + "langue.csv", kTwoLanguages);
-  const QString program = dir.path() + "/not-there/bin/";
+  QString program = dir.path() + "/not-there/bin/";
+  if (GetParam().readOnly) {
+    // Root writes through permissions; CI runs as root, so the missing folder stands in.
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    program = ExeDir();
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+  }
   Open({program, DataDir(), ConfigDir()});
   EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
   EXPECT_EQ(ReadBytes(ConfigDir() + "langue.ini"), "2\r\n");
@@ -148,6 +162,26 @@ TEST_F(LanguageWindowTest, ProgramFolderThatTakesNoFiles) {
   EXPECT_EQ(form->langue->currentIndex(), 2);
   EXPECT_EQ(form->Charger->text(), "Laden");
   EXPECT_TRUE(dialogs.errors.isEmpty());
+  EXPECT_FALSE(QFile::exists(program + "langue.ini"));
+  QFile::setPermissions(ExeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ProgramFolderThatTakesNoFiles,
+                         ::testing::Values(TProgramFolderCase{"Missing", false}, TProgramFolderCase{"ReadOnly", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A table that cannot be read at start-up: one error box, French, and start-up completes.
+TEST_F(LanguageWindowTest, TableThatCannotBeReadAtStartUp) {
+  ASSERT_TRUE(QDir().mkdir(ExeDir() + "langue.csv"));
+  WriteBytes(ExeDir() + "langue.ini", "3\r\n");
+  Open();
+  EXPECT_EQ(dialogs.errors.size(), 1);
+  EXPECT_EQ(form->langue->count(), 1);
+  EXPECT_EQ(form->langue->currentIndex(), -1);
+  ASSERT_EQ(form->Cips->count(), 7);
+  EXPECT_EQ(form->Cips->currentText(), "25 images/secondes");
+  EXPECT_EQ(form->project.Frames.Last, 150);
+  EXPECT_EQ(form->Charger->text(), "Charger");
 }
 
 // A table beside the program wins over the installed one.

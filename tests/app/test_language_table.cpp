@@ -210,6 +210,41 @@ TEST_F(LanguageWindowTest, ChangeDuringATrace) {
   EXPECT_EQ(form->Cips->currentText(), "25 en29");
 }
 
+struct TSegmentCase {
+  const char* name;
+  QByteArray text30;
+  QStringList relabelled;
+};
+
+struct SegmentList : LanguageWindowTest, ::testing::WithParamInterface<TSegmentCase> {};
+
+// A language change relabels the segments shown, keeps the one selected, and showing the
+// page again builds the list with text 30 or "tronçon".
+TEST_P(SegmentList, RelabelledAtAChange) {
+  WriteBytes(ExeDir() + "langue.csv", "T;F;Autre\r\n30;tron\xE7on;" + GetParam().text30 + "\r\n");
+  WriteBytes(ExeDir() + "langue.ini", "2\r\n");
+  Open();
+  ArmTrace(*this);
+  RunTrace(*this);
+  dialogs.colourAnswers.push_back(0x0000FF00);
+  form->Button9->click();
+  RunTrace(*this);  // the same pixels again: a second segment
+  form->Onglet2->setCurrentIndex(1);
+  ASSERT_EQ(form->tronson->count(), 2);
+  form->tronson->setCurrentIndex(1);
+
+  emit form->langue->activated(1);
+  QStringList items;
+  for (int i = 0; i < form->tronson->count(); ++i) items << form->tronson->itemText(i);
+  EXPECT_EQ(items, GetParam().relabelled);
+  EXPECT_EQ(form->tronson->currentIndex(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SegmentList,
+                         ::testing::Values(TSegmentCase{"Named", "segment", {"segment 0", "segment 1"}},
+                                           TSegmentCase{"Empty", "", {" 0", " 1"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct TInstructionCase {
   const char* name;
   QByteArray texts57to59;  // the three fields of column 2
