@@ -108,6 +108,14 @@ void RunTrace(LanguageWindowTest& t) {
   SendMouse(*t.form, QEvent::MouseButtonRelease, {100, 100});
 }
 
+// A traced route, then "Suite" armed for the next segment.
+void TraceThenArmContinuation(LanguageWindowTest& t) {
+  ArmTrace(t);
+  RunTrace(t);
+  t.dialogs.colourAnswers.push_back(0x0000FF00);
+  t.form->Button9->click();
+}
+
 struct FrenchOperations : LanguageWindowTest, ::testing::WithParamInterface<TOperation> {
   QStringList Shown() {
     GetParam().run(*this);
@@ -224,10 +232,7 @@ TEST_P(SegmentList, RelabelledAtAChange) {
   WriteBytes(ExeDir() + "langue.csv", "T;F;Autre\r\n30;tron\xE7on;" + GetParam().text30 + "\r\n");
   WriteBytes(ExeDir() + "langue.ini", "2\r\n");
   Open();
-  ArmTrace(*this);
-  RunTrace(*this);
-  dialogs.colourAnswers.push_back(0x0000FF00);
-  form->Button9->click();
+  TraceThenArmContinuation(*this);
   RunTrace(*this);  // the same pixels again: a second segment
   form->Onglet2->setCurrentIndex(1);
   ASSERT_EQ(form->tronson->count(), 2);
@@ -262,10 +267,7 @@ TEST_P(ArmingInstruction, NewAndContinuedRoute) {
   WriteBytes(ExeDir() + "langue.csv", table);
   WriteBytes(ExeDir() + "langue.ini", "2\r\n");
   Open();
-  ArmTrace(*this);
-  RunTrace(*this);
-  dialogs.colourAnswers.push_back(0x0000FF00);
-  form->Button9->click();
+  TraceThenArmContinuation(*this);
   ASSERT_EQ(dialogs.messages.size(), 3);
   EXPECT_EQ(dialogs.messages[0], GetParam().newRoute);
   EXPECT_EQ(dialogs.messages[2], GetParam().continuedRoute);
