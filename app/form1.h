@@ -230,7 +230,7 @@ private:
   void WirePlayback();
   void WireExport();
   void WireLanguage();
-  void FillFrenchFrameRates();
+  void FillFrameRates(const QString& unit);
   void RelabelWindow();
   // The Qt dialogs speak the language in use where Qt has a translation for it.
   void UseToolkitLanguage();

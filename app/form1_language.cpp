@@ -96,13 +96,14 @@ void TForm1::LanguageStepsOfStartUp() {
     }
   }
   // No column loaded (none named, or the table failed): the built-in French rates.
-  if (Cips->count() == 0) FillFrenchFrameRates();
+  if (Cips->count() == 0) FillFrameRates(QStringLiteral("images/secondes"));
   UseToolkitLanguage();
 }
 
-void TForm1::FillFrenchFrameRates() {
+// Every rate keeps its two digits first: start-up and the rate change read them.
+void TForm1::FillFrameRates(const QString& unit) {
   Cips->clear();
-  for (int rate : kFrameRates) Cips->addItem(QStringLiteral("%1 images/secondes").arg(rate));
+  for (int rate : kFrameRates) Cips->addItem(QString::number(rate) + ' ' + unit);
   Cips->setCurrentIndex(kDefaultRatePosition);
 }
 
@@ -143,10 +144,7 @@ void TForm1::RelabelWindow() {
   SetLabel(Label1, t[27]);
   Memo2->setPlainText(t[28]);
 
-  // Every rate keeps its two digits first: start-up and the rate change read them.
-  Cips->clear();
-  for (int rate : kFrameRates) Cips->addItem(QString::number(rate) + ' ' + t[29]);
-  Cips->setCurrentIndex(kDefaultRatePosition);
+  FillFrameRates(t[29]);
 
   const int segment = tronson->currentIndex();
   tronson->clear();
