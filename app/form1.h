@@ -211,6 +211,12 @@ public:
   void langueChange(int position);
   // "Impossible de charger" (text 24), a line break and the path of a missing picture.
   void ShowCannotLoad(const QString& path);
+  void WireLanguage();
+  void FillFrameRates(const QString& unit);
+  void RelabelWindow();
+  // The Qt dialogs speak the language in use where Qt has a translation for it.
+  void UseToolkitLanguage();
+  std::unique_ptr<QTranslator> toolkitTranslation;
 
 private:
   void BuildControls();
@@ -229,12 +235,6 @@ private:
   void WireTrace();
   void WirePlayback();
   void WireExport();
-  void WireLanguage();
-  void FillFrameRates(const QString& unit);
-  void RelabelWindow();
-  // The Qt dialogs speak the language in use where Qt has a translation for it.
-  void UseToolkitLanguage();
-  std::unique_ptr<QTranslator> toolkitTranslation;
   void SelectPage(QTabWidget* pages, int index);
 
   // Loads a picture into the map surface, unless it holds that file already.
