@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 #include <unistd.h>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -116,20 +117,57 @@ INSTANTIATE_TEST_SUITE_P(
                       "25 images/secondes", {"'deux' n'est pas une valeur entière correcte."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A number that is not decimal, met at a language change: the texts before it are
-// stored, the window is not relabelled, langue.ini already holds the new column.
-TEST_F(LanguageWindowTest, NumberNotDecimalAtAChange) {
-  WriteBytes(ExeDir() + "langue.csv", "T;F;English\r\n4;Fermer;Close\r\nx;y;z\r\n12;Charger;Load\r\n");
+// A failure at a language change: one error box, langue.ini and LanguageColumn already
+// hold the new column, the window keeps its labels; texts read before a bad number stay.
+struct TChangeFailure {
+  const char* name;
+  std::function<void(const QString& exeDir)> damage;  // done to the files after start-up
+  QString error;          // the box's text; empty: any one error
+  const char* iniAfter;   // nullptr: langue.ini is what failed
+  QString text4;          // text 4 of the table afterwards
+};
+
+void PrintTo(const TChangeFailure& c, std::ostream* os) { *os << c.name; }
+
+struct ChangeFailure : LanguageWindowTest, ::testing::WithParamInterface<TChangeFailure> {};
+
+TEST_P(ChangeFailure, ReportedAndNothingRelabelled) {
+  WriteBytes(ExeDir() + "langue.csv", "T;F;English\r\n4;Fin;Close\r\n12;Chargez;Load\r\n");
   WriteBytes(ExeDir() + "langue.ini", "2\r\n");
   Open();
-  dialogs.errors.clear();
+  GetParam().damage(ExeDir());
   emit form->langue->activated(1);
-  EXPECT_EQ(dialogs.errors, QStringList{"'x' n'est pas une valeur entière correcte."});
-  EXPECT_EQ(form->project.Texts[4], "Close");
-  EXPECT_EQ(form->Button1->text(), "Fermer");
-  EXPECT_EQ(ReadBytes(ExeDir() + "langue.ini"), "3\r\n");
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  if (!GetParam().error.isEmpty()) {
+    EXPECT_EQ(dialogs.errors[0], GetParam().error);
+  }
   EXPECT_EQ(form->project.LanguageColumn, 3);
+  if (GetParam().iniAfter) {
+    EXPECT_EQ(ReadBytes(ExeDir() + "langue.ini"), QByteArray(GetParam().iniAfter));
+  }
+  EXPECT_EQ(form->project.Texts[4], GetParam().text4);
+  EXPECT_EQ(form->Button1->text(), "Fin");
+  EXPECT_EQ(form->Charger->text(), "Chargez");
 }
+
+void ReplaceByFolder(const QString& path) {
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QDir().mkdir(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtAChange, ChangeFailure,
+    ::testing::Values(
+        TChangeFailure{"NumberNotDecimal",
+                       [](const QString& exe) {
+                         WriteBytes(exe + "langue.csv", "T;F;English\r\n4;Fin;Close\r\nx;y;z\r\n12;Chargez;Load\r\n");
+                       },
+                       "'x' n'est pas une valeur entière correcte.", "3\r\n", "Close"},
+        TChangeFailure{"IniCannotBeWritten", [](const QString& exe) { ReplaceByFolder(exe + "langue.ini"); }, "",
+                       nullptr, "Fin"},
+        TChangeFailure{"TableCannotBeRead", [](const QString& exe) { ReplaceByFolder(exe + "langue.csv"); }, "",
+                       "3\r\n", "Fin"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An installed program's folder takes no new files: langue.ini lives in the user's
 // configuration folder and langue.csv comes from the data folder, without an error box.
@@ -190,20 +228,6 @@ TEST_F(LanguageWindowTest, TableBesideTheProgramFirst) {
   WriteBytes(ExeDir() + "langue.csv", "T;F\r\n12;\xE0 c\xF4t\xE9\r\n");  // Windows-1252
   Open();
   EXPECT_EQ(form->Charger->text(), "à côté");
-}
-
-// langue.ini that cannot be written at a change: the error box, the new column kept,
-// nothing loaded.
-TEST_F(LanguageWindowTest, IniThatCannotBeWrittenAtAChange) {
-  WriteBytes(ExeDir() + "langue.csv", kTwoLanguages);
-  WriteBytes(ExeDir() + "langue.ini", "2\r\n");
-  Open();
-  ASSERT_TRUE(QFile::remove(ExeDir() + "langue.ini"));
-  ASSERT_TRUE(QDir().mkdir(ExeDir() + "langue.ini"));
-  emit form->langue->activated(1);
-  EXPECT_EQ(dialogs.errors.size(), 1);
-  EXPECT_EQ(form->project.LanguageColumn, 3);
-  EXPECT_EQ(form->Charger->text(), "Chargez");
 }
 
 struct TCannotLoadCase {
