@@ -6,19 +6,13 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QLibraryInfo>
 #include <QScreen>
-#include <QTranslator>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vialu"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vialu"));
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawAppIcon(256))));
-  // The toolkit's own dialogs (files, colours, fonts) speak French like the window.
-  QTranslator toolkitFrench;
-  if (toolkitFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&toolkitFrench);
   TQtDialogs dialogs;
   TForm1 form(dialogs);
   dialogs.SetParent(&form);

@@ -1,8 +1,10 @@
 // The installed program: cmake --install into a temporary prefix puts both programs, the
-// data, the desktop entry and the icon in their XDG places, and the installed renderer
-// renders the demo film from the installed samples.
-#include "render_run.h"
+// data, the desktop entry and the icon in their XDG places; the installed window finds
+// its language table there, and the installed renderer renders the installed sample.
+#include "app/language.h"
+#include "tests/cli/render_run.h"
 #include "tests/film_readback.h"
+#include "window_fixture.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -34,10 +36,9 @@ struct InstallTest : ::testing::Test {
 TEST_F(InstallTest, PutsEachFileInItsPlace) {
   ASSERT_EQ(installExit, 0) << installLog.toStdString();
   for (const char* file : {"bin/vialu", "bin/vialu-render"}) EXPECT_TRUE(QFileInfo(At(file)).isExecutable()) << file;
-  for (const char* file : {"share/vialu/samples/demo_map.bmp", "share/vialu/samples/demo_map.vrd",
+  for (const char* file : {"share/vialu/langue.csv", "share/vialu/samples/demo_map.bmp", "share/vialu/samples/demo_map.vrd",
                            "share/vialu/samples/loupe.bmp", "share/vialu/samples/README.md"})
     EXPECT_TRUE(QFileInfo::exists(At(file))) << file;
-  EXPECT_EQ(QFileInfo::exists(At("share/vialu/langue.csv")), QFileInfo::exists(QStringLiteral(VIALU_SOURCE_DIR "/data/langue.csv")));
   EXPECT_FALSE(QFileInfo::exists(At("share/vialu/samples/make_samples.cpp")));  // sources stay in the tree
 
   const QImage icon(At("share/icons/hicolor/256x256/apps/vialu.png"));
@@ -53,6 +54,16 @@ TEST_F(InstallTest, PutsEachFileInItsPlace) {
   EXPECT_EQ(desktop.value("Exec").toString(), "vialu %f");
   EXPECT_EQ(desktop.value("Icon").toString(), "vialu");
   EXPECT_TRUE(desktop.value("MimeType").toString().startsWith("image/bmp"));  // QSettings stops at the ";"
+}
+
+TEST_F(InstallTest, InstalledWindowFindsItsLanguageTable) {
+  ASSERT_EQ(installExit, 0) << installLog.toStdString();
+  const TLanguageFolders folders = TLanguageFolders::OfProgramIn(At("bin") + '/');
+  EXPECT_EQ(QFileInfo(folders.TablePath()).canonicalFilePath(), QFileInfo(At("share/vialu/langue.csv")).canonicalFilePath());
+  TScriptedDialogs dialogs;
+  TForm1 form(dialogs, folders);
+  EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+  EXPECT_EQ(form.langue->count(), 5);  // Français and the four languages of the table
 }
 
 TEST_F(InstallTest, InstalledRendererRendersTheInstalledSample) {
