@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TContainer{"Gif", "film.gif", {}, AV_CODEC_ID_GIF, false, false},
                       TContainer{"TransparentWebM", "overlay.webm", {"--transparent"}, AV_CODEC_ID_VP9, true, false,
                                  "libvpx-vp9"},
+                      TContainer{"Mov", "film.mov", {}, AV_CODEC_ID_PRORES, false, false},
                       TContainer{"TransparentMov", "overlay.mov", {"--transparent"}, AV_CODEC_ID_PRORES, true, false},
                       TContainer{"PngSequence", "png/f_%04d.png", {}, AV_CODEC_ID_PNG, false, true, nullptr, "image2"},
                       TContainer{"TransparentPngSequence", "alpha/f_%04d.png", {"--transparent"}, AV_CODEC_ID_PNG, true,
