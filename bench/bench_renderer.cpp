@@ -1,6 +1,8 @@
 // vialu-render of the demo film (1001 frames: the demo route traced from the command
 // line, the follow camera) to MP4 H.264 and AVI Motion JPEG, against FFmpeg's command
-// line encoding the same frames alone with the same settings, in the same run.
+// line encoding the same frames alone with the same settings, in the same run. Each
+// repetition runs both, one after the other, so a busy machine slows both alike; the
+// median of five is the figure.
 #include "cli/render_job.h"
 #include "render/composer.h"
 #include "trace/tracer.h"
@@ -93,11 +95,11 @@ void BM_Renderer_Mp4H264(benchmark::State& state) {
   Render(state, "film.mp4", {},
          {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
 }
-BENCHMARK(BM_Renderer_Mp4H264)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Renderer_Mp4H264)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Renderer_AviMotionJpeg(benchmark::State& state) {
   Render(state, "film.avi", {"--codec", "mjpeg"}, {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"});
 }
-BENCHMARK(BM_Renderer_AviMotionJpeg)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Renderer_AviMotionJpeg)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
