@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,20 @@ const std::array<QString, 22> kHeaders = {
 
 const QString& Header(TParamSection s) { return kHeaders[size_t(s) - 1]; }
 
+// Fields 1 to N of a line cut at tabs, as SplitField gives them: a missing field is empty.
+template <int N>
+std::array<QStringView, N> TabFields(const QString& line) {
+  std::array<QStringView, N> fields{};
+  int n = 0;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= line.size() && n < N; ++i) {
+    if (i < line.size() && line[i] != '\t') continue;
+    fields[n++] = QStringView(line).mid(start, i - start);
+    start = i + 1;
+  }
+  return fields;
+}
+
 // --- Writing -------------------------------------------------------------------------
 
 class TWriter {
@@ -41,14 +56,14 @@ public:
   void Colour(TColor c) { Line(int64_t(int32_t(c))); }
   void Flag(bool on) { Line(QByteArray(on ? "1" : "0")); }
   void Header(TParamSection s) { Line(::Header(s)); }
-  void Fields(std::initializer_list<int64_t> values) {
-    bool first = true;
-    for (int64_t v : values) {
-      if (!first) data += '\t';
-      data += QByteArray::number(qlonglong(v));
-      first = false;
+  void Fields(std::initializer_list<int32_t> values) {
+    char line[64];
+    char* end = line;
+    for (int32_t v : values) {
+      if (end != line) *end++ = '\t';
+      end = std::to_chars(end, line + sizeof line, v).ptr;
     }
-    data += "\r\n";
+    data.append(line, end - line).append("\r\n");
   }
 
   QByteArray data;
@@ -69,7 +84,7 @@ public:
       QString line = lines[index];
       // A header's next line is handled in the same pass, so a header straight after a
       // header that comes later in this order opens that one too.
-      for (int h = 0; h < int(kHeaders.size()); ++h) {
+      for (int h = 0; h < int(kHeaders.size()) && line.startsWith('['); ++h) {
         if (line != kHeaders[h]) continue;
         section = h + 1;
         Enter(TParamSection(section));
@@ -102,9 +117,9 @@ private:
       throw EConvertError(QStringLiteral("%1 (%2)").arg(e.Message(), Where()));
     }
   }
-  int Int(const QString& text) { return AtLine([&] { return StrToInt(text); }); }
-  TColor Colour(const QString& text) { return TColor(uint32_t(Int(text))); }
-  int Bounded(const QString& text, int low, int high) { return std::clamp(Int(text), low, high); }
+  int Int(QStringView text) { return AtLine([&] { return StrToInt(text); }); }
+  TColor Colour(QStringView text) { return TColor(uint32_t(Int(text))); }
+  int Bounded(QStringView text, int low, int high) { return std::clamp(Int(text), low, high); }
   // "0" and "1" switch a flag; any other text leaves it.
   static void Flag(const QString& text, bool& flag) {
     if (text == QLatin1String("0")) flag = false;
@@ -183,15 +198,15 @@ private:
   }
 
   void RoutePoint(const QString& line) {
-    const int x = Int(SplitField(line, 1, '\t'));
-    const int y = Int(SplitField(line, 2, '\t'));
-    const QString colour = SplitField(line, 3, '\t');
-    const bool coloured = !colour.isEmpty();
+    const auto [xField, yField, colourField, segmentField] = TabFields<4>(line);
+    const int x = Int(xField);
+    const int y = Int(yField);
+    const bool coloured = !colourField.isEmpty();
     TColor c = 0;
     int segment = 0;
     if (coloured) {
-      c = Colour(colour);
-      segment = Int(SplitField(line, 4, '\t'));
+      c = Colour(colourField);
+      segment = Int(segmentField);
       colourColumnsSeen = true;
     }
     TRouteStore& route = next.Route;
@@ -204,9 +219,10 @@ private:
   }
 
   void Frame(const QString& line) {
-    const int fx = Int(SplitField(line, 1, '\t'));
-    const int fy = Int(SplitField(line, 2, '\t'));
-    const int fp = Int(SplitField(line, 3, '\t'));
+    const auto [fxField, fyField, fpField] = TabFields<3>(line);
+    const int fx = Int(fxField);
+    const int fy = Int(fyField);
+    const int fp = Int(fpField);
     TFrameTable& f = next.Frames;
     if (f.Last + 1 >= kFrameCapacity) {
       report.beyondCapacity = true;
@@ -219,9 +235,10 @@ private:
   }
 
   void KeyFrame(const QString& line) {
-    const int x = Int(SplitField(line, 1, '\t'));
-    const int y = Int(SplitField(line, 2, '\t'));
-    const QString label = SplitField(line, 3, '\t');
+    const auto [xField, yField, labelField] = TabFields<3>(line);
+    const int x = Int(xField);
+    const int y = Int(yField);
+    const QString label = labelField.toString();
     const int frame = AtLine([&] { return ParseFrameTime(label, next.FramesPerSecond); });
     TKeyFrameTable& keys = next.Keys;
     if (keys.Count >= kKeyFrameCapacity) {

@@ -16,15 +16,12 @@ constexpr std::array<char16_t, 32> kHigh = {
 
 }  // namespace
 
-QString DecodeWindows1252(const QByteArray& bytes) {
-  QString text;
-  text.reserve(bytes.size());
-  for (char b : bytes) {
-    const auto u = static_cast<unsigned char>(b);
-    if (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] != 0)
-      text.append(QChar(kHigh[u - 0x80]));
-    else
-      text.append(QChar(u));
+QString DecodeWindows1252(QByteArrayView bytes) {
+  // Windows-1252 is Latin-1 but for 0x80..0x9F.
+  QString text = QString::fromLatin1(bytes);
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] != 0) c = QChar(kHigh[u - 0x80]);
   }
   return text;
 }
@@ -64,7 +61,7 @@ QStringList SplitTextLines(const QByteArray& data) {
     if (end < 0) end = data.size();
     qsizetype stop = end;
     if (stop > start && data[stop - 1] == '\r') --stop;
-    lines << DecodeWindows1252(data.mid(start, stop - start));
+    lines << DecodeWindows1252(QByteArrayView(data.constData() + start, stop - start));
     start = end + 1;
   }
   return lines;
