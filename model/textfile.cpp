@@ -35,9 +35,10 @@ QByteArray EncodeWindows1252(const QString& text) {
       bytes.append(static_cast<char>(u));
       continue;
     }
-    char out = '?';
+    // The five bytes Windows-1252 leaves unassigned decode to U+0081 etc.: they go back as they came.
+    char out = u < 0xA0 ? static_cast<char>(u) : '?';
     for (size_t i = 0; i < kHigh.size(); ++i)
-      if (kHigh[i] == u && u != 0) out = static_cast<char>(0x80 + i);
+      if (kHigh[i] == u) out = static_cast<char>(0x80 + i);
     bytes.append(out);
   }
   return bytes;

@@ -503,3 +503,19 @@ TEST_F(ParamFileTest, FailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(ReadTextFile(path), previous);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"carte.vrd"});  // no temporary file left
 }
+
+TEST_F(ParamFileTest, EveryByteOfATextComesBackAsItWas) {
+  QByteArray label;
+  for (int b = 0x20; b <= 0xFF; ++b) label += char(b);
+  const ProjectPtr source = Film(0);
+  QByteArray bytes = WriteParamFile(*source);
+  bytes.replace("[TXTAUTRE]\r\n", "[TXTAUTRE]\r\n" + label);
+  ProjectPtr read = Elsewhere();
+  ReadParamText(bytes, *read);
+  const QString& text = read->LegendLabel;
+  ASSERT_EQ(text.size(), label.size());
+  EXPECT_EQ(text[0x80 - 0x20], QChar(0x20AC));  // €
+  EXPECT_EQ(text[0x81 - 0x20], QChar(0x81));    // unassigned: kept as it came
+  EXPECT_EQ(text[0xE9 - 0x20], QChar(0xE9));    // é
+  EXPECT_EQ(WriteParamFile(*read), bytes);
+}
