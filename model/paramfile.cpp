@@ -43,19 +43,26 @@ std::array<QStringView, N> TabFields(const QString& line) {
 
 // --- Writing -------------------------------------------------------------------------
 
+// The values of the file's lines.
+QByteArray Number(int value) { return QByteArray::number(value); }
+QByteArray Colour(TColor c) { return Number(int32_t(c)); }
+QByteArray Flag(bool on) { return on ? "1" : "0"; }
+QByteArray Text(const QString& text) {
+  // A line break inside a text would cut the file's lines: it is written as a blank.
+  QString oneLine = text;
+  oneLine.replace('\r', ' ').replace('\n', ' ');
+  return EncodeWindows1252(oneLine);
+}
+
 class TWriter {
 public:
-  void Line(const QByteArray& bytes) { data += bytes + "\r\n"; }
-  void Line(const QString& text) {
-    // A line break inside a text would cut the file's lines: it is written as a blank.
-    QString oneLine = text;
-    oneLine.replace('\r', ' ').replace('\n', ' ');
-    Line(EncodeWindows1252(oneLine));
+  void Line(const QByteArray& bytes) { data.append(bytes).append("\r\n"); }
+  void Header(TParamSection s) { Line(EncodeWindows1252(::Header(s))); }
+  void Section(TParamSection s, std::initializer_list<QByteArray> lines) {
+    Header(s);
+    for (const QByteArray& line : lines) Line(line);
   }
-  void Line(int64_t value) { Line(QByteArray::number(qlonglong(value))); }
-  void Colour(TColor c) { Line(int64_t(int32_t(c))); }
-  void Flag(bool on) { Line(QByteArray(on ? "1" : "0")); }
-  void Header(TParamSection s) { Line(::Header(s)); }
+  // One line of tab-separated integers.
   void Fields(std::initializer_list<int32_t> values) {
     char line[64];
     char* end = line;
@@ -299,54 +306,31 @@ QByteArray WriteParamFile(const TProject& p) {
   w.Header(TParamSection::Photo);
   const TFrameTable& f = p.Frames;
   for (int n = 0; n <= std::min(f.Last, kFrameCapacity - 1); ++n) w.Fields({f.FX[n], f.FY[n], f.FP[n]});
-  w.Header(TParamSection::Ips);
-  w.Line(p.FramesPerSecond);
+  w.Section(TParamSection::Ips, {Number(p.FramesPerSecond)});
   w.Header(TParamSection::Cle);
   const TKeyFrameTable& keys = p.Keys;
   for (int k = 0; k < std::min(keys.Count, kKeyFrameCapacity); ++k)
-    w.Line(QStringLiteral("%1\t%2\t%3").arg(keys.X[k]).arg(keys.Y[k]).arg(keys.Label[k]));
-  w.Header(TParamSection::Imgmax);
-  w.Line(p.TotalFrames);
-  w.Header(TParamSection::Coulroute);
-  w.Colour(p.RouteColour);
-  w.Header(TParamSection::Coulfond);
-  w.Colour(p.FollowColour);
-  w.Header(TParamSection::Police);
-  w.Line(p.CounterFont.name);
-  w.Header(TParamSection::Cptmax);
-  w.Line(p.LegendMaximum);
-  w.Header(TParamSection::Couleur);
-  w.Colour(p.CounterFont.colour);
-  w.Header(TParamSection::Posx);
-  w.Line(p.LegendX);
-  w.Header(TParamSection::Posy);
-  w.Line(p.LegendY);
-  w.Header(TParamSection::Taille);
-  w.Line(p.CounterFont.height);
-  w.Header(TParamSection::Montre);
-  w.Flag(p.LegendActive);
-  w.Header(TParamSection::Km);
-  w.Line(p.LegendUnit);
-  w.Header(TParamSection::Txtautre);
-  w.Line(p.LegendLabel);
-  w.Header(TParamSection::Bordok);
-  w.Flag(p.EndCapActive);
-  w.Header(TParamSection::Bordcoul);
-  w.Colour(p.EndCapColour);
-  w.Header(TParamSection::Bordnb);
-  w.Line(p.EndCapLength);
-  w.Header(TParamSection::Visu);
-  w.Line(p.DisplayImagePath);
-  w.Header(TParamSection::Ombre);
-  w.Flag(p.ShadowActive);
-  w.Colour(p.ShadowColour);
-  w.Line(p.ShadowDX);
-  w.Line(p.ShadowDY);
-  w.Header(TParamSection::Loupe);
-  w.Line(p.MagnifierImagePath);
-  w.Line(p.MagnifierZoom);
-  w.Line(p.Smoothing);
-  w.Flag(p.MagnifierActive);
+    w.Line(Number(keys.X[k]) + '\t' + Number(keys.Y[k]) + '\t' + Text(keys.Label[k]));
+  w.Section(TParamSection::Imgmax, {Number(p.TotalFrames)});
+  w.Section(TParamSection::Coulroute, {Colour(p.RouteColour)});
+  w.Section(TParamSection::Coulfond, {Colour(p.FollowColour)});
+  w.Section(TParamSection::Police, {Text(p.CounterFont.name)});
+  w.Section(TParamSection::Cptmax, {Text(p.LegendMaximum)});
+  w.Section(TParamSection::Couleur, {Colour(p.CounterFont.colour)});
+  w.Section(TParamSection::Posx, {Number(p.LegendX)});
+  w.Section(TParamSection::Posy, {Number(p.LegendY)});
+  w.Section(TParamSection::Taille, {Number(p.CounterFont.height)});
+  w.Section(TParamSection::Montre, {Flag(p.LegendActive)});
+  w.Section(TParamSection::Km, {Number(p.LegendUnit)});
+  w.Section(TParamSection::Txtautre, {Text(p.LegendLabel)});
+  w.Section(TParamSection::Bordok, {Flag(p.EndCapActive)});
+  w.Section(TParamSection::Bordcoul, {Colour(p.EndCapColour)});
+  w.Section(TParamSection::Bordnb, {Text(p.EndCapLength)});
+  w.Section(TParamSection::Visu, {Text(p.DisplayImagePath)});
+  w.Section(TParamSection::Ombre,
+            {Flag(p.ShadowActive), Colour(p.ShadowColour), Number(p.ShadowDX), Number(p.ShadowDY)});
+  w.Section(TParamSection::Loupe, {Text(p.MagnifierImagePath), Number(p.MagnifierZoom), Number(p.Smoothing),
+                                   Flag(p.MagnifierActive)});
   return w.data;
 }
 
