@@ -6,15 +6,15 @@
 #include "model/textfile.h"
 #include "timeline/keyframes.h"
 
+#include "../file_size_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -452,23 +452,6 @@ TEST_F(ParamFileTest, TablesBeyondCapacityKeepTheirFirstEntries) {
   EXPECT_EQ(p->TotalFrames, kMaxTotalFrames);
   EXPECT_TRUE(BeyondCapacityMessage("x.vrd").contains("36001 points"));
 }
-
-namespace {
-
-// Files written from here on may not grow past `bytes`; a write beyond fails (EFBIG).
-struct TFileSizeLimit {
-  rlimit old{};
-  explicit TFileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit limited = old;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
-
-}  // namespace
 
 TEST_F(ParamFileTest, FailedSaveKeepsThePreviousFile) {
   const QString path = Path(QStringLiteral("carte.vrd"));
