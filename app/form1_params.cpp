@@ -58,7 +58,7 @@ void TForm1::ReadParams(const QString& path) {
   if (report.Has(TParamSection::Visu)) {
     const QString& display = project.DisplayImagePath;
     bool shown = false;
-    if (!display.isEmpty() && QFileInfo::exists(display)) {
+    if (!display.isEmpty() && !report.missingPictures.contains(display)) {
       try {
         LoadMapSurface(display);
         shown = true;

@@ -41,6 +41,9 @@ std::array<QStringView, N> TabFields(const QString& line) {
   return fields;
 }
 
+// A picture the file names is there when a file of that name is; a folder is not one.
+bool PictureThere(const QString& path) { return QFileInfo(path).isFile(); }
+
 // --- Writing -------------------------------------------------------------------------
 
 // The values of the file's lines.
@@ -175,7 +178,7 @@ private:
       case TParamSection::Coulfond: next.FollowColour = Colour(line); break;
       case TParamSection::Visu:
         next.DisplayImagePath = line;
-        if (!line.isEmpty() && !QFileInfo::exists(line)) report.missingPictures << line;
+        if (!line.isEmpty() && !PictureThere(line)) report.missingPictures << line;
         break;
       case TParamSection::Bordok: Flag(line, next.EndCapActive); break;
       case TParamSection::Bordcoul: next.EndCapColour = Colour(line); break;
@@ -195,7 +198,7 @@ private:
         next.MagnifierZoom = std::max(0, Int(NextLine()));
         next.Smoothing = Bounded(NextLine(), 1, 50);
         Flag(NextLine(), next.MagnifierActive);
-        if (!line.isEmpty() && !QFileInfo::exists(line)) {
+        if (!line.isEmpty() && !PictureThere(line)) {
           report.missingPictures << line;
           next.MagnifierImagePath.clear();
           next.MagnifierActive = false;

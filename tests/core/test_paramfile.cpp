@@ -241,7 +241,9 @@ QStringList With(QStringList lines) { return lines + kFilm; }
 
 TEST_P(ReadCases, FollowTheReadersRules) {
   ProjectPtr p = Elsewhere();
-  const TParamReadReport report = ReadParamText(Crlf(GetParam().lines), *p);
+  QStringList lines = GetParam().lines;
+  lines.replaceInStrings(QStringLiteral("<folder>"), dir.path());
+  const TParamReadReport report = ReadParamText(Crlf(lines), *p);
   GetParam().check(*p, report);
 }
 
@@ -314,6 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_FALSE(p.MagnifierActive);
                     EXPECT_EQ(p.MagnifierZoom, 50);
                   }},
+        TReadCase{"AFolderIsNoPicture", With({"[VISU]", "<folder>", "[LOUPE]", "<folder>", "0", "10", "0"}),
+                  [](const TProject&, const TParamReadReport& r) { EXPECT_EQ(r.missingPictures.size(), 2); }},
         TReadCase{"SectionsTheFileLacksStayAsTheyWere", With({"[KM]", "1"}),
                   [](const TProject& p, const TParamReadReport& r) {
                     EXPECT_EQ(p.LegendUnit, 1);
