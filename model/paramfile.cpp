@@ -41,8 +41,9 @@ std::array<QStringView, N> TabFields(const QString& line) {
   return fields;
 }
 
-// A picture the file names is there when a file of that name is; a folder is not one.
-bool PictureThere(const QString& path) { return QFileInfo(path).isFile(); }
+// A picture the file names is there when a file of that name is; a folder is not one, and
+// no file name holds a NUL (the file system would not be asked).
+bool PictureThere(const QString& path) { return !path.contains(QChar(0)) && QFileInfo(path).isFile(); }
 
 // --- Writing -------------------------------------------------------------------------
 
