@@ -114,6 +114,8 @@ void TForm1::Wire() {
   WirePlayback();
   WireExport();
   WireLanguage();
+  WireOptions();
+  WireParams();
 }
 
 void TForm1::Button1Click() { QCoreApplication::quit(); }
