@@ -167,7 +167,9 @@ TEST_F(ExportTest, WriteFailureLeavesTheTimelineAtThatFrame) {
   };
   dialogs.saveAnswers.push_back(Path("panne.avi"));
   form->Button11->click();
-  EXPECT_EQ(dialogs.messages, QStringList{"Erreur création AVI\nFaites une suite d'images"});
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].startsWith("Erreur création AVI\nFaites une suite d'images\n\n" + Path("panne.avi")))
+      << dialogs.messages[0].toStdString();
   EXPECT_EQ(form->TL->value(), 2);
-  EXPECT_EQ(Probe(Path("panne.avi")).value("nb_read_frames"), "2");
+  EXPECT_FALSE(QFile::exists(Path("panne.avi")));  // no part of a failed film stays
 }
