@@ -6,8 +6,10 @@
 #include "map_files.h"
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -215,5 +217,36 @@ TEST_P(SequenceDisturbed, ClickDuringTheSequenceChangesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Clicks, SequenceDisturbed, ::testing::ValuesIn(kDisturbances),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// As "Fermer" during a trace: the sequence runs on to its end, every file whole, and the
+// program then ends.
+TEST_F(ExportTest, ClosingTheWindowDuringTheSequenceEndsItCleanly) {
+  QTimer fallback;  // a fault must not hang the suite
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  QTimer closer;
+  closer.setInterval(0);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (!QFile::exists(Path("fin0001.bmp"))) return;
+    closer.stop();
+    form->close();
+  });
+  form->show();
+  dialogs.saveAnswers.push_back(Path("fin"));
+  QTimer::singleShot(0, form->Suite, &QPushButton::click);
+  closer.start();
+  fallback.start(30000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(form->isVisible());
+  for (int n = 1; n <= 3; ++n) {
+    const QString name = Path(QStringLiteral("fin%1.bmp").arg(n, 4, 10, QChar('0')));
+    EXPECT_EQ(QFileInfo(name).size(), 54 + 2160 * 576) << name.toStdString();
+  }
+  EXPECT_EQ(QDir(films).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
 
 }  // namespace
