@@ -2,6 +2,7 @@
 // disk that fills during the film, a failed write over an earlier file. Each shows its
 // failure and never the success message, leaves an earlier file as it was, and leaves no
 // partial file behind.
+#include "../core/file_size_limit.h"
 #include "export/codec_options.h"
 #include "map_files.h"
 #include "render/bmp_file.h"
@@ -10,10 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <functional>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/statvfs.h>
 
 namespace {
@@ -51,15 +50,7 @@ public:
   }
   void Run(const std::function<void()>& work) {
     if (mounted) return work();
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = rlim_t(limit);
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    work();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
+    WithFileSizeLimit(rlim_t(limit), work);
   }
   // Everything in the folder but the filler, hidden files included.
   QStringList Files() const {
@@ -160,6 +151,9 @@ TEST_P(ExportFault, ShowsTheFailureAndKeepsWhatWasThere) {
     disk.Run([&] { Export(target); });
   }
 
+  // However the export ended, the controls it held are back.
+  for (QPushButton* b : {form->Charger, form->calculiti, form->Button11, form->Suite, form->Button3})
+    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
   const QString success = row.kind == TKind::Sequence ? "Suite BMP OK" : "Fichier sauvé";
   EXPECT_FALSE(dialogs.messages.contains(success));
   if (row.kind == TKind::Film) {

@@ -1,6 +1,7 @@
 // Replacing a file through a temporary one beside it: what ends under the target's name
 // and what is left around it, for each kind of target.
 #include "export/replacement.h"
+#include "file_size_limit.h"
 #include "model/errors.h"
 
 #include <QDir>
@@ -9,9 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -28,19 +27,6 @@ void Put(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Runs work with files limited to `limit` bytes: a disk that fills, without privileges.
-void WithFileSizeLimit(rlim_t limit, const std::function<void()>& work) {
-  rlimit saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = limit;
-  ::setrlimit(RLIMIT_FSIZE, &limited);
-  work();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, handler);
 }
 
 struct TReplaceCase {
