@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -118,6 +119,26 @@ TEST(FileReplacement, KeepsTheReplacedFilesMode) {
   ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_TRUE(Bytes(path) == kNew);
+}
+
+}  // namespace
+
+namespace {
+
+// Needs a mount (CI runs as root); elsewhere there is no read-only disk to write to.
+TEST(FileReplacement, ReadOnlyDiskSaysSoInFrench) {
+  QTemporaryDir dir;
+  const QByteArray mountPoint = QFile::encodeName(dir.path());
+  if (::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_RDONLY, "size=1m") != 0)
+    GTEST_SKIP() << "no read-only disk can be mounted here";
+  const QString path = dir.filePath("cible");
+  try {
+    WriteFileReplacing(path, kNew.constData(), size_t(kNew.size()));
+    ADD_FAILURE() << "written";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.Message(), "Impossible d'écrire le fichier " + path + " : système de fichiers en lecture seule");
+  }
+  ::umount2(mountPoint.constData(), MNT_DETACH);
 }
 
 }  // namespace
