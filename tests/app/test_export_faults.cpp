@@ -84,7 +84,9 @@ struct TFault {
   // The room the disk has left, as a share of what the export needs (the film, the
   // picture, one file of the sequence); 0: the file is /dev/full.
   double room;
-  bool overEarlier;  // a whole earlier file of that name is there
+  // An earlier file of that name is there, a quarter of the new one's size: even once it
+  // is gone the new one does not fit, so a write that truncates it first loses it.
+  bool overEarlier;
 };
 void PrintTo(const TFault& row, std::ostream* os) { *os << row.name; }
 
@@ -128,14 +130,14 @@ protected:
 
 TEST_P(ExportFault, ShowsTheFailureAndKeepsWhatWasThere) {
   const TFault& row = GetParam();
-  // The same export where there is room: what it needs, and the earlier file.
+  // The same export where there is room: what it needs.
   const QString roomy = exeDir.filePath(FileName());
   Export(roomy);
   ASSERT_EQ(dialogs.errors, QStringList());
   ASSERT_EQ(dialogs.messages.size(), 1);
-  const QString whole = row.kind == TKind::Sequence ? roomy + "0001.bmp" : roomy;
-  const QByteArray earlier = Bytes(whole);
-  ASSERT_FALSE(earlier.isEmpty());
+  const qint64 need = QFileInfo(row.kind == TKind::Sequence ? roomy + "0001.bmp" : roomy).size();
+  ASSERT_GT(need, 0);
+  const QByteArray earlier = Bytes(roomy).left(int(need / 4));
   dialogs.messages.clear();
 
   TSmallDisk disk;
@@ -144,10 +146,14 @@ TEST_P(ExportFault, ShowsTheFailureAndKeepsWhatWasThere) {
     ASSERT_TRUE(QFile::link("/dev/full", target));
     Export(target);
   } else {
-    if (row.overEarlier) ASSERT_TRUE(QFile::copy(roomy, target));
+    if (row.overEarlier) {
+      QFile file(target);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_EQ(file.write(earlier), earlier.size());
+    }
     // Where the room is per file, a sequence's first file cannot fit.
     const double room = row.kind == TKind::Sequence && disk.RoomPerFile() ? 0.5 : row.room;
-    disk.LeaveRoom(qint64(room * double(earlier.size())));
+    disk.LeaveRoom(qint64(room * double(need)));
     disk.Run([&] { Export(target); });
   }
 
