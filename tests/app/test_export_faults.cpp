@@ -103,7 +103,7 @@ protected:
     form->creerIC->click();
     form->TL->setValue(0);
   }
-  // Runs the row's export to target (a sequence's base name) and clears what it showed.
+  // Runs the row's export to target (for a sequence, its base name).
   void Export(const QString& target) {
     const TFault& row = GetParam();
     dialogs.saveAnswers.push_back(target);
