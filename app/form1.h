@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IAviServices;
 
@@ -246,7 +247,27 @@ public:
   void UseToolkitLanguage();
   std::unique_ptr<QTranslator> toolkitTranslation;
 
+  // Long work: a trace or an export. While one lives, playback is stopped and the controls
+  // that would disturb the work are disabled; they come back as they were when it ends.
+  // stoppable: the trace's stop button "calculiti" stays usable.
+  class TLongWork {
+  public:
+    TLongWork(TForm1& form, bool stoppable);
+    ~TLongWork();
+    TLongWork(const TLongWork&) = delete;
+    TLongWork& operator=(const TLongWork&) = delete;
+
+  private:
+    TForm1& form;
+    bool calculitiWasEnabled;
+  };
+
 private:
+  // Long work: the layers holding the controls it disables.
+  void BuildWorkLayers();
+  std::vector<QWidget*> workLayers;
+  int workDepth = 0;
+
   void BuildControls();
   void BuildFilePage();
   void BuildColourPage();
