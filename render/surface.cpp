@@ -147,6 +147,8 @@ void TSurface::Draw(int x, int y, const TRect& src, const TSurface& source, bool
   uchar* bits = image.bits();
   const qsizetype bytesPerLine = image.bytesPerLine();
   const QRgb key = ColorToRgb(source.TransparentColor) & RGB_MASK;
+  // clNone, what a read outside a surface gives, equals no pixel: nothing is skipped.
+  if (source.TransparentColor == clNone) transparent = false;
   const qint64 n = right - left;
   for (qint64 row = 0; row < bottom - top; ++row) {
     const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(int(top + row))) + left;
