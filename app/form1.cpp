@@ -139,6 +139,7 @@ void TForm1::Wire() {
   WireTrace();
   WirePlayback();
   WireExport();
+  WireOptions();
 }
 
 void TForm1::Button1Click() { QCoreApplication::quit(); }

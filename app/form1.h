@@ -164,6 +164,24 @@ public:
   // Draws the current frame: the timeline position's progress at the current scroll.
   void Redraw();
 
+  // Options: the legend, shadow and magnifier controls write their settings.
+  void ShowOverlaySettings();
+  void montreClick();
+  void sansClick();
+  void kmClick();
+  void mileClick();
+  void AutreClick();
+  void typeafficheChange();
+  void txtautreChange();
+  void LkmChange();
+  void XtChange();
+  void YtChange();
+  void okombreClick();
+  void XombreChange();
+  void YombreChange();
+  void OkloupeClick();
+  void txloupeChange();
+
   // Route tracer, segments, smoothed path.
   void calculitiClick();
   void Button9Click();
@@ -216,6 +234,7 @@ private:
   void WireTrace();
   void WirePlayback();
   void WireExport();
+  void WireOptions();
   void FillLanguageStepsWithoutTable();
   void SelectPage(QTabWidget* pages, int index);
 

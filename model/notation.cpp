@@ -35,6 +35,13 @@ int StrToInt(const QString& text) {
   return static_cast<int>(value);
 }
 
+QString DigitsOrZero(const QString& text) {
+  if (text.isEmpty()) return QStringLiteral("0");
+  for (QChar c : text)
+    if (c < '0' || c > '9') return QStringLiteral("0");
+  return text;
+}
+
 int ParseFrameTime(const QString& text, int framesPerSecond) {
   const int seconds = StrToInt(SplitField(text, 1, ':'));
   const int frames = StrToInt(SplitField(text, 2, ':'));

@@ -10,6 +10,10 @@ QString SplitField(const QString& text, int n, QChar separator);
 // "'<text>' n'est pas une valeur entière correcte" otherwise.
 int StrToInt(const QString& text);
 
+// The legend maximum stays a string of decimal digits: an empty text, or one holding
+// anything else (a sign included), becomes "0".
+QString DigitsOrZero(const QString& text);
+
 // "ss:ii" -> frame number at the given frame rate; throws EConvertError.
 int ParseFrameTime(const QString& text, int framesPerSecond);
 

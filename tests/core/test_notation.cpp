@@ -48,3 +48,11 @@ TEST(FrameTime, FormatsTwoDigitsEach) {
                        Row{9, 10, "00:09"}})
     EXPECT_EQ(FormatFrameTime(r.frame, r.fps), QString::fromLatin1(r.text)) << r.frame << " at " << r.fps;
 }
+
+TEST(DigitsOrZero, KeepsOnlyDigitStrings) {
+  struct Row { const char* text; const char* kept; };
+  for (const Row& r : {Row{"120", "120"}, Row{"007", "007"}, Row{"", "0"}, Row{"12a", "0"}, Row{"-", "0"},
+                       Row{"-5", "0"}, Row{" 5", "0"}, Row{"1.5", "0"}})
+    EXPECT_EQ(DigitsOrZero(QString::fromLatin1(r.text)), QString::fromLatin1(r.kept)) << r.text;
+  EXPECT_EQ(DigitsOrZero(QStringLiteral("١٢")), "0");  // digits of another script are not ours
+}
