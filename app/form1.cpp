@@ -140,6 +140,7 @@ void TForm1::Wire() {
   WirePlayback();
   WireExport();
   WireOptions();
+  WireOverlays();
 }
 
 void TForm1::Button1Click() { QCoreApplication::quit(); }

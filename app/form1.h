@@ -182,6 +182,13 @@ public:
   void OkloupeClick();
   void txloupeChange();
 
+  // Overlays: the legend's font and shadow colour dialogs, the magnifier picture.
+  void Button2Click();
+  void Button15Click();
+  void Button16Click();
+  // The free label's field shows while a drawn legend counts with the free label.
+  void ShowFreeLabelField();
+
   // Route tracer, segments, smoothed path.
   void calculitiClick();
   void Button9Click();
@@ -235,6 +242,7 @@ private:
   void WirePlayback();
   void WireExport();
   void WireOptions();
+  void WireOverlays();
   void FillLanguageStepsWithoutTable();
   void SelectPage(QTabWidget* pages, int index);
 

@@ -38,11 +38,6 @@ int Place(int64_t position) { return int(std::clamp<int64_t>(position, -(1 << 20
 
 }  // namespace
 
-QString LegendMaximumField(const QString& text) {
-  const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
-  return digits ? text : QStringLiteral("0");
-}
-
 int LegendMaximum(const QString& text) { return StrToInt(text); }
 
 QString LegendText(const TProject& project, int progress) {

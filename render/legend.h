@@ -6,10 +6,6 @@
 
 #include <cstdint>
 
-// The maximum field's rule: a text that is empty or holds anything but the digits 0 to 9
-// becomes "0"; a digit string stays as it is.
-QString LegendMaximumField(const QString& text);
-
 // The legend maximum as the counter's value at progress 1000. Throws EConvertError
 // ("'<text>' n'est pas une valeur entière correcte") when the text is no integer or too
 // large to convert.

@@ -1,6 +1,7 @@
 // The legend counter: its text in every mode and unit, the maximum field's rule, the
 // 64-bit count, and the drawing with its shadow, checked on the pixels.
 #include "model/errors.h"
+#include "model/notation.h"
 #include "render/composer.h"
 #include "render/legend.h"
 
@@ -29,7 +30,7 @@ TEST_P(LegendText_, CountsWithTheRoute) {
   project->LegendMode = c.mode;
   project->LegendUnit = c.unit;
   project->LegendLabel = QString::fromUtf8(c.label);
-  project->LegendMaximum = LegendMaximumField(QString::fromUtf8(c.typed));
+  project->LegendMaximum = DigitsOrZero(QString::fromUtf8(c.typed));
   EXPECT_EQ(LegendText(*project, c.progress), QString::fromUtf8(c.text));
 }
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LegendText_, ::testing::Values(
 
 TEST(LegendMaximum, TooLargeToConvertIsOneConversionError) {
   auto project = std::make_unique<TProject>();
-  project->LegendMaximum = LegendMaximumField(QStringLiteral("2147483648"));
+  project->LegendMaximum = DigitsOrZero(QStringLiteral("2147483648"));
   EXPECT_EQ(project->LegendMaximum, QStringLiteral("2147483648")) << "digits stay as typed";
   try {
     LegendText(*project, 500);
