@@ -98,13 +98,15 @@ struct TDemoFilm : TBenchWindow {
   }
 };
 
+// Made once and never destroyed: a window must not outlive the QApplication, and static
+// objects are destroyed after main() has returned.
 TDemoFilm& Film(bool overlays = false) {
   if (overlays) {
-    static TDemoFilm film(kLastFrame, true);
-    return film;
+    static TDemoFilm* film = new TDemoFilm(kLastFrame, true);
+    return *film;
   }
-  static TDemoFilm film(kLastFrame);
-  return film;
+  static TDemoFilm* film = new TDemoFilm(kLastFrame);
+  return *film;
 }
 
 // The film's 1001 frames as top-down BGR24, once, for FFmpeg's command line to read.
