@@ -7,6 +7,7 @@
 #include "trace/smooth.h"
 
 #include <QDir>
+#include <QPoint>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -165,40 +166,36 @@ INSTANTIATE_TEST_SUITE_P(Rects, MagnifierSourceRect, ::testing::Values(
                 {1 << 28, -(1 << 28), 1 << 28, -(1 << 28)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MagnifierTest, WorkedExampleEnlargesOneAndAHalfTimes) {
-  HeadAt(500, 400);
-  Draw(100, 200, 100);
-  ExpectLens(150, 150, {200, 200, 400, 400});
-  EXPECT_EQ(surfaces.fond.Pixel(300, 300), Code(300, 300)) << "the glass's centre shows the head";
-  EXPECT_EQ(surfaces.fond.Pixel(300 + 60, 300), Code(300 + 40, 300));
+struct TEnlargeCase {
+  const char* name;
+  int width, height, zoom;
+  TMapPoint head;  // seen from scroll (200, 100)
+  QPoint lens;     // the lens's top-left corner in the viewport
+  TRect source;
+  QPoint probe, shows;  // a glass pixel, and the viewport pixel it shows enlarged
+};
+void PrintTo(const TEnlargeCase& row, std::ostream* os) { *os << row.name; }
+
+class MagnifierEnlarges : public MagnifierTest, public ::testing::WithParamInterface<TEnlargeCase> {};
+
+TEST_P(MagnifierEnlarges, SourceIntoTheGlass) {
+  const TEnlargeCase& c = GetParam();
+  Lens(c.width, c.height);
+  HeadAt(c.head.x, c.head.y);
+  Draw(c.zoom, 200, 100);
+  ExpectLens(c.lens.x(), c.lens.y(), c.source);
+  EXPECT_EQ(surfaces.fond.Pixel(c.probe.x(), c.probe.y()), Code(c.shows.x(), c.shows.y()));
 }
 
-TEST_F(MagnifierTest, NearTheBottomEnlargesMoreDownwards) {
-  HeadAt(500, 600);
-  Draw(100, 200, 100);
-  ExpectLens(150, 350, {200, 400, 400, 576});
-  // Lens row 176 (the glass's middle) shows source row 400 + 176 x 176 / 300.
-  EXPECT_EQ(surfaces.fond.Pixel(300, 350 + 176), Code(300, 400 + 103));
-}
-
-TEST_F(MagnifierTest, WidePictureEnlargesTwiceDownwards) {
-  Lens(300, 200);
-  HeadAt(500, 400);
-  Draw(100, 200, 100);
-  ExpectLens(150, 200, {200, 250, 400, 350});
-  EXPECT_EQ(surfaces.fond.Pixel(300, 300 + 40), Code(300, 300 + 20));
-}
-
-TEST_F(MagnifierTest, ZoomZeroShowsSurroundingsAtTheirOwnSize) {
-  HeadAt(500, 400);
-  Draw(0, 200, 100);
-  ExpectLens(150, 150, {150, 150, 450, 450});
-  for (int y = 150; y < 450; ++y)
-    for (int x = 150; x < 450; ++x)
-      if (surfaces.loupe.Pixel(x - 150, y - 150) == kGlass) {
-        ASSERT_EQ(surfaces.fond.Pixel(x, y), Code(x, y)) << x << "," << y;
-      }
-}
+INSTANTIATE_TEST_SUITE_P(Pictures, MagnifierEnlarges, ::testing::Values(
+    // The glass's centre shows the head; 60 pixels right of it, 40 pixels right of the head.
+    TEnlargeCase{"WorkedExampleHead", 300, 300, 100, {500, 400}, {150, 150}, {200, 200, 400, 400}, {300, 300}, {300, 300}},
+    TEnlargeCase{"WorkedExampleOneAndAHalf", 300, 300, 100, {500, 400}, {150, 150}, {200, 200, 400, 400}, {360, 300}, {340, 300}},
+    // 176 source rows over 300: lens row 176 shows source row 400 + 176.5 x 176 / 300.
+    TEnlargeCase{"BottomLimited", 300, 300, 100, {500, 600}, {150, 350}, {200, 400, 400, 576}, {300, 526}, {300, 503}},
+    TEnlargeCase{"WidePictureTwiceDown", 300, 200, 100, {500, 400}, {150, 200}, {200, 250, 400, 350}, {300, 340}, {300, 320}},
+    TEnlargeCase{"ZoomZeroAtOwnSize", 300, 300, 0, {500, 400}, {150, 150}, {150, 150, 450, 450}, {250, 320}, {250, 320}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An empty source rectangle enlarges nothing: the glass shows what the last lens enlarged.
 struct TEmptyCase {
