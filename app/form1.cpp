@@ -141,6 +141,7 @@ void TForm1::Wire() {
   WireExport();
   WireOptions();
   WireOverlays();
+  WireParams();
 }
 
 void TForm1::Button1Click() { QCoreApplication::quit(); }

@@ -188,6 +188,19 @@ public:
   void Button16Click();
   // The free label's field shows while a drawn legend counts with the free label.
   void ShowFreeLabelField();
+  // A drawn legend's maximum too large to count with, whoever set it (a parameter file),
+  // is refused once: the error box, and the maximum becomes "0".
+  void KeepCountableMaximum();
+
+  // Parameter file: "Sauver" writes it; a map load offers to read it back.
+  void sauverClick();
+  // When the map's parameter file exists, asks whether to read it, and reads it on "Oui".
+  void OfferParamFile();
+  // Reads the file into the project, then brings the window to it. A file that does not
+  // read leaves project and window as they were.
+  void ReadParams(const QString& path);
+  // Loads the magnifier picture; the scratch surface takes its size.
+  void LoadMagnifierSurface(const QString& path);
 
   // Route tracer, segments, smoothed path.
   void calculitiClick();
@@ -243,6 +256,7 @@ private:
   void WireExport();
   void WireOptions();
   void WireOverlays();
+  void WireParams();
   void FillLanguageStepsWithoutTable();
   void SelectPage(QTabWidget* pages, int index);
 

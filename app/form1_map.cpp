@@ -35,6 +35,7 @@ void TForm1::WireMap() {
 }
 
 void TForm1::Redraw() {
+  KeepCountableMaximum();
   RenderFrame(project, surfaces, project.Frames.FP[project.Position]);
   ShowFreeLabelField();
 }
@@ -69,6 +70,7 @@ void TForm1::ChargerClick() {
     project.DisplayImagePath.clear();
     Check->setChecked(false);
     Check->hide();
+    OfferParamFile();
   } else {
     ShowText(QStringLiteral("Image 720*576 minimum"), project.Texts[25]);
     surfaces.Image1.Fill(clBlack);

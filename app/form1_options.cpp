@@ -111,13 +111,7 @@ void TForm1::LkmChange() {
   } catch (const EConvertError&) {
     // Too large to count with: the field takes back the last maximum, and the error is
     // shown once, here, rather than by every frame drawn with it.
-    bool lastFits = true;
-    try {
-      LegendMaximum(project.LegendMaximum);
-    } catch (const EConvertError&) {
-      lastFits = false;
-    }
-    Lkm->setText(lastFits ? project.LegendMaximum : QStringLiteral("0"));
+    Lkm->setText(LegendMaximumCounts(project.LegendMaximum) ? project.LegendMaximum : QStringLiteral("0"));
     throw;
   }
   project.LegendMaximum = kept;

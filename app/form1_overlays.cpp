@@ -2,10 +2,13 @@
 // magnifier picture. The composer draws both from the project.
 #include "app/form1.h"
 
+#include "model/errors.h"
+#include "render/legend.h"
 #include "render/magnifier.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 void TForm1::WireOverlays() {
@@ -43,4 +46,17 @@ void TForm1::Button16Click() {
 
 void TForm1::ShowFreeLabelField() {
   if (project.LegendActive && project.LegendMode == 0) txtautre->setVisible(project.LegendUnit == 3);
+}
+
+void TForm1::KeepCountableMaximum() {
+  if (!project.LegendActive) return;
+  try {
+    LegendMaximum(project.LegendMaximum);
+  } catch (const EConvertError& e) {
+    // Shown here rather than thrown, so that the redraw and whatever called it go on.
+    dialogs.ShowError(ErrorBoxText(e.Message()));
+    const QSignalBlocker quiet(Lkm);
+    Lkm->setText(QStringLiteral("0"));
+    project.LegendMaximum = Lkm->text();
+  }
 }

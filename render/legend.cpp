@@ -1,5 +1,6 @@
 #include "render/legend.h"
 
+#include "model/errors.h"
 #include "model/notation.h"
 
 #include <algorithm>
@@ -39,6 +40,15 @@ int Place(int64_t position) { return int(std::clamp<int64_t>(position, -(1 << 20
 }  // namespace
 
 int LegendMaximum(const QString& text) { return StrToInt(text); }
+
+bool LegendMaximumCounts(const QString& text) {
+  try {
+    LegendMaximum(text);
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
 
 QString LegendText(const TProject& project, int progress) {
   const int mode = project.LegendMode;

@@ -10,6 +10,8 @@
 // ("'<text>' n'est pas une valeur entière correcte") when the text is no integer or too
 // large to convert.
 int LegendMaximum(const QString& text);
+// True when LegendMaximum(text) converts.
+bool LegendMaximumCounts(const QString& text);
 
 // The text for `progress` per mille: mode 0 counts (progress x maximum) div 1000 with the
 // unit's prefix; modes 1 to 4 show that count of hundredths as "SS:CC", "MM:SS:CC",

@@ -24,10 +24,9 @@ int LengthenTotal(int total, int step) { return ClampTotal(qint64(total) + step)
 
 int ShortenTotal(int total, int step) { return ClampTotal(qint64(total) - step); }
 
-int FrameRateOfEntry(const QString& entry) {
-  const QString digits = entry.left(2);
-  return CheckedFrameRate(StrToInt(digits), digits);
-}
+int FrameRateOfText(const QString& text) { return CheckedFrameRate(StrToInt(text), text); }
+
+int FrameRateOfEntry(const QString& entry) { return FrameRateOfText(entry.left(2)); }
 
 int TimerInterval(int framesPerSecond) {
   return 1000 / CheckedFrameRate(framesPerSecond);

@@ -17,6 +17,9 @@ int ShortenTotal(int total, int step);
 // A total frame count brought within kMinTotalFrames and kMaxTotalFrames.
 int ClampTotal(qint64 total);
 
+// A frame rate written as a decimal number. Throws EConvertError when it is not an
+// integer, EVialuError when not one of kFrameRates.
+int FrameRateOfText(const QString& text);
 // The frame rate in the first two characters of a frame-rate entry ("25 images/secondes").
 // Throws EConvertError when they are not an integer, EVialuError when not one of kFrameRates.
 int FrameRateOfEntry(const QString& entry);

@@ -4,6 +4,7 @@
 #include "map_files.h"
 #include "window_fixture.h"
 
+#include "model/paramfile.h"
 #include "render/legend.h"
 
 #include "../../samples/demo_route.h"
@@ -230,6 +231,28 @@ TEST_F(OverlayTest, MaximumTooLargeInTheProjectIsRefusedOnceWhenShown) {
   EXPECT_EQ(dialogs.errors, QStringList{"'4294967296' n'est pas une valeur entière correcte."});
   EXPECT_EQ(project().LegendMaximum, "0");
   EXPECT_EQ(form->Lkm->text(), "0");
+}
+
+// A parameter file whose maximum the counter cannot hold: one error, whatever draws first.
+TEST_F(OverlayTest, MaximumTooLargeInAParameterFileIsRefusedOnce) {
+  form->montre->click();
+  form->km->click();
+  form->TL->setValue(150);
+  for (int i = 0; i < 5; ++i) form->Button5->click();  // a shorter film: the reading moves the timeline
+  project().LegendMaximum = QStringLiteral("99999999999");
+  const QString path = project().MapDir + project().ParamName;
+  SaveParamFile(project(), path);
+  project().LegendMaximum = QStringLiteral("7");
+  form->Button4->click();
+  form->TL->setValue(40);
+  dialogs.openAnswers.push_back(project().MapDir + project().MapName);
+  dialogs.yesNoAnswers.push_back(true);
+  form->Charger->click();
+  ASSERT_EQ(project().TotalFrames, 25);
+  EXPECT_EQ(dialogs.errors, QStringList{"'99999999999' n'est pas une valeur entière correcte."});
+  EXPECT_EQ(project().LegendMaximum, "0");
+  EXPECT_EQ(form->Lkm->text(), "0");
+  EXPECT_TRUE(project().LegendActive);
 }
 
 // The free label's field shows while a drawn legend counts with the free label.

@@ -39,6 +39,11 @@ TEST(FrameTime, ParsesAtTheRateInEffect) {
   EXPECT_EQ(ParseFrameTime("05:24", 25), 149);
   EXPECT_THROW(ParseFrameTime("06", 25), EConvertError);
   EXPECT_THROW(ParseFrameTime("", 25), EConvertError);
+  // Seconds times the rate past an int's range is a conversion error, not a wrapped frame.
+  EXPECT_EQ(ParseFrameTime("85899345:22", 25), 2147483647);
+  EXPECT_THROW(ParseFrameTime("85899345:23", 25), EConvertError);
+  EXPECT_THROW(ParseFrameTime("2147483647:00", 30), EConvertError);
+  EXPECT_EQ(ParseFrameTime("-85899345:-23", 25), -2147483647 - 1);
 }
 
 TEST(FrameTime, FormatsTwoDigitsEach) {
