@@ -25,8 +25,10 @@ std::optional<TMapPoint> MagnifierHead(const TProject& project, int progress);
 
 // The viewport rectangle enlarged into the glass: the picture's size less the zoom,
 // centred on the head, its bottom cut at the viewport's bottom edge. The other edges are
-// not limited: what lies beyond them reads black, and always lands in the part of the
-// lens that lies beyond the viewport, so the glass never shows it.
+// not limited: the part inside the viewport is enlarged at the same scale and place as
+// ever, and what lies beyond reads black. While the head is in the viewport that part
+// lands where the lens itself is beyond the viewport; with the head off the viewport it
+// shows in the glass as black, which a lens drawn on black lets the frame through.
 TRect MagnifierSource(int width, int height, int zoom, TMapPoint head, int scrollX, int scrollY);
 
 // Draws the lens on `fond` for the frame at `progress` drawn at (scrollX, scrollY):

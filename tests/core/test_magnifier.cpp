@@ -66,7 +66,7 @@ struct MagnifierTest : ::testing::Test {
   // whose glass enlarges `source`: outside the lens the frame is untouched; where the picture
   // is its outside colour the frame shows; the rim is drawn; the glass shows the viewport pixel
   // under the centre of its share of the source (give or take one pixel for rounding), or the
-  // frame's own pixel where that source pixel has the outside colour.
+  // frame's own pixel where that source pixel has the outside colour or lies beyond the viewport.
   void ExpectLens(int lensX, int lensY, const TRect& source) {
     const TSurface& picture = surfaces.loupe;
     const int width = picture.Width(), height = picture.Height();
@@ -89,8 +89,9 @@ struct MagnifierTest : ::testing::Test {
         bool explained = false;
         for (int sy = int(std::floor(cy)) - 1; sy <= int(std::floor(cy)) + 1 && !explained; ++sy)
           for (int sx = int(std::floor(cx)) - 1; sx <= int(std::floor(cx)) + 1 && !explained; ++sx) {
-            if (sx < 0 || sy < 0 || sx >= kViewWidth || sy >= kViewHeight) continue;
-            const TColor enlarged = Before(sx, sy);
+            // Beyond the viewport the source reads black.
+            const bool inside = sx >= 0 && sy >= 0 && sx < kViewWidth && sy < kViewHeight;
+            const TColor enlarged = inside ? Before(sx, sy) : kOutside;
             explained = enlarged == kOutside ? shown == Before(x, y) : shown == enlarged;
           }
         if (!explained) ++faults, ADD_FAILURE() << "glass at " << x << "," << y << " shows " << std::hex << shown;
@@ -267,27 +268,32 @@ TEST_F(MagnifierTest, ColoursAreReadFromThePictureInEachFrame) {
 
 struct TEdgeCase {
   const char* name;
-  TMapPoint head;
+  TMapPoint head;  // in the viewport
+  int zoom;
 };
 void PrintTo(const TEdgeCase& row, std::ostream* os) { *os << row.name; }
 
 class MagnifierAtEdge : public MagnifierTest, public ::testing::WithParamInterface<TEdgeCase> {};
 
 TEST_P(MagnifierAtEdge, DrawnClippedWithoutWrapping) {
-  const TMapPoint head = GetParam().head;
-  HeadAt(head.x + 50, head.y + 40);
-  Draw(100, 50, 40);
-  const TRect source = MagnifierSource(300, 300, 100, {head.x + 50, head.y + 40}, 50, 40);
-  ExpectLens(head.x - 150, head.y - 150, source);
+  const TEdgeCase& c = GetParam();
+  HeadAt(c.head.x + 50, c.head.y + 40);
+  Draw(c.zoom, 50, 40);
+  const TRect source = MagnifierSource(300, 300, c.zoom, {c.head.x + 50, c.head.y + 40}, 50, 40);
+  ExpectLens(c.head.x - 150, c.head.y - 150, source);
 }
 
 INSTANTIATE_TEST_SUITE_P(Heads, MagnifierAtEdge, ::testing::Values(
-    TEdgeCase{"Left", {20, 300}},
-    TEdgeCase{"Right", {700, 300}},
-    TEdgeCase{"Top", {360, 10}},
-    TEdgeCase{"BottomRightCorner", {715, 570}},
-    TEdgeCase{"TopLeftCorner", {0, 0}},
-    TEdgeCase{"WhollyOutside", {-400, 300}}),
+    TEdgeCase{"Left", {20, 300}, 100},
+    TEdgeCase{"Right", {700, 300}, 100},
+    TEdgeCase{"Top", {360, 10}, 100},
+    TEdgeCase{"BottomRightCorner", {715, 570}, 100},
+    TEdgeCase{"TopLeftCorner", {0, 0}, 100},
+    TEdgeCase{"WhollyOutside", {-400, 300}, 100},
+    // A head above the viewport, strongly enlarged: the glass's rows that stand for what lies
+    // above the top edge let the frame through, as an enlarged outside colour does.
+    TEdgeCase{"HeadAboveTheTopEdge", {360, -30}, 200},
+    TEdgeCase{"HeadLeftOfTheLeftEdge", {-20, 300}, 250}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MagnifierTest, EmptyRouteDrawsNoLens) {
