@@ -116,6 +116,7 @@ void TForm1::Wire() {
   WireExport();
   WireLanguage();
   WireOptions();
+  WireOverlays();
   WireParams();
 }
 

@@ -186,6 +186,16 @@ public:
   void OkloupeClick();
   void txloupeChange();
 
+  // Overlays: the legend's font and shadow colour dialogs, the magnifier picture.
+  void Button2Click();
+  void Button15Click();
+  void Button16Click();
+  // The free label's field shows while a drawn legend counts with the free label.
+  void ShowFreeLabelField();
+  // A drawn legend's maximum too large to count with, whoever set it (a parameter file),
+  // is refused once: the error box, and the maximum becomes "0".
+  void KeepCountableMaximum();
+
   // Parameter file: "Sauver" writes it; a map load offers to read it back.
   void sauverClick();
   // When the map's parameter file exists, asks whether to read it, and reads it on "Oui".
@@ -285,6 +295,7 @@ private:
   void WirePlayback();
   void WireExport();
   void WireOptions();
+  void WireOverlays();
   void WireParams();
   void SelectPage(QTabWidget* pages, int index);
 

@@ -98,8 +98,10 @@ size_t Distinct(const std::vector<QPoint>& points) {
 
 TEST_F(TraceTest, ArmingAsksTheColourAndFollowsTheMouse) {
   Load(MapFile(720, 576, Block(100, 100, 3, 3)));
+  dialogs.openAnswers.push_back(QStringLiteral(VIALU_SAMPLES "/loupe.bmp"));
+  form->Button16->click();
   form->Okloupe->setChecked(true);
-  project().MagnifierActive = true;
+  ASSERT_TRUE(project().MagnifierActive);
   Mouse(QEvent::MouseMove, {101, 101}, Qt::NoButton);
   EXPECT_EQ(form->coulmon->Colour(), clWindow);  // not armed: the swatch keeps its colour
 
