@@ -35,6 +35,7 @@ TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
   // 945 x 633 outside, less the frame and the caption.
   resize(937, 595);
   BuildControls();
+  BuildWorkLayers();
   surfaces.fond.SetPresenter([this](const TSurface&) { fond->Present(); });
   Timer1.setTimerType(Qt::PreciseTimer);
   Timer1.setInterval(1000);
@@ -114,9 +115,10 @@ void TForm1::Wire() {
   WireTrace();
   WirePlayback();
   WireExport();
-  WireOptions();
-  WireParams();
   WireLanguage();
+  WireOptions();
+  WireOverlays();
+  WireParams();
 }
 
 void TForm1::Button1Click() { QCoreApplication::quit(); }

@@ -4,7 +4,7 @@
 #include "export/bmp_export.h"
 #include "export/encoders.h"
 #include "export/film_writer.h"
-#include "export/output_file.h"
+#include "export/replacement.h"
 #include "model/notation.h"
 #include "model/paramfile.h"
 #include "render/composer.h"
@@ -14,6 +14,7 @@
 #include "trace/smooth.h"
 #include "trace/tracer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -201,33 +202,40 @@ private:
   QImage matted;
 };
 
-// Writes through a temporary file beside the output; failures name the output.
+// Writes through a temporary file beside the output, renamed over it once whole; failures
+// name the output, not the temporary file.
 template <class Write>
-void WriteOutput(const QString& path, bool force, Write&& write) {
+void WriteOutput(const QString& path, Write&& write) {
   Stage(kExitOutput, [&] {
-    TOutputFile file(path);
+    TFileReplacement file(path);
+    if (const int error = file.Create())
+      throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, SystemErrorText(error)));
     try {
-      write(file.TemporaryPath());
+      write(file.Path());
     } catch (const ERenderError&) {
       throw;
     } catch (const EVialuError& e) {
-      throw EFileError(QString(e.Message()).replace(file.TemporaryPath(), path));
+      throw EFileError(QString(e.Message()).replace(file.Path(), path));
     }
-    file.Commit(force);
+    if (const int error = file.Commit())
+      throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, SystemErrorText(error)));
   });
 }
 
 void RefuseExisting(const QString& path, bool force) {
-  if (!force && QFileInfo::exists(path)) OutputError(OutputExistsMessage(path));
+  if (!force && QFileInfo::exists(path))
+    OutputError(QStringLiteral("Le fichier %1 existe déjà (--force pour le remplacer)").arg(path));
 }
 
-void WriteImage(const QImage& image, bool png, const QString& path, bool force) {
-  WriteOutput(path, force, [&](const QString& temporary) {
-    if (png) {
-      if (!image.save(temporary, "PNG")) throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
-    } else {
-      WriteBmp24(image, temporary);
-    }
+// BMP as the window writes it; PNG made in memory, then written the same safe way.
+void WriteImage(const QImage& image, bool png, const QString& path) {
+  Stage(kExitOutput, [&] {
+    if (!png) return WriteBmp24(image, path);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
+    WriteFileReplacing(path, bytes.constData(), size_t(bytes.size()));
   });
 }
 
@@ -249,7 +257,7 @@ void RenderFilm(const TRenderOptions& o, TFilmComposer& composer, int rate, IRen
   settings.quality = o.quality.value_or(-1);
   if (FilmEncoder(settings.format, settings.alpha).isEmpty())
     OutputError(QStringLiteral("%1 : ce FFmpeg n'a pas d'encodeur pour ce format").arg(o.output));
-  WriteOutput(o.output, o.force, [&](const QString& temporary) {
+  WriteOutput(o.output, [&](const QString& temporary) {
     TFilmWriter writer(temporary, settings);
     // GIF's colours come from the finished route, which shows them all.
     if (settings.format == TFilmFormat::gif) writer.SetPalette(composer.Compose(last), composer.DrawnColours());
@@ -295,9 +303,9 @@ void RenderAvi(const TRenderOptions& o, TProject& project, TSurfaces& surfaces, 
                                                       : QStringLiteral("--quality : sans effet sur %1").arg(codec.encoder));
     codec.quality = *o.quality;
   }
-  WriteOutput(o.output, o.force, [&](const QString& temporary) {
+  Stage(kExitOutput, [&] {
     TAviExportJob job;
-    job.outputName = temporary;
+    job.outputName = o.output;  // the export writes through its own temporary file
     job.rate = project.FramesPerSecond;
     job.lastFrame = composer.LastFrame();
     job.viewport = &surfaces.fond;
@@ -308,9 +316,7 @@ void RenderAvi(const TRenderOptions& o, TProject& project, TSurfaces& surfaces, 
     TFfmpegAviServices services;
     TCommandLineAviDialogs dialogs(codec);
     progress.Started(job.lastFrame + 1);
-    const TAviExportResult result = ExportAvi(job, services, dialogs);
-    if (!result.saved)
-      throw EFileError(QStringLiteral("%1 : %2 (%3)").arg(o.output, QString(result.message).replace('\n', ' '), result.reason));
+    if (!ExportAvi(job, services, dialogs).saved) throw EFileError(dialogs.message);
     progress.FrameDone(job.lastFrame + 1);
   });
 }
@@ -322,7 +328,7 @@ void RunFilm(const TRenderOptions& o, TProject& project, TSurfaces& surfaces, IR
     case TOutputKind::still: {
       if (*o.frame > last) throw ERenderError(kExitUsage, QStringLiteral("--frame %1 : le film va de 0 à %2").arg(*o.frame).arg(last));
       progress.Started(1);
-      WriteImage(composer.Compose(*o.frame), o.png, o.output, o.force);
+      WriteImage(composer.Compose(*o.frame), o.png, o.output);
       progress.FrameDone(1);
       break;
     }
@@ -333,7 +339,7 @@ void RunFilm(const TRenderOptions& o, TProject& project, TSurfaces& surfaces, IR
       try {
         for (int n = 0; n <= last; ++n) {
           const QString name = SequenceFileName(o.output, n);
-          WriteImage(composer.Compose(n), o.png, name, o.force);
+          WriteImage(composer.Compose(n), o.png, name);
           written << name;
           progress.FrameDone(n + 1);
         }

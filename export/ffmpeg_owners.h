@@ -11,6 +11,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "model/errors.h"
+
 #include <QString>
 #include <memory>
 
@@ -42,8 +44,19 @@ struct TDictionaryDeleter {
 };
 using TDictionaryGuard = std::unique_ptr<AVDictionary*, TDictionaryDeleter>;
 
+// FFmpeg's reasons in the program's French: system errors come back as AVERROR(errno).
 inline QString AvErrorText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return QString::fromUtf8(text);
+  if (code < 0 && code > -4096) return SystemErrorText(-code);
+  switch (code) {
+    case AVERROR_EOF: return QStringLiteral("fin de fichier inattendue");
+    case AVERROR_EXTERNAL: return QStringLiteral("erreur dans une bibliothèque externe");
+    case AVERROR_ENCODER_NOT_FOUND: return QStringLiteral("encodeur introuvable");
+    case AVERROR_MUXER_NOT_FOUND: return QStringLiteral("format de fichier introuvable");
+    case AVERROR_OPTION_NOT_FOUND: return QStringLiteral("option introuvable");
+    case AVERROR_INVALIDDATA: return QStringLiteral("données invalides");
+    case AVERROR_PATCHWELCOME: return QStringLiteral("non pris en charge par ce FFmpeg");
+    case AVERROR_BUG:
+    case AVERROR_BUG2: return QStringLiteral("erreur interne de FFmpeg");
+    default: return QStringLiteral("erreur FFmpeg n° %1").arg(code);
+  }
 }

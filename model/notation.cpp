@@ -16,7 +16,7 @@ QString SplitField(const QString& text, int n, QChar separator) {
   return field;
 }
 
-int StrToInt(const QString& text) {
+int StrToInt(QStringView text) {
   auto fail = [&] {
     throw EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(text));
   };

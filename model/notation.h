@@ -8,7 +8,8 @@ QString SplitField(const QString& text, int n, QChar separator);
 
 // Strict decimal conversion: optional sign, then digits; throws EConvertError with
 // "'<text>' n'est pas une valeur entière correcte" otherwise.
-int StrToInt(const QString& text);
+int StrToInt(QStringView text);
+inline int StrToInt(const QString& text) { return StrToInt(QStringView(text)); }
 
 // The legend maximum stays a string of decimal digits: an empty text, or one holding
 // anything else (a sign included), becomes "0".

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -26,29 +27,54 @@ const std::array<QString, 22> kHeaders = {
 
 const QString& Header(TParamSection s) { return kHeaders[size_t(s) - 1]; }
 
+// Fields 1 to N of a line cut at tabs, as SplitField gives them: a missing field is empty.
+template <int N>
+std::array<QStringView, N> TabFields(const QString& line) {
+  std::array<QStringView, N> fields{};
+  int n = 0;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= line.size() && n < N; ++i) {
+    if (i < line.size() && line[i] != '\t') continue;
+    fields[n++] = QStringView(line).mid(start, i - start);
+    start = i + 1;
+  }
+  return fields;
+}
+
+// A picture the file names is there when a file of that name is; a folder is not one, and
+// no file name holds a NUL (the file system would not be asked).
+bool PictureThere(const QString& path) { return !path.contains(QChar(0)) && QFileInfo(path).isFile(); }
+
 // --- Writing -------------------------------------------------------------------------
+
+// The values of the file's lines.
+QByteArray Number(int value) { return QByteArray::number(value); }
+QByteArray Colour(TColor c) { return Number(int32_t(c)); }
+QByteArray Flag(bool on) { return on ? "1" : "0"; }
+QByteArray Text(const QString& text) {
+  // A line break inside a text would cut the file's lines: it is written as a blank.
+  QString oneLine = text;
+  oneLine.replace('\r', ' ').replace('\n', ' ');
+  return EncodeWindows1252(oneLine);
+}
 
 class TWriter {
 public:
-  void Line(const QByteArray& bytes) { data += bytes + "\r\n"; }
-  void Line(const QString& text) {
-    // A line break inside a text would cut the file's lines: it is written as a blank.
-    QString oneLine = text;
-    oneLine.replace('\r', ' ').replace('\n', ' ');
-    Line(EncodeWindows1252(oneLine));
+  void Line(const QByteArray& bytes) { data.append(bytes).append("\r\n"); }
+  void Header(TParamSection s) { Line(EncodeWindows1252(::Header(s))); }
+  void Section(TParamSection s, std::initializer_list<QByteArray> lines) {
+    Header(s);
+    for (const QByteArray& line : lines) Line(line);
   }
-  void Line(int64_t value) { Line(QByteArray::number(qlonglong(value))); }
-  void Colour(TColor c) { Line(int64_t(int32_t(c))); }
-  void Flag(bool on) { Line(QByteArray(on ? "1" : "0")); }
-  void Header(TParamSection s) { Line(::Header(s)); }
-  void Fields(std::initializer_list<int64_t> values) {
-    bool first = true;
-    for (int64_t v : values) {
-      if (!first) data += '\t';
-      data += QByteArray::number(qlonglong(v));
-      first = false;
+  // One line of tab-separated integers.
+  void Fields(std::initializer_list<int32_t> values) {
+    char line[64];
+    char* end = line;
+    for (int32_t v : values) {
+      if (end != line) *end++ = '\t';
+      end = std::to_chars(end, line + sizeof line, v).ptr;
     }
-    data += "\r\n";
+    data.append(line, end - line).append("\r\n");
   }
 
   QByteArray data;
@@ -69,7 +95,7 @@ public:
       QString line = lines[index];
       // A header's next line is handled in the same pass, so a header straight after a
       // header that comes later in this order opens that one too.
-      for (int h = 0; h < int(kHeaders.size()); ++h) {
+      for (int h = 0; h < int(kHeaders.size()) && line.startsWith('['); ++h) {
         if (line != kHeaders[h]) continue;
         section = h + 1;
         Enter(TParamSection(section));
@@ -102,9 +128,9 @@ private:
       throw EConvertError(QStringLiteral("%1 (%2)").arg(e.Message(), Where()));
     }
   }
-  int Int(const QString& text) { return AtLine([&] { return StrToInt(text); }); }
-  TColor Colour(const QString& text) { return TColor(uint32_t(Int(text))); }
-  int Bounded(const QString& text, int low, int high) { return std::clamp(Int(text), low, high); }
+  int Int(QStringView text) { return AtLine([&] { return StrToInt(text); }); }
+  TColor Colour(QStringView text) { return TColor(uint32_t(Int(text))); }
+  int Bounded(QStringView text, int low, int high) { return std::clamp(Int(text), low, high); }
   // "0" and "1" switch a flag; any other text leaves it.
   static void Flag(const QString& text, bool& flag) {
     if (text == QLatin1String("0")) flag = false;
@@ -153,7 +179,7 @@ private:
       case TParamSection::Coulfond: next.FollowColour = Colour(line); break;
       case TParamSection::Visu:
         next.DisplayImagePath = line;
-        if (!line.isEmpty() && !QFileInfo::exists(line)) report.missingPictures << line;
+        if (!line.isEmpty() && !PictureThere(line)) report.missingPictures << line;
         break;
       case TParamSection::Bordok: Flag(line, next.EndCapActive); break;
       case TParamSection::Bordcoul: next.EndCapColour = Colour(line); break;
@@ -173,7 +199,7 @@ private:
         next.MagnifierZoom = std::max(0, Int(NextLine()));
         next.Smoothing = Bounded(NextLine(), 1, 50);
         Flag(NextLine(), next.MagnifierActive);
-        if (!line.isEmpty() && !QFileInfo::exists(line)) {
+        if (!line.isEmpty() && !PictureThere(line)) {
           report.missingPictures << line;
           next.MagnifierImagePath.clear();
           next.MagnifierActive = false;
@@ -183,15 +209,15 @@ private:
   }
 
   void RoutePoint(const QString& line) {
-    const int x = Int(SplitField(line, 1, '\t'));
-    const int y = Int(SplitField(line, 2, '\t'));
-    const QString colour = SplitField(line, 3, '\t');
-    const bool coloured = !colour.isEmpty();
+    const auto [xField, yField, colourField, segmentField] = TabFields<4>(line);
+    const int x = Int(xField);
+    const int y = Int(yField);
+    const bool coloured = !colourField.isEmpty();
     TColor c = 0;
     int segment = 0;
     if (coloured) {
-      c = Colour(colour);
-      segment = Int(SplitField(line, 4, '\t'));
+      c = Colour(colourField);
+      segment = Int(segmentField);
       colourColumnsSeen = true;
     }
     TRouteStore& route = next.Route;
@@ -204,9 +230,10 @@ private:
   }
 
   void Frame(const QString& line) {
-    const int fx = Int(SplitField(line, 1, '\t'));
-    const int fy = Int(SplitField(line, 2, '\t'));
-    const int fp = Int(SplitField(line, 3, '\t'));
+    const auto [fxField, fyField, fpField] = TabFields<3>(line);
+    const int fx = Int(fxField);
+    const int fy = Int(fyField);
+    const int fp = Int(fpField);
     TFrameTable& f = next.Frames;
     if (f.Last + 1 >= kFrameCapacity) {
       report.beyondCapacity = true;
@@ -219,9 +246,10 @@ private:
   }
 
   void KeyFrame(const QString& line) {
-    const int x = Int(SplitField(line, 1, '\t'));
-    const int y = Int(SplitField(line, 2, '\t'));
-    const QString label = SplitField(line, 3, '\t');
+    const auto [xField, yField, labelField] = TabFields<3>(line);
+    const int x = Int(xField);
+    const int y = Int(yField);
+    const QString label = labelField.toString();
     const int frame = AtLine([&] { return ParseFrameTime(label, next.FramesPerSecond); });
     TKeyFrameTable& keys = next.Keys;
     if (keys.Count >= kKeyFrameCapacity) {
@@ -282,54 +310,31 @@ QByteArray WriteParamFile(const TProject& p) {
   w.Header(TParamSection::Photo);
   const TFrameTable& f = p.Frames;
   for (int n = 0; n <= std::min(f.Last, kFrameCapacity - 1); ++n) w.Fields({f.FX[n], f.FY[n], f.FP[n]});
-  w.Header(TParamSection::Ips);
-  w.Line(p.FramesPerSecond);
+  w.Section(TParamSection::Ips, {Number(p.FramesPerSecond)});
   w.Header(TParamSection::Cle);
   const TKeyFrameTable& keys = p.Keys;
   for (int k = 0; k < std::min(keys.Count, kKeyFrameCapacity); ++k)
-    w.Line(QStringLiteral("%1\t%2\t%3").arg(keys.X[k]).arg(keys.Y[k]).arg(keys.Label[k]));
-  w.Header(TParamSection::Imgmax);
-  w.Line(p.TotalFrames);
-  w.Header(TParamSection::Coulroute);
-  w.Colour(p.RouteColour);
-  w.Header(TParamSection::Coulfond);
-  w.Colour(p.FollowColour);
-  w.Header(TParamSection::Police);
-  w.Line(p.CounterFont.name);
-  w.Header(TParamSection::Cptmax);
-  w.Line(p.LegendMaximum);
-  w.Header(TParamSection::Couleur);
-  w.Colour(p.CounterFont.colour);
-  w.Header(TParamSection::Posx);
-  w.Line(p.LegendX);
-  w.Header(TParamSection::Posy);
-  w.Line(p.LegendY);
-  w.Header(TParamSection::Taille);
-  w.Line(p.CounterFont.height);
-  w.Header(TParamSection::Montre);
-  w.Flag(p.LegendActive);
-  w.Header(TParamSection::Km);
-  w.Line(p.LegendUnit);
-  w.Header(TParamSection::Txtautre);
-  w.Line(p.LegendLabel);
-  w.Header(TParamSection::Bordok);
-  w.Flag(p.EndCapActive);
-  w.Header(TParamSection::Bordcoul);
-  w.Colour(p.EndCapColour);
-  w.Header(TParamSection::Bordnb);
-  w.Line(p.EndCapLength);
-  w.Header(TParamSection::Visu);
-  w.Line(p.DisplayImagePath);
-  w.Header(TParamSection::Ombre);
-  w.Flag(p.ShadowActive);
-  w.Colour(p.ShadowColour);
-  w.Line(p.ShadowDX);
-  w.Line(p.ShadowDY);
-  w.Header(TParamSection::Loupe);
-  w.Line(p.MagnifierImagePath);
-  w.Line(p.MagnifierZoom);
-  w.Line(p.Smoothing);
-  w.Flag(p.MagnifierActive);
+    w.Line(Number(keys.X[k]) + '\t' + Number(keys.Y[k]) + '\t' + Text(keys.Label[k]));
+  w.Section(TParamSection::Imgmax, {Number(p.TotalFrames)});
+  w.Section(TParamSection::Coulroute, {Colour(p.RouteColour)});
+  w.Section(TParamSection::Coulfond, {Colour(p.FollowColour)});
+  w.Section(TParamSection::Police, {Text(p.CounterFont.name)});
+  w.Section(TParamSection::Cptmax, {Text(p.LegendMaximum)});
+  w.Section(TParamSection::Couleur, {Colour(p.CounterFont.colour)});
+  w.Section(TParamSection::Posx, {Number(p.LegendX)});
+  w.Section(TParamSection::Posy, {Number(p.LegendY)});
+  w.Section(TParamSection::Taille, {Number(p.CounterFont.height)});
+  w.Section(TParamSection::Montre, {Flag(p.LegendActive)});
+  w.Section(TParamSection::Km, {Number(p.LegendUnit)});
+  w.Section(TParamSection::Txtautre, {Text(p.LegendLabel)});
+  w.Section(TParamSection::Bordok, {Flag(p.EndCapActive)});
+  w.Section(TParamSection::Bordcoul, {Colour(p.EndCapColour)});
+  w.Section(TParamSection::Bordnb, {Text(p.EndCapLength)});
+  w.Section(TParamSection::Visu, {Text(p.DisplayImagePath)});
+  w.Section(TParamSection::Ombre,
+            {Flag(p.ShadowActive), Colour(p.ShadowColour), Number(p.ShadowDX), Number(p.ShadowDY)});
+  w.Section(TParamSection::Loupe, {Text(p.MagnifierImagePath), Number(p.MagnifierZoom), Number(p.Smoothing),
+                                   Flag(p.MagnifierActive)});
   return w.data;
 }
 

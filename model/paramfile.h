@@ -18,7 +18,8 @@ enum class TParamSection : uint8_t {
 
 // What the window must show or do after a file was read.
 struct TParamReadReport {
-  // Display and magnifier pictures the file names that do not exist, in file order.
+  // Display and magnifier pictures the file names that are not there (no file of that
+  // name, or a folder), in file order.
   // A missing display picture stays in the project; a missing magnifier picture is
   // dropped and the magnifier switched off.
   QStringList missingPictures;

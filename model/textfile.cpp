@@ -2,9 +2,11 @@
 
 #include "model/errors.h"
 
+#include "export/replacement.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <array>
+#include <cerrno>
 
 namespace {
 
@@ -16,15 +18,12 @@ constexpr std::array<char16_t, 32> kHigh = {
 
 }  // namespace
 
-QString DecodeWindows1252(const QByteArray& bytes) {
-  QString text;
-  text.reserve(bytes.size());
-  for (char b : bytes) {
-    const auto u = static_cast<unsigned char>(b);
-    if (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] != 0)
-      text.append(QChar(kHigh[u - 0x80]));
-    else
-      text.append(QChar(u));
+QString DecodeWindows1252(QByteArrayView bytes) {
+  // Windows-1252 is Latin-1 but for 0x80..0x9F.
+  QString text = QString::fromLatin1(bytes);
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] != 0) c = QChar(kHigh[u - 0x80]);
   }
   return text;
 }
@@ -38,9 +37,10 @@ QByteArray EncodeWindows1252(const QString& text) {
       bytes.append(static_cast<char>(u));
       continue;
     }
-    char out = '?';
+    // The five bytes Windows-1252 leaves unassigned decode to U+0081 etc.: they go back as they came.
+    char out = u < 0xA0 ? static_cast<char>(u) : '?';
     for (size_t i = 0; i < kHigh.size(); ++i)
-      if (kHigh[i] == u && u != 0) out = static_cast<char>(0x80 + i);
+      if (kHigh[i] == u) out = static_cast<char>(0x80 + i);
     bytes.append(out);
   }
   return bytes;
@@ -48,11 +48,12 @@ QByteArray EncodeWindows1252(const QString& text) {
 
 QByteArray ReadTextFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  const auto refuse = [&path](const QString& reason) {
+    throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, reason));
+  };
+  if (!file.open(QIODevice::ReadOnly)) refuse(SystemErrorText(errno));
   const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  if (file.error() != QFileDevice::NoError) refuse(SystemErrorText(errno == 0 ? EIO : errno));
   return data;
 }
 
@@ -64,7 +65,7 @@ QStringList SplitTextLines(const QByteArray& data) {
     if (end < 0) end = data.size();
     qsizetype stop = end;
     if (stop > start && data[stop - 1] == '\r') --stop;
-    lines << DecodeWindows1252(data.mid(start, stop - start));
+    lines << DecodeWindows1252(QByteArrayView(data.constData() + start, stop - start));
     start = end + 1;
   }
   return lines;
@@ -79,17 +80,5 @@ void WriteTextLines(const QString& path, const QStringList& lines) {
 }
 
 void WriteTextFile(const QString& path, const QByteArray& data) {
-  auto fail = [&](const QFileDevice& file) {
-    throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, file.errorString()));
-  };
-  QSaveFile file(path);
-  // Unbuffered, and on until a write fails: a short write then reports its own reason
-  // (a full disk, a size limit).
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(file);
-  for (qsizetype done = 0; done < data.size();) {
-    const qint64 written = file.write(data.constData() + done, data.size() - done);
-    if (written <= 0) fail(file);
-    done += written;
-  }
-  if (!file.commit()) fail(file);
+  WriteFileReplacing(path, data.constData(), size_t(data.size()));
 }

@@ -1,5 +1,6 @@
 // Text files as existing users have them: Windows-1252, lines ending in CR LF.
 #pragma once
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -16,4 +17,4 @@ void WriteTextLines(const QString& path, const QStringList& lines);
 void WriteTextFile(const QString& path, const QByteArray& data);
 
 QByteArray EncodeWindows1252(const QString& text);
-QString DecodeWindows1252(const QByteArray& bytes);
+QString DecodeWindows1252(QByteArrayView bytes);

@@ -6,6 +6,8 @@
 #include "model/paramfile.h"
 #include "model/textfile.h"
 
+#include "../file_size_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
@@ -211,6 +213,23 @@ TEST_F(ParamsTest, FileBeyondTheTablesSaysSoOnce) {
   Load(true);
   EXPECT_EQ(dialogs.messages, QStringList{BeyondCapacityMessage(ParamPath())});
   EXPECT_EQ(project().Route.Last, kRouteCapacity - 1);
+}
+
+TEST_F(ParamsTest, FailedSaveKeepsThePreviousFileByteForByte) {
+  Load(false);
+  form->sauver->click();
+  const QByteArray previous = ReadTextFile(ParamPath());
+  for (int i = 0; i < 5000; ++i) project().Route.Append(i % 1600, i / 1600, 0x000000FF, 0);
+  dialogs.messages.clear();
+  {
+    const TFileSizeLimit fullDisk(previous.size() + 1000);
+    form->sauver->click();
+  }
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(dialogs.errors[0].contains(ParamPath())) << dialogs.errors[0].toStdString();
+  EXPECT_EQ(ReadTextFile(ParamPath()), previous);
+  EXPECT_EQ(QDir(exeDir.path()).entryList({"alpes.vrd*"}), QStringList{"alpes.vrd"});
 }
 
 TEST_F(ParamsTest, FailedSaveShowsTheErrorAndNoSuccess) {

@@ -240,7 +240,7 @@ TEST_P(FullDisk, FailedRenderLeavesNothingUnderItsName) {
   });
   EXPECT_EQ(run.exitCode, kExitOutput);
   ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
-  EXPECT_FALSE(run.errorLines.value(0).contains(".vialu-")) << "names the output, not its temporary file";
+  EXPECT_FALSE(run.errorLines.value(0).contains("/.")) << "names the output, not its temporary file";
   EXPECT_TRUE(FilesIn(folder).isEmpty()) << FilesIn(folder).join(' ').toStdString();
 }
 

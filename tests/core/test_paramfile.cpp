@@ -6,15 +6,15 @@
 #include "model/textfile.h"
 #include "timeline/keyframes.h"
 
+#include "../file_size_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -241,7 +241,9 @@ QStringList With(QStringList lines) { return lines + kFilm; }
 
 TEST_P(ReadCases, FollowTheReadersRules) {
   ProjectPtr p = Elsewhere();
-  const TParamReadReport report = ReadParamText(Crlf(GetParam().lines), *p);
+  QStringList lines = GetParam().lines;
+  lines.replaceInStrings(QStringLiteral("<folder>"), dir.path());
+  const TParamReadReport report = ReadParamText(Crlf(lines), *p);
   GetParam().check(*p, report);
 }
 
@@ -314,6 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_FALSE(p.MagnifierActive);
                     EXPECT_EQ(p.MagnifierZoom, 50);
                   }},
+        TReadCase{"AFolderIsNoPicture", With({"[VISU]", "<folder>", "[LOUPE]", "<folder>", "0", "10", "0"}),
+                  [](const TProject&, const TParamReadReport& r) { EXPECT_EQ(r.missingPictures.size(), 2); }},
         TReadCase{"SectionsTheFileLacksStayAsTheyWere", With({"[KM]", "1"}),
                   [](const TProject& p, const TParamReadReport& r) {
                     EXPECT_EQ(p.LegendUnit, 1);
@@ -453,23 +457,6 @@ TEST_F(ParamFileTest, TablesBeyondCapacityKeepTheirFirstEntries) {
   EXPECT_TRUE(BeyondCapacityMessage("x.vrd").contains("36001 points"));
 }
 
-namespace {
-
-// Files written from here on may not grow past `bytes`; a write beyond fails (EFBIG).
-struct TFileSizeLimit {
-  rlimit old{};
-  explicit TFileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit limited = old;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~TFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
-
-}  // namespace
-
 TEST_F(ParamFileTest, FailedSaveKeepsThePreviousFile) {
   const QString path = Path(QStringLiteral("carte.vrd"));
   const ProjectPtr small = Film(1);
@@ -482,7 +469,7 @@ TEST_F(ParamFileTest, FailedSaveKeepsThePreviousFile) {
     std::function<void()> prepare;
     const char* reason;
   } rows[] = {
-      {"FileSizeLimit", path, [] {}, "File too large"},
+      {"FileSizeLimit", path, [] {}, "fichier trop grand"},
       {"FolderInPlace", Path(QStringLiteral("dossier.vrd")), [&] { QDir(dir.path()).mkdir("dossier.vrd"); }, ""},
       {"MissingFolder", Path(QStringLiteral("absent/carte.vrd")), [] {}, ""},
   };
@@ -502,4 +489,20 @@ TEST_F(ParamFileTest, FailedSaveKeepsThePreviousFile) {
   }
   EXPECT_EQ(ReadTextFile(path), previous);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"carte.vrd"});  // no temporary file left
+}
+
+TEST_F(ParamFileTest, EveryByteOfATextComesBackAsItWas) {
+  QByteArray label;
+  for (int b = 0x20; b <= 0xFF; ++b) label += char(b);
+  const ProjectPtr source = Film(0);
+  QByteArray bytes = WriteParamFile(*source);
+  bytes.replace("[TXTAUTRE]\r\n", "[TXTAUTRE]\r\n" + label);
+  ProjectPtr read = Elsewhere();
+  ReadParamText(bytes, *read);
+  const QString& text = read->LegendLabel;
+  ASSERT_EQ(text.size(), label.size());
+  EXPECT_EQ(text[0x80 - 0x20], QChar(0x20AC));  // €
+  EXPECT_EQ(text[0x81 - 0x20], QChar(0x81));    // unassigned: kept as it came
+  EXPECT_EQ(text[0xE9 - 0x20], QChar(0xE9));    // é
+  EXPECT_EQ(WriteParamFile(*read), bytes);
 }
