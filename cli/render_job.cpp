@@ -8,6 +8,7 @@
 #include "model/notation.h"
 #include "model/paramfile.h"
 #include "render/composer.h"
+#include "render/magnifier.h"
 #include "timeline/duration.h"
 #include "timeline/follow.h"
 #include "timeline/keyframes.h"
@@ -81,8 +82,7 @@ void LoadPictures(TProject& project, TSurfaces& surfaces, QStringList& warnings)
   }
   if (!project.MagnifierImagePath.isEmpty()) {
     try {
-      surfaces.loupe.LoadFromFile(project.MagnifierImagePath);
-      surfaces.tempo.SetSize(surfaces.loupe.Width(), surfaces.loupe.Height());
+      LoadMagnifierPicture(surfaces, project.MagnifierImagePath);
     } catch (const EVialuError& e) {
       warnings << e.Message();
       project.MagnifierImagePath.clear();

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <memory>
 
 namespace {
@@ -83,6 +84,14 @@ TEST_P(SameFilm, RendererFilmIsTheWindowsExportFrameForFrame) {
   }
   if (GetParam().saved) {
     form->CheckBox1->setChecked(true);  // the end-cap, at the length a map load gives it
+    form->km->setChecked(true);         // the legend, counting to 120 km
+    form->Lkm->setText("120");
+    form->montre->setChecked(true);
+    dialogs.openAnswers.push_back(QStringLiteral(VIALU_SAMPLES "/loupe.bmp"));
+    form->Button16->click();
+    form->txloupe->setValue(40);
+    form->Okloupe->setChecked(true);
+    ASSERT_TRUE(project().LegendActive && project().MagnifierActive && project().EndCapActive);
     form->sauver->click();
   }
   dialogs.codecAnswer = [](TCodecOptions& options, int) {
@@ -116,6 +125,39 @@ INSTANTIATE_TEST_SUITE_P(Films, SameFilm,
                          ::testing::Values(TSameFilm{"StillCamera", false, false}, TSameFilm{"FollowCamera", true, false},
                                            TSameFilm{"SavedInTheWindow", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// For editors: the route, the end-cap and the legend, nothing of the map or the lens.
+TEST_F(RendererTest, TransparentOverlayKeepsTheRouteAndTheLegendOnly) {
+  TraceInWindow();
+  form->km->setChecked(true);
+  form->Lkm->setText("120");
+  form->Xt->setValue(600);
+  form->Yt->setValue(500);
+  form->montre->setChecked(true);
+  dialogs.openAnswers.push_back(QStringLiteral(VIALU_SAMPLES "/loupe.bmp"));
+  form->Button16->click();
+  form->txloupe->setValue(40);
+  form->Okloupe->setChecked(true);
+  form->sauver->click();
+
+  const QString overlay = exeDir.filePath("overlay.png");
+  const TRun run = RunRender({map, "--frame", "75", "--transparent", "--quiet", "-o", overlay});
+  ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+  const QImage picture = QImage(overlay).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(picture.size(), QSize(kViewWidth, kViewHeight));
+  int opaque = 0, legend = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const int alpha = qAlpha(picture.pixel(x, y));
+      ASSERT_TRUE(alpha == 0 || alpha == 255);
+      if (alpha == 0) continue;
+      ++opaque;
+      if (x >= 600 && y >= 500) ++legend;
+    }
+  EXPECT_GT(legend, 20);                               // the legend's text is there
+  EXPECT_LT(opaque, picture.width() * picture.height() / 50);  // a route, a line of text: no lens, no map
+  EXPECT_EQ(qAlpha(picture.pixel(700, 20)), 0);
+}
 
 TEST_F(RendererTest, SavedFromTheCommandLineOpensInTheWindow) {
   const TRun run = RunRender(QStringList{map, "-o", exeDir.filePath("x.mp4"), "--follow", "--save", "--duration", "00:05",
