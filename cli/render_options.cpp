@@ -61,6 +61,8 @@ void PickKind(TRenderOptions& o) {
   if (!o.codec.isEmpty() && o.kind != TOutputKind::avi) Usage(QStringLiteral("--codec : seulement pour un .avi"));
   if (o.quality && (o.kind == TOutputKind::gif || o.kind == TOutputKind::mov))
     Usage(QStringLiteral("--quality : sans effet sur %1").arg(o.output));
+  if (o.quality && o.kind == TOutputKind::mp4 && *o.quality > 51)
+    Usage(QStringLiteral("--quality %1 : de 0 (sans perte) à 51 pour H.264").arg(*o.quality));
 }
 
 }  // namespace

@@ -170,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"CodecForMp4", {"MAP", "-o", "OUT", "--codec", "ffv1"}, kExitUsage, "--codec"},
         TBadRun{"UnknownCodec", {"MAP", "-o", "OUT/f.avi", "--trace", "70,60", "--codec", "divx"}, kExitUsage, "divx"},
         TBadRun{"QualityOffItsScale", {"MAP", "-o", "OUT/q.avi", "--trace", "70,60", "--quality", "40"}, kExitUsage, "--quality 40"},
+        TBadRun{"QualityOffTheH264Scale", {"MAP", "-o", "OUT", "--trace", "70,60", "--quality", "52"}, kExitUsage, "51"},
+        TBadRun{"QualityForAGif", {"MAP", "-o", "OUT/q.gif", "--trace", "70,60", "--quality", "5"}, kExitUsage, "sans effet"},
         TBadRun{"RateNotInTheList", {"MAP", "-o", "OUT", "--fps", "26"}, kExitUsage, "--fps 26"},
         TBadRun{"TraceNotAPoint", {"MAP", "-o", "OUT", "--trace", "70"}, kExitUsage, "X,Y"},
         TBadRun{"ColourNotHex", {"MAP", "-o", "OUT", "--trace", "70,60", "--colour", "bleu"}, kExitUsage, "RRGGBB"},
