@@ -4,6 +4,7 @@
 #include "model/errors.h"
 #include "model/notation.h"
 #include "model/textfile.h"
+#include "timeline/duration.h"
 #include "timeline/keyframes.h"
 
 #include <QApplication>
@@ -114,7 +115,7 @@ void TForm1::FormCreate() {
   FillLanguageStepsWithoutTable();
   project.TraceRequested = false;
   project.FramesPerSecond = StrToInt(Cips->currentText().left(2));
-  project.TotalFrames = ParseFrameTime(Dmax->text(), project.FramesPerSecond);
+  project.TotalFrames = ClampTotal(ParseFrameTime(Dmax->text(), project.FramesPerSecond), project.FramesPerSecond);
   NbI->setText(QString::number(project.TotalFrames));
   RefreshDuration();
   SelectPage(Onglet2, 0);
@@ -131,6 +132,11 @@ void TForm1::Wire() {
   On(Button13, &QPushButton::clicked, &TForm1::Button13Click);
   On(creerIC, &QPushButton::clicked, &TForm1::creerICClick);
   On(SupIC, &QPushButton::clicked, &TForm1::SupICClick);
+  // A key frame chosen with the arrow keys goes to its time as a clicked one does, or
+  // "Modifier" would write the scroll into a key frame other than the one shown. The
+  // program's own changes of the list run with its signals blocked. A click on the
+  // current item changes no row, yet brings back its camera.
+  connect(Icle, &QListWidget::currentRowChanged, this, [this](int k) { Guard([this, k] { IcleClick(k); }); });
   connect(Icle, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     Guard([this, item] { IcleClick(Icle->row(item)); });
   });

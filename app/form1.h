@@ -164,6 +164,9 @@ public:
   // Draws the current frame: the timeline position's progress at the current scroll.
   void Redraw();
 
+  // Panning with the mouse wheel over the viewport.
+  void fondMouseWheel(QPoint angleDelta, Qt::KeyboardModifiers shift);
+
   // Route tracer, segments, smoothed path.
   void calculitiClick();
   void Button9Click();

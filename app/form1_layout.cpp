@@ -117,6 +117,11 @@ QComboBox* Combo(QWidget* parent, const char* name, int x, int y, int w, int h) 
   return c;
 }
 
+// A list the user only picks from: typed text would show one entry while another is in effect.
+QComboBox* PickList(QWidget* parent, const char* name, int x, int y, int w, int h) {
+  return Place(new QComboBox(parent), name, x, y, w, h);
+}
+
 TColourSwatch* Swatch(QWidget* parent, const char* name, int x, int y, int w, int h) {
   return Place(new TColourSwatch(parent), name, x, y, w, h);
 }
@@ -239,7 +244,7 @@ void TForm1::BuildKeysPage() {
   Button6 = arrowButton("Button6", 82, 96, TButtonPicture::ArrowUp);
   Button7 = arrowButton("Button7", 82, 106, TButtonPicture::ArrowDown);
   NbI = Edit(p, "NbI", 96, 96, 33, 21, QString(), true);
-  Cips = Combo(p, "Cips", 24, 128, 129, 21);
+  Cips = PickList(p, "Cips", 24, 128, 129, 21);
   Cips->setToolTip(QStringLiteral("Attention RAZ des images Clés"));
   Label9 = Label(p, "Label9", 24, 160, 100, 13, QStringLiteral("Liste des images clés"));
   Icle = Place(new QListWidget(p), "Icle", 56, 180, 65, 85);

@@ -1,20 +1,14 @@
 // Vialu: turns a route drawn on a map picture into a film in which it draws itself.
+#include "app/application.h"
 #include "app/form1.h"
 #include "app/qt_dialogs.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QScreen>
-#include <QTranslator>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Vialu"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Vialu"));
-  // The toolkit's own dialogs (files, colours, fonts) speak French like the window.
-  QTranslator toolkitFrench;
-  if (toolkitFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&toolkitFrench);
+  SetUpApplication(app);
   TQtDialogs dialogs;
   TForm1 form(dialogs);
   dialogs.SetParent(&form);

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 TViewport::TViewport(QWidget* parent, const TSurface& s) : QWidget(parent), surface(s) {
   setMouseTracking(true);
@@ -41,6 +42,11 @@ void TViewport::mousePressEvent(QMouseEvent* e) {
 void TViewport::mouseMoveEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   emit mouseMoved(e->modifiers(), p.x(), p.y());
+}
+
+void TViewport::wheelEvent(QWheelEvent* e) {
+  emit wheelTurned(e->angleDelta(), e->modifiers());
+  e->accept();
 }
 
 TColourSwatch::TColourSwatch(QWidget* parent) : QLineEdit(parent) {

@@ -26,11 +26,14 @@ public:
 signals:
   void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
   void mouseMoved(Qt::KeyboardModifiers modifiers, int x, int y);
+  // The wheel turned over the viewport: eighths of a degree, as QWheelEvent::angleDelta.
+  void wheelTurned(QPoint angleDelta, Qt::KeyboardModifiers modifiers);
 
 protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
 
 private:
   const TSurface& surface;

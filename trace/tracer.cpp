@@ -66,7 +66,9 @@ void TTracer::ProbeNeighbour(int dx, int dy) {
   const TPixel head = queue.front();
   const int x = head.x + dx, y = head.y + dy;
   const int viewX = x - project.ScrollX, viewY = y - project.ScrollY;
-  if (surfaces.fond.Pixel(viewX, viewY) != project.FollowColour || Visited(x, y)) return;
+  // Beyond the viewport nothing matches, not even a followed colour of "no colour".
+  const bool inView = viewX >= 0 && viewY >= 0 && viewX < surfaces.fond.Width() && viewY < surfaces.fond.Height();
+  if (!inView || surfaces.fond.Pixel(viewX, viewY) != project.FollowColour || Visited(x, y)) return;
   if (project.Route.Full()) {
     routeFull = true;
     return;

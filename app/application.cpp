@@ -1,0 +1,13 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+void SetUpApplication(QApplication& app) {
+  QApplication::setApplicationName(QStringLiteral("Vialu"));
+  // The toolkit's own dialogs (files, colours, fonts) speak French like the window.
+  auto* toolkitFrench = new QTranslator(&app);
+  if (toolkitFrench->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(toolkitFrench);
+}
