@@ -208,6 +208,10 @@ private:
   void BuildColourPage();
   void BuildKeysPage();
   void BuildOptionsPages();
+
+  // The window's font: the stand-in for "MS Sans Serif", narrowed until every memo line
+  // fits its memo as with the original's font.
+  void FitFontToMemos();
   // Connects a control's signal to a handler run inside Guard.
   template <class Sender, class Signal>
   void On(Sender* sender, Signal signal, void (TForm1::*handler)()) {

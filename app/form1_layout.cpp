@@ -44,14 +44,23 @@ QPushButton* PictureButton(QWidget* parent, const char* name, int x, TButtonPict
 // wider stand-in font never cuts a caption.
 QLabel* Label(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& text) {
   auto* l = Place(new QLabel(text, parent), name, x, y, w, h);
+  l->setProperty(kAutoSize, true);
   l->adjustSize();
   return l;
 }
 
-// Compact tabs, so that the four pages fit the narrow page control as they should.
+// Compact tabs, so that the four pages fit the narrow page control as they should; each
+// tab framed, the shown one raised and joined to its page, the others set back in grey.
 QTabWidget* PageControl(QWidget* parent, const char* name, int x, int y, int w, int h) {
   auto* pages = Place(new QTabWidget(parent), name, x, y, w, h);
-  pages->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
+  pages->setStyleSheet(QStringLiteral(
+      "QTabWidget::pane { border: 1px solid palette(dark); top: -1px; background: palette(window); }"
+      "QTabBar::tab { padding: 2px 4px; margin-top: 2px; border: 1px solid palette(dark);"
+      "  border-top-left-radius: 3px; border-top-right-radius: 3px; background: palette(midlight);"
+      "  color: palette(window-text); }"
+      "QTabBar::tab:selected { margin-top: 0px; padding-bottom: 4px; background: palette(window);"
+      "  border-bottom-color: palette(window); }"
+      "QTabBar::tab:!selected:hover { background: palette(light); }"));
   pages->setUsesScrollButtons(false);
   return pages;
 }
@@ -77,7 +86,7 @@ QLabel* Badge(QWidget* parent, const char* name, int x, int y, const QString& di
 
 QPlainTextEdit* Memo(QWidget* parent, const char* name, int x, int y, int w, int h,
                      const QStringList& lines, bool readOnly, QPalette::ColorRole background) {
-  auto* m = Place(new QPlainTextEdit(parent), name, x, y, w, h);
+  auto* m = Place(new TMemo(parent), name, x, y, w, h);
   m->setPlainText(lines.join('\n'));
   m->setReadOnly(readOnly);
   SetBackground(m, QPalette::Base, m->palette().color(background));

@@ -1,10 +1,13 @@
 #include "app/widgets.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
+#include <algorithm>
 #include <QWheelEvent>
 
 TViewport::TViewport(QWidget* parent, const TSurface& s) : QWidget(parent), surface(s) {
@@ -60,6 +63,45 @@ void TColourSwatch::SetColour(TColor c) {
   QPalette pal = palette();
   pal.setColor(QPalette::Base, QColor::fromRgb(ColorToRgb(c)));
   setPalette(pal);
+}
+
+namespace {
+
+// The text's inset from the memo's frame, as narrow as the original's.
+constexpr int kMemoMargin = 2;
+
+}  // namespace
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  document()->setDocumentMargin(kMemoMargin);
+  // The blank below the last whole line is the memo's own background, not the window's.
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(true);
+  FitWholeLines();
+}
+
+int TMemo::TextWidth() const { return contentsRect().width() - 2 * kMemoMargin; }
+
+int TMemo::LineHeight() const { return qCeil(QFontMetricsF(font()).lineSpacing()); }
+
+int TMemo::VisibleLines() const { return std::max(0, (contentsRect().height() - 2 * kMemoMargin) / LineHeight()); }
+
+void TMemo::resizeEvent(QResizeEvent* e) {
+  FitWholeLines();
+  QPlainTextEdit::resizeEvent(e);
+}
+
+void TMemo::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::FontChange) FitWholeLines();
+  QPlainTextEdit::changeEvent(e);
+}
+
+void TMemo::FitWholeLines() {
+  // The viewport ends below the last whole line, so no line shows cut in half.
+  const int usable = contentsRect().height() - 2 * kMemoMargin;
+  setViewportMargins(0, 0, 0, usable - VisibleLines() * LineHeight());
 }
 
 TUpDown::TUpDown(QWidget* parent, int min, int max, int pos)

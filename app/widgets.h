@@ -7,10 +7,14 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 
 class QToolButton;
+
+// The property that marks a label sized to its text, as the original toolkit's labels are.
+inline constexpr char kAutoSize[] = "vialuAutoSize";
 
 // Shows a surface pixel for pixel. Presenting is paced to the screen: a present
 // within 16 ms of the last one only marks the picture dirty, and the last
@@ -51,6 +55,27 @@ public:
 
 private:
   TColor colour = clWindow;
+};
+
+// A memo: multi-line text without scroll bars that shows whole lines only, whatever its
+// font and text; the height left over below the last whole line stays blank.
+class TMemo : public QPlainTextEdit {
+  Q_OBJECT
+public:
+  explicit TMemo(QWidget* parent);
+  // The width one line of text has before it wraps.
+  int TextWidth() const;
+  // The height of one line in the memo's font.
+  int LineHeight() const;
+  // The lines shown whole.
+  int VisibleLines() const;
+
+protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+private:
+  void FitWholeLines();
 };
 
 // A pair of arrow buttons with a position in a range; setting the position raises nothing.

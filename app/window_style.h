@@ -1,0 +1,22 @@
+// The window's look over Qt's Fusion style, where Fusion reads badly at the original's
+// sizes: scroll bar thumbs that stand out from their track, track bar ticks spaced so
+// they read as ticks, and track bar channels inset from the control's ends, so that two
+// track bars side by side read as two.
+#pragma once
+#include <QProxyStyle>
+
+class TWindowStyle : public QProxyStyle {
+  Q_OBJECT
+public:
+  TWindowStyle();
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget = nullptr) const override;
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                       const QWidget* widget = nullptr) const override;
+};
+
+// The step between two drawn ticks of a track bar over `pixels`: 1, 2, 5, 10, 20, 50...
+// steps, the smallest that leaves at least kMinTickGap pixels from one tick to the next.
+constexpr int kMinTickGap = 3;
+int ReadableTickInterval(int minimum, int maximum, int pixels);
