@@ -49,18 +49,10 @@ QLabel* Label(QWidget* parent, const char* name, int x, int y, int w, int h, con
   return l;
 }
 
-// Compact tabs, so that the four pages fit the narrow page control as they should; each
-// tab framed, the shown one raised and joined to its page, the others set back in grey.
+// The tabs are compact (the window's style), so that the four pages fit the narrow page
+// control as they should.
 QTabWidget* PageControl(QWidget* parent, const char* name, int x, int y, int w, int h) {
   auto* pages = Place(new QTabWidget(parent), name, x, y, w, h);
-  pages->setStyleSheet(QStringLiteral(
-      "QTabWidget::pane { border: 1px solid palette(dark); top: -1px; background: palette(window); }"
-      "QTabBar::tab { padding: 2px 4px; margin-top: 2px; border: 1px solid palette(dark);"
-      "  border-top-left-radius: 3px; border-top-right-radius: 3px; background: palette(midlight);"
-      "  color: palette(window-text); }"
-      "QTabBar::tab:selected { margin-top: 0px; padding-bottom: 4px; background: palette(window);"
-      "  border-bottom-color: palette(window); }"
-      "QTabBar::tab:!selected:hover { background: palette(light); }"));
   pages->setUsesScrollButtons(false);
   return pages;
 }

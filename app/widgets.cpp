@@ -99,9 +99,9 @@ void TMemo::changeEvent(QEvent* e) {
 }
 
 void TMemo::FitWholeLines() {
-  // The viewport ends below the last whole line, so no line shows cut in half.
-  const int usable = contentsRect().height() - 2 * kMemoMargin;
-  setViewportMargins(0, 0, 0, usable - VisibleLines() * LineHeight());
+  // The viewport ends with the last whole line, so no line shows cut in half; below it
+  // the memo's own background keeps at least the margin blank.
+  setViewportMargins(0, 0, 0, contentsRect().height() - kMemoMargin - VisibleLines() * LineHeight());
 }
 
 TUpDown::TUpDown(QWidget* parent, int min, int max, int pos)

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Room beside a tab's caption, both sides together (Fusion's is 24).
+constexpr int kTabSpace = 10;
+
 // Fusion's channel runs to the control's ends; the original's stopped short of them.
 constexpr int kChannelInset = 5;
 
@@ -49,6 +52,11 @@ void TWindowStyle::drawComplexControl(ComplexControl control, const QStyleOption
   painter->drawLine(thumb.left() + 1, thumb.top() + 1, thumb.right() - 1, thumb.top() + 1);
   painter->drawLine(thumb.left() + 1, thumb.top() + 1, thumb.left() + 1, thumb.bottom() - 1);
   painter->restore();
+}
+
+int TWindowStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+  if (metric == PM_TabBarTabHSpace) return kTabSpace;
+  return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
 QRect TWindowStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,

@@ -1,5 +1,5 @@
 // The window's look over Qt's Fusion style, where Fusion reads badly at the original's
-// sizes: scroll bar thumbs that stand out from their track, track bar ticks spaced so
+// sizes: compact page tabs, so four of them fit a narrow page control; scroll bar thumbs that stand out from their track, track bar ticks spaced so
 // they read as ticks, and track bar channels inset from the control's ends, so that two
 // track bars side by side read as two.
 #pragma once
@@ -12,6 +12,8 @@ public:
 
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget = nullptr) const override;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr) const override;
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                        const QWidget* widget = nullptr) const override;
 };

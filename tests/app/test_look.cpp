@@ -4,8 +4,16 @@
 
 #include "app/qt_dialogs.h"
 
+#include "map_files.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <functional>
 
@@ -60,5 +68,150 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Confirmation"},
                       CaptionRow{"Error", [](TQtDialogs& d) { d.ShowError(QStringLiteral("Erreur.")); }, "Vialu"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The colour most pixels of a picture have: the background behind what is drawn.
+QRgb MostCommon(const QImage& image) {
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+  QRgb best = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) {
+      most = it.value();
+      best = it.key();
+    }
+  return best;
+}
+
+int Grey(QRgb c) { return qGray(c); }
+
+TEST_F(WindowTest, EveryMemoLineFitsItsMemoAndNoneShowsCut) {
+  form->show();
+  QCoreApplication::processEvents();
+  const QList<QPlainTextEdit*> memos = form->findChildren<QPlainTextEdit*>();
+  ASSERT_EQ(memos.size(), 6);
+  for (QPlainTextEdit* memo : memos) {
+    SCOPED_TRACE(memo->objectName().toStdString());
+    QTextDocument* document = memo->document();
+    const int viewHeight = memo->viewport()->height();
+    int lastWithText = -1;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      document->documentLayout()->blockBoundingRect(block);  // lays the line out
+      // Each line of the memo's text shows on one line, as the original's font showed it.
+      EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+      EXPECT_LE(QFontMetricsF(memo->font()).horizontalAdvance(block.text().trimmed()),
+                memo->viewport()->width() - 2 * document->documentMargin())
+          << block.text().toStdString();
+      QTextCursor cursor(block);
+      const QRect line = memo->cursorRect(cursor);
+      // A line is shown whole or not at all.
+      EXPECT_TRUE(line.top() >= viewHeight || line.bottom() < viewHeight)
+          << block.text().toStdString() << ": " << line.top() << ".." << line.bottom() << " in " << viewHeight;
+      if (!block.text().isEmpty()) lastWithText = line.bottom();
+    }
+    EXPECT_LT(lastWithText, viewHeight) << "a line with text is hidden";
+  }
+}
+
+TEST_F(WindowTest, PageTabsAreFramedAndTheShownOneStandsOut) {
+  form->show();
+  QCoreApplication::processEvents();
+  for (QTabWidget* pages : {form->Onglet2, form->PageControl1}) {
+    SCOPED_TRACE(pages->objectName().toStdString());
+    QTabBar* bar = pages->tabBar();
+    // The whole caption of every tab, "Options" included, within the page control.
+    for (int i = 0; i < bar->count(); ++i) {
+      EXPECT_LE(bar->mapTo(pages, bar->tabRect(i).topRight()).x(), pages->width() - 1) << i;
+      EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << i;
+    }
+    const QImage image = bar->grab().toImage();
+    const QRect shown = bar->tabRect(bar->currentIndex());
+    const QRect other = bar->tabRect(bar->currentIndex() == 0 ? 1 : 0);
+    auto inside = [&](const QRect& tab) { return image.pixel(tab.center().x(), tab.top() + 4); };
+    EXPECT_NE(inside(shown), inside(other)) << "the tabs' faces are alike";
+    // A frame around each tab: its left edge differs from its face.
+    for (const QRect& tab : {shown, other})
+      EXPECT_GT(std::abs(Grey(image.pixel(tab.left(), tab.center().y())) - Grey(inside(tab))), 30);
+  }
+}
+
+TEST_F(WindowTest, ScrollBarThumbsStandOutFromTheirTrack) {
+  dialogs.openAnswers.push_back(WriteBmp(exeDir.path(), QStringLiteral("carte.bmp"), PlacePicture(1600, 1200)));
+  form->Charger->click();
+  form->show();
+  QCoreApplication::processEvents();
+  for (QScrollBar* bar : {form->Ascl, form->Asch}) {
+    SCOPED_TRACE(bar->objectName().toStdString());
+    bar->setValue(bar->maximum() / 2);
+    const QImage image = bar->grab().toImage();
+    const int track = Grey(MostCommon(image));
+    // Along the bar's middle line, a stretch of at least 10 pixels far from the track's grey.
+    int run = 0, longest = 0;
+    const bool across = bar->orientation() == Qt::Horizontal;
+    const int length = across ? image.width() : image.height();
+    for (int i = 0; i < length; ++i) {
+      const QRgb c = across ? image.pixel(i, image.height() / 2) : image.pixel(image.width() / 2, i);
+      run = std::abs(Grey(c) - track) >= 40 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, 10);
+  }
+}
+
+TEST_F(WindowTest, TrackBarTicksReadAsTicks) {
+  form->show();
+  form->TL->setMaximum(1000);
+  QCoreApplication::processEvents();
+  for (QSlider* slider : {form->TL, form->Yt, form->Xt, form->txloupe, form->estompe, form->Xombre, form->Yombre}) {
+    SCOPED_TRACE(slider->objectName().toStdString());
+    const QImage image = slider->grab().toImage();
+    const QRgb background = MostCommon(image);
+    const bool across = slider->orientation() == Qt::Horizontal;
+    // Along every line parallel to the bar, drawn pixels come in short dashes, never in
+    // a solid bar; the handle (at the start, or at 3 for the shadow's) is left out.
+    const int length = across ? image.width() : image.height();
+    const int lines = across ? image.height() : image.width();
+    int longest = 0;
+    for (int line = 0; line < lines; ++line) {
+      int run = 0;
+      for (int i = 0; i < length; ++i) {
+        const QRgb c = across ? image.pixel(i, line) : image.pixel(line, i);
+        run = c != background ? run + 1 : 0;
+        if (run > longest && run < length / 3) longest = std::max(longest, run);
+      }
+    }
+    EXPECT_GE(longest, 1);
+    // A tick line and its gap: lines in a solid bar would run on.
+    int ticks = 0;
+    for (int line = 0; line < lines; ++line) {
+      int dashes = 0, run = 0;
+      for (int i = 0; i < length; ++i) {
+        const QRgb c = across ? image.pixel(i, line) : image.pixel(line, i);
+        if (c != background) {
+          if (run == 0) ++dashes;
+          ++run;
+        } else {
+          run = 0;
+        }
+      }
+      ticks = std::max(ticks, dashes);
+    }
+    EXPECT_GE(ticks, 3) << "no line of separate ticks";
+  }
+}
+
+TEST_F(WindowTest, ShadowOffsetsReadAsTwoTrackBars) {
+  form->show();
+  QCoreApplication::processEvents();
+  // The two bars overlap by 4 pixels; between their channels the page shows through.
+  const QRect both = form->Xombre->geometry().united(form->Yombre->geometry());
+  const QImage image = form->TabSheet1->grab(both).toImage();
+  const int seam = form->Yombre->x() - both.x();  // where the second bar begins
+  const QRgb page = image.pixel(seam + 2, 0);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = seam - 1; x <= seam + 4; ++x)
+      ASSERT_EQ(image.pixel(x, y), page) << x << "," << y;
+}
 
 }  // namespace
