@@ -167,6 +167,12 @@ public:
   // Panning with the mouse wheel over the viewport.
   void fondMouseWheel(QPoint angleDelta, Qt::KeyboardModifiers shift);
 
+  // The window's font and what is sized to it. The font is the stand-in for "MS Sans
+  // Serif", narrowed until every memo line fits its memo as with the original's font;
+  // labels that fit their text are sized to it again (after a change of their texts).
+  void FitFontToMemos();
+  void SizeLabelsToText();
+
   // Route tracer, segments, smoothed path.
   void calculitiClick();
   void Button9Click();
@@ -208,10 +214,6 @@ private:
   void BuildColourPage();
   void BuildKeysPage();
   void BuildOptionsPages();
-
-  // The window's font: the stand-in for "MS Sans Serif", narrowed until every memo line
-  // fits its memo as with the original's font.
-  void FitFontToMemos();
   // Connects a control's signal to a handler run inside Guard.
   template <class Sender, class Signal>
   void On(Sender* sender, Signal signal, void (TForm1::*handler)()) {

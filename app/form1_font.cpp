@@ -38,6 +38,10 @@ void TForm1::FitFontToMemos() {
   // The styled page controls take their children's font from the application.
   QApplication::setFont(fitted);
   setFont(fitted);
+  SizeLabelsToText();
+}
+
+void TForm1::SizeLabelsToText() {
   for (QLabel* label : findChildren<QLabel*>())
     if (label->property(kAutoSize).toBool()) label->adjustSize();
 }

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextBlock>
@@ -212,6 +213,22 @@ TEST_F(WindowTest, ShadowOffsetsReadAsTwoTrackBars) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = seam - 1; x <= seam + 4; ++x)
       ASSERT_EQ(image.pixel(x, y), page) << x << "," << y;
+}
+
+TEST_F(WindowTest, LabelsShowTheirWholeCaptionInTheWindowsFont) {
+  auto expectWhole = [this] {
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+      if (label->text().size() < 2) continue;  // the badges' digits keep their place
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->objectName().toStdString();
+      EXPECT_EQ(label->font(), form->font()) << label->objectName().toStdString();
+    }
+  };
+  expectWhole();
+  // As a language does: longer captions, then the labels sized to them.
+  form->Label14->setText(QStringLiteral("The colour will be asked for later on"));
+  form->Label9->setText(QStringLiteral("Liste des images clés du film"));
+  form->SizeLabelsToText();
+  expectWhole();
 }
 
 }  // namespace
