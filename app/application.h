@@ -3,8 +3,8 @@
 
 class QApplication;
 
-// Names the application "Vialu", gives it the window's style, and lets the toolkit's own dialogs speak French. No
-// display name is set: Qt would append " — <display name>" to every window's title under
-// a window manager, and the captions are the window's own ("Vialume V1.60",
-// "Confirmation", "Vialu").
+// Names the application "Vialu", gives it the window's style, and lets the toolkit's own
+// dialogs speak French. No display name is set: Qt would append " — <display name>" to
+// every window's title under a window manager, and the captions are the window's own
+// ("Vialume V1.60", "Confirmation", "Vialu").
 void SetUpApplication(QApplication& app);

@@ -25,8 +25,7 @@ TForm1::TForm1(IDialogs& d, const QString& exeDir)
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), StandInFamilies());
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
-  // The window's font is the program's: the styled page controls take their children's
-  // font from the application rather than from their parent.
+  // The window's font is the program's: its message boxes and dialogs use it too.
   QApplication::setFont(font);
   setFont(font);
   setAutoFillBackground(true);

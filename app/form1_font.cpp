@@ -35,7 +35,7 @@ QFont FontThatFits(const QList<TMemo*>& memos, QFont font) {
 
 void TForm1::FitFontToMemos() {
   const QFont fitted = FontThatFits(findChildren<TMemo*>(), font());
-  // The styled page controls take their children's font from the application.
+  // The application's too, as at start: the message boxes and dialogs read like the window.
   QApplication::setFont(fitted);
   setFont(fitted);
   SizeLabelsToText();

@@ -6,9 +6,9 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
-#include <QWheelEvent>
 
 TViewport::TViewport(QWidget* parent, const TSurface& s) : QWidget(parent), surface(s) {
   setMouseTracking(true);

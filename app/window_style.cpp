@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -12,10 +14,11 @@ constexpr int kTabSpace = 10;
 // Fusion's channel runs to the control's ends; the original's stopped short of them.
 constexpr int kChannelInset = 5;
 
-}  // namespace
+// A tick per step over a long range draws a solid bar: ticks are kept this far apart.
+constexpr int kMinTickGap = 3;
 
-TWindowStyle::TWindowStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-
+// The steps between two drawn ticks over `pixels` of travel: 1, 2, 5, 10, 20, 50... steps,
+// the fewest that leave kMinTickGap pixels from one tick to the next.
 int ReadableTickInterval(int minimum, int maximum, int pixels) {
   const qint64 span = qint64(maximum) - minimum;
   if (span <= 0 || pixels <= 0) return 1;
@@ -23,6 +26,10 @@ int ReadableTickInterval(int minimum, int maximum, int pixels) {
     for (qint64 step : {decade, 2 * decade, 5 * decade})
       if (step >= span || step * pixels >= kMinTickGap * span) return int(std::min<qint64>(step, INT_MAX));
 }
+
+}  // namespace
+
+TWindowStyle::TWindowStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 void TWindowStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                       const QWidget* widget) const {

@@ -17,8 +17,3 @@ public:
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                        const QWidget* widget = nullptr) const override;
 };
-
-// The step between two drawn ticks of a track bar over `pixels`: 1, 2, 5, 10, 20, 50...
-// steps, the smallest that leaves at least kMinTickGap pixels from one tick to the next.
-constexpr int kMinTickGap = 3;
-int ReadableTickInterval(int minimum, int maximum, int pixels);

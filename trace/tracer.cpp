@@ -38,7 +38,8 @@ void TTracer::Begin(int mapX, int mapY) {
     project.CurrentSegment = 0;
   }
   queue.clear();
-  queue.push_back({mapX, mapY});
+  // Beyond the viewport every pixel reads as "no colour": followed, it would take them all.
+  if (project.FollowColour != clNone) queue.push_back({mapX, mapY});
   visitedWidth = std::max(project.MapWidth, 0);
   visitedHeight = std::max(project.MapHeight, 0);
   visited.assign(size_t(visitedWidth) * size_t(visitedHeight), false);
@@ -66,9 +67,7 @@ void TTracer::ProbeNeighbour(int dx, int dy) {
   const TPixel head = queue.front();
   const int x = head.x + dx, y = head.y + dy;
   const int viewX = x - project.ScrollX, viewY = y - project.ScrollY;
-  // Beyond the viewport nothing matches, not even a followed colour of "no colour".
-  const bool inView = viewX >= 0 && viewY >= 0 && viewX < surfaces.fond.Width() && viewY < surfaces.fond.Height();
-  if (!inView || surfaces.fond.Pixel(viewX, viewY) != project.FollowColour || Visited(x, y)) return;
+  if (surfaces.fond.Pixel(viewX, viewY) != project.FollowColour || Visited(x, y)) return;
   if (project.Route.Full()) {
     routeFull = true;
     return;
