@@ -61,6 +61,12 @@ void TWindowStyle::drawComplexControl(ComplexControl control, const QStyleOption
   painter->restore();
 }
 
+int TWindowStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                            QStyleHintReturn* returnData) const {
+  if (hint == SH_ComboBox_AllowWheelScrolling) return 0;
+  return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 int TWindowStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
   if (metric == PM_TabBarTabHSpace) return kTabSpace;
   return QProxyStyle::pixelMetric(metric, option, widget);

@@ -4,6 +4,7 @@
 #include "model/notation.h"
 #include "timeline/duration.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 namespace {
@@ -264,6 +266,18 @@ TEST_F(PlayTest, FrameRateListTakesNoTypedText) {
   EXPECT_EQ(form->Cips->currentText(), "30 images/secondes");
   EXPECT_EQ(project().FramesPerSecond, 30);
   EXPECT_EQ(form->NbI->text(), "180");
+}
+
+TEST_F(PlayTest, WheelOverTheFrameRateListKeepsTheKeyFrames) {
+  KeyFrameAt(50, 30, 20);
+  form->show();
+  const QPointF at(20, 10);
+  QWheelEvent wheel(at, form->Cips->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form->Cips, &wheel);
+  EXPECT_EQ(form->Cips->currentIndex(), 5);
+  EXPECT_EQ(project().FramesPerSecond, 25);
+  EXPECT_EQ(project().Keys.Count, 3);
 }
 
 TEST_F(PlayTest, TimerIntervalFollowsTheFrameRate) {
