@@ -3,22 +3,25 @@
 #include "export/avi_services.h"
 #include "model/errors.h"
 #include "model/notation.h"
-#include "model/textfile.h"
 #include "timeline/duration.h"
 #include "timeline/keyframes.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTranslator>
 
 TForm1::TForm1(IDialogs& d, const QString& exeDir)
-    : dialogs(d), aviServices(std::make_unique<TFfmpegAviServices>()) {
+    : TForm1(d, exeDir.isEmpty() ? TLanguageFolders::OfProgram()
+                                 : TLanguageFolders{exeDir, QString(), TLanguageFolders::UserConfigDir()}) {}
+
+TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
+    : languageFolders(folders), dialogs(d), aviServices(std::make_unique<TFfmpegAviServices>()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vialume V1.60"));
   // Linux has no "MS Sans Serif": a metric-compatible sans stands in for it.
@@ -36,7 +39,7 @@ TForm1::TForm1(IDialogs& d, const QString& exeDir)
   surfaces.fond.SetPresenter([this](const TSurface&) { fond->Present(); });
   Timer1.setTimerType(Qt::PreciseTimer);
   Timer1.setInterval(1000);
-  project.ExeDir = exeDir.isEmpty() ? QCoreApplication::applicationDirPath() + '/' : exeDir;
+  project.ExeDir = folders.exeDir;
   FormCreate();
   Wire();
 }
@@ -82,37 +85,8 @@ void TForm1::SelectPage(QTabWidget* pages, int index) {
   pages->setCurrentIndex(index);
 }
 
-void TForm1::FillLanguageStepsWithoutTable() {
-  // langue.ini keeps the chosen column from run to run; without a language table the
-  // run stays in French whatever it holds.
-  const QString ini = project.ExeDir + QStringLiteral("langue.ini");
-  if (QFileInfo::exists(ini)) {
-    try {
-      const QStringList lines = ReadTextLines(ini);
-      project.LanguageColumn = StrToInt(lines.value(0));
-    } catch (const EVialuError& e) {
-      dialogs.ShowError(ErrorBoxText(e.Message()));
-    }
-  } else {
-    try {
-      WriteTextLines(ini, {QStringLiteral("2")});
-    } catch (const EVialuError& e) {
-      dialogs.ShowError(ErrorBoxText(e.Message()));
-    }
-  }
-  project.LanguageColumn = 0;
-  langue->clear();
-  langue->addItem(QStringLiteral("Français"));
-  langue->setCurrentIndex(0);
-  Cips->clear();
-  for (int rate : {10, 12, 15, 20, 24, 25, 30})
-    Cips->addItem(QStringLiteral("%1 images/secondes").arg(rate));
-  Cips->setCurrentIndex(5);
-}
-
 void TForm1::FormCreate() {
-  project.LanguageColumn = 0;
-  FillLanguageStepsWithoutTable();
+  LanguageStepsOfStartUp();
   project.TraceRequested = false;
   project.FramesPerSecond = StrToInt(Cips->currentText().left(2));
   project.TotalFrames = ClampTotal(ParseFrameTime(Dmax->text(), project.FramesPerSecond), project.FramesPerSecond);
@@ -145,6 +119,7 @@ void TForm1::Wire() {
   WireTrace();
   WirePlayback();
   WireExport();
+  WireLanguage();
 }
 
 void TForm1::Button1Click() { QCoreApplication::quit(); }

@@ -3,6 +3,7 @@
 // subsystem (form1_*.cpp); they stay thin and call into the core.
 #pragma once
 #include "app/dialogs.h"
+#include "app/language.h"
 #include "app/widgets.h"
 #include "model/project.h"
 #include "render/surfaces.h"
@@ -29,13 +30,15 @@ class QRadioButton;
 class QScrollBar;
 class QSlider;
 class QTabWidget;
+class QTranslator;
 
 class TForm1 : public QWidget {
   Q_OBJECT
 public:
   // exeDir: the folder of the language files, with a trailing "/"; empty means the
-  // executable's own folder.
+  // running program's folders.
   TForm1(IDialogs& dialogs, const QString& exeDir = QString());
+  TForm1(IDialogs& dialogs, const TLanguageFolders& folders);
   ~TForm1() override;
 
   TProject project;
@@ -208,6 +211,22 @@ public:
   static QString AboutText();
   static QString VersionText();
 
+  // Localisation: the language files, the relabelling of the window, the language list.
+  TLanguageFolders languageFolders;
+  QString languageIni;  // where langue.ini was read at start-up, and is written
+  void LanguageStepsOfStartUp();
+  void ApplyLanguage();
+  // position: of the item picked in `langue`, -1 for none.
+  void langueChange(int position);
+  // "Impossible de charger" (text 24), a line break and the path of a missing picture.
+  void ShowCannotLoad(const QString& path);
+  void WireLanguage();
+  void FillFrameRates(const QString& unit);
+  void RelabelWindow();
+  // The Qt dialogs speak the language in use where Qt has a translation for it.
+  void UseToolkitLanguage();
+  std::unique_ptr<QTranslator> toolkitTranslation;
+
 private:
   void BuildControls();
   void BuildFilePage();
@@ -225,7 +244,6 @@ private:
   void WireTrace();
   void WirePlayback();
   void WireExport();
-  void FillLanguageStepsWithoutTable();
   void SelectPage(QTabWidget* pages, int index);
 
   // Loads a picture into the map surface, unless it holds that file already.

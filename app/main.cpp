@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  SetUpApplication(app);
+  SetUpApplication();
   TQtDialogs dialogs;
   TForm1 form(dialogs);
   dialogs.SetParent(&form);

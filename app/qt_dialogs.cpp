@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -66,8 +67,10 @@ void TQtDialogs::ShowMessage(const QString& text) {
 
 bool TQtDialogs::AskYesNo(const QString& question) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), question, QMessageBox::NoButton, parent);
-  QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+  // French buttons read as they always have; another language takes Qt's translation.
+  const bool french = QLocale().language() == QLocale::French;
+  QPushButton* yes = french ? box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole) : box.addButton(QMessageBox::Yes);
+  QPushButton* no = french ? box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole) : box.addButton(QMessageBox::No);
   box.setDefaultButton(yes);
   box.setEscapeButton(no);
   box.exec();

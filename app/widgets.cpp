@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -68,7 +70,7 @@ void TColourSwatch::SetColour(TColor c) {
 namespace {
 
 // The text's inset from the memo's frame, as narrow as the original's.
-constexpr int kMemoMargin = 2;
+constexpr int kMemoMargin = 1;
 
 }  // namespace
 
@@ -86,7 +88,7 @@ int TMemo::TextWidth() const { return contentsRect().width() - 2 * kMemoMargin; 
 
 int TMemo::LineHeight() const { return qCeil(QFontMetricsF(font()).lineSpacing()); }
 
-int TMemo::VisibleLines() const { return std::max(0, (contentsRect().height() - 2 * kMemoMargin) / LineHeight()); }
+int TMemo::VisibleLines() const { return std::max(0, (contentsRect().height() - 2 * kMemoMargin - 1) / LineHeight()); }
 
 void TMemo::resizeEvent(QResizeEvent* e) {
   FitWholeLines();
@@ -98,10 +100,28 @@ void TMemo::changeEvent(QEvent* e) {
   QPlainTextEdit::changeEvent(e);
 }
 
+void TMemo::paintEvent(QPaintEvent* e) {
+  QPlainTextEdit::paintEvent(e);
+  // Qt draws the top of the line below the last whole one: blank it from its top down.
+  const int bottom = viewport()->height();
+  for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    const qreal blockTop = blockBoundingGeometry(block).translated(contentOffset()).top();
+    if (blockTop >= bottom) return;
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const int top = qFloor(blockTop + layout->position().y() + line.y());
+      if (top + LineHeight() <= bottom) continue;
+      QPainter(viewport()).fillRect(0, top, viewport()->width(), bottom - top, palette().brush(QPalette::Base));
+      return;
+    }
+  }
+}
+
 void TMemo::FitWholeLines() {
-  // The viewport ends with the last whole line, so no line shows cut in half; below it
-  // the memo's own background keeps at least the margin blank.
-  setViewportMargins(0, 0, 0, contentsRect().height() - kMemoMargin - VisibleLines() * LineHeight());
+  // The viewport holds the whole lines, the document's margins and the pixel Qt wants
+  // beyond them before it counts the last line as shown; the height left over lies below.
+  setViewportMargins(0, 0, 0, std::max(0, contentsRect().height() - 2 * kMemoMargin - 1 - VisibleLines() * LineHeight()));
 }
 
 TUpDown::TUpDown(QWidget* parent, int min, int max, int pos)

@@ -73,6 +73,7 @@ public:
 protected:
   void resizeEvent(QResizeEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
 private:
   void FitWholeLines();

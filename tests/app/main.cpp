@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   defaultHandler = qInstallMessageHandler(FilterMessages);
   QApplication app(argc, argv);
   // As the program has it, so the captions and the toolkit's texts are the ones users see.
-  SetUpApplication(app);
+  SetUpApplication();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -95,7 +95,8 @@ TEST_F(WindowTest, EveryMemoLineFitsItsMemoAndNoneShowsCut) {
   for (QPlainTextEdit* memo : memos) {
     SCOPED_TRACE(memo->objectName().toStdString());
     QTextDocument* document = memo->document();
-    const int viewHeight = memo->viewport()->height();
+    const QImage shown = memo->viewport()->grab().toImage();
+    const QRgb paper = memo->palette().color(QPalette::Base).rgb();
     int lastWithText = -1;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
       document->documentLayout()->blockBoundingRect(block);  // lays the line out
@@ -104,14 +105,19 @@ TEST_F(WindowTest, EveryMemoLineFitsItsMemoAndNoneShowsCut) {
       EXPECT_LE(QFontMetricsF(memo->font()).horizontalAdvance(block.text().trimmed()),
                 memo->viewport()->width() - 2 * document->documentMargin())
           << block.text().toStdString();
-      QTextCursor cursor(block);
-      const QRect line = memo->cursorRect(cursor);
-      // A line is shown whole or not at all.
-      EXPECT_TRUE(line.top() >= viewHeight || line.bottom() < viewHeight)
-          << block.text().toStdString() << ": " << line.top() << ".." << line.bottom() << " in " << viewHeight;
-      if (!block.text().isEmpty()) lastWithText = line.bottom();
+      const QRect line = memo->cursorRect(QTextCursor(block));
+      if (line.bottom() < shown.height()) {
+        if (!block.text().isEmpty()) lastWithText = line.bottom();
+        continue;
+      }
+      // A line the memo cannot show whole shows not at all: not one pixel of it is drawn.
+      for (int y = std::max(0, line.top()); y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+          ASSERT_EQ(shown.pixel(x, y), paper) << block.text().toStdString() << " cut at " << x << "," << y;
     }
-    EXPECT_LT(lastWithText, viewHeight) << "a line with text is hidden";
+    EXPECT_GE(lastWithText, 0);
+    EXPECT_TRUE(document->lastBlock().text().isEmpty() || lastWithText == memo->cursorRect(QTextCursor(document->lastBlock())).bottom())
+        << "a line with text is hidden";
   }
 }
 
