@@ -120,6 +120,8 @@ void TForm1::Wire() {
   WirePlayback();
   WireExport();
   WireLanguage();
+  WireOptions();
+  WireParams();
 }
 
 void TForm1::Button1Click() { QCoreApplication::quit(); }

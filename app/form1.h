@@ -176,6 +176,34 @@ public:
   void FitFontToMemos();
   void SizeLabelsToText();
 
+  // Options: the legend, shadow and magnifier controls write their settings.
+  void ShowOverlaySettings();
+  void montreClick();
+  void sansClick();
+  void kmClick();
+  void mileClick();
+  void AutreClick();
+  void typeafficheChange();
+  void txtautreChange();
+  void LkmChange();
+  void XtChange();
+  void YtChange();
+  void okombreClick();
+  void XombreChange();
+  void YombreChange();
+  void OkloupeClick();
+  void txloupeChange();
+
+  // Parameter file: "Sauver" writes it; a map load offers to read it back.
+  void sauverClick();
+  // When the map's parameter file exists, asks whether to read it, and reads it on "Oui".
+  void OfferParamFile();
+  // Reads the file into the project, then brings the window to it. A file that does not
+  // read leaves project and window as they were.
+  void ReadParams(const QString& path);
+  // Loads the magnifier picture; the scratch surface takes its size.
+  void LoadMagnifierSurface(const QString& path);
+
   // Route tracer, segments, smoothed path.
   void calculitiClick();
   void Button9Click();
@@ -244,6 +272,8 @@ private:
   void WireTrace();
   void WirePlayback();
   void WireExport();
+  void WireOptions();
+  void WireParams();
   void SelectPage(QTabWidget* pages, int index);
 
   // Loads a picture into the map surface, unless it holds that file already.

@@ -79,6 +79,7 @@ void TForm1::ChargerClick() {
     project.DisplayImagePath.clear();
     Check->setChecked(false);
     Check->hide();
+    OfferParamFile();
   } else {
     ShowText(QStringLiteral("Image 720*576 minimum"), project.Texts[25]);
     surfaces.Image1.Fill(clBlack);

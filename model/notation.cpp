@@ -16,7 +16,7 @@ QString SplitField(const QString& text, int n, QChar separator) {
   return field;
 }
 
-int StrToInt(const QString& text) {
+int StrToInt(QStringView text) {
   auto fail = [&] {
     throw EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(text));
   };
@@ -35,10 +35,20 @@ int StrToInt(const QString& text) {
   return static_cast<int>(value);
 }
 
+QString DigitsOrZero(const QString& text) {
+  if (text.isEmpty()) return QStringLiteral("0");
+  for (QChar c : text)
+    if (c < '0' || c > '9') return QStringLiteral("0");
+  return text;
+}
+
 int ParseFrameTime(const QString& text, int framesPerSecond) {
-  const int seconds = StrToInt(SplitField(text, 1, ':'));
-  const int frames = StrToInt(SplitField(text, 2, ':'));
-  return seconds * framesPerSecond + frames;
+  const qint64 seconds = StrToInt(SplitField(text, 1, ':'));
+  const qint64 frames = StrToInt(SplitField(text, 2, ':'));
+  const qint64 frame = seconds * framesPerSecond + frames;
+  if (frame < std::numeric_limits<int>::min() || frame > std::numeric_limits<int>::max())
+    throw EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(text));
+  return int(frame);
 }
 
 QString FormatFrameTime(int frame, int framesPerSecond) {

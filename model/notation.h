@@ -8,9 +8,15 @@ QString SplitField(const QString& text, int n, QChar separator);
 
 // Strict decimal conversion: optional sign, then digits; throws EConvertError with
 // "'<text>' n'est pas une valeur entière correcte" otherwise.
-int StrToInt(const QString& text);
+int StrToInt(QStringView text);
+inline int StrToInt(const QString& text) { return StrToInt(QStringView(text)); }
 
-// "ss:ii" -> frame number at the given frame rate; throws EConvertError.
+// The legend maximum stays a string of decimal digits: an empty text, or one holding
+// anything else (a sign included), becomes "0".
+QString DigitsOrZero(const QString& text);
+
+// "ss:ii" -> frame number at the given frame rate; throws EConvertError, also when the
+// frame number does not fit an int.
 int ParseFrameTime(const QString& text, int framesPerSecond);
 
 // frame -> "ss:ii"; each part keeps its last two digits.

@@ -16,15 +16,12 @@ constexpr std::array<char16_t, 32> kHigh = {
 
 }  // namespace
 
-QString DecodeWindows1252(const QByteArray& bytes) {
-  QString text;
-  text.reserve(bytes.size());
-  for (char b : bytes) {
-    const auto u = static_cast<unsigned char>(b);
-    if (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] != 0)
-      text.append(QChar(kHigh[u - 0x80]));
-    else
-      text.append(QChar(u));
+QString DecodeWindows1252(QByteArrayView bytes) {
+  // Windows-1252 is Latin-1 but for 0x80..0x9F.
+  QString text = QString::fromLatin1(bytes);
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] != 0) c = QChar(kHigh[u - 0x80]);
   }
   return text;
 }
@@ -38,21 +35,26 @@ QByteArray EncodeWindows1252(const QString& text) {
       bytes.append(static_cast<char>(u));
       continue;
     }
-    char out = '?';
+    // The five bytes Windows-1252 leaves unassigned decode to U+0081 etc.: they go back as they came.
+    char out = u < 0xA0 ? static_cast<char>(u) : '?';
     for (size_t i = 0; i < kHigh.size(); ++i)
-      if (kHigh[i] == u && u != 0) out = static_cast<char>(0x80 + i);
+      if (kHigh[i] == u) out = static_cast<char>(0x80 + i);
     bytes.append(out);
   }
   return bytes;
 }
 
-QStringList ReadTextLines(const QString& path) {
+QByteArray ReadTextFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  return data;
+}
+
+QStringList SplitTextLines(const QByteArray& data) {
   QStringList lines;
   qsizetype start = 0;
   while (start < data.size()) {
@@ -60,16 +62,32 @@ QStringList ReadTextLines(const QString& path) {
     if (end < 0) end = data.size();
     qsizetype stop = end;
     if (stop > start && data[stop - 1] == '\r') --stop;
-    lines << DecodeWindows1252(data.mid(start, stop - start));
+    lines << DecodeWindows1252(QByteArrayView(data.constData() + start, stop - start));
     start = end + 1;
   }
   return lines;
 }
 
+QStringList ReadTextLines(const QString& path) { return SplitTextLines(ReadTextFile(path)); }
+
 void WriteTextLines(const QString& path, const QStringList& lines) {
   QByteArray data;
   for (const QString& line : lines) data += EncodeWindows1252(line) + "\r\n";
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+  WriteTextFile(path, data);
+}
+
+void WriteTextFile(const QString& path, const QByteArray& data) {
+  auto fail = [&](const QFileDevice& file) {
     throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, file.errorString()));
+  };
+  QSaveFile file(path);
+  // Unbuffered, and on until a write fails: a short write then reports its own reason
+  // (a full disk, a size limit).
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(file);
+  for (qsizetype done = 0; done < data.size();) {
+    const qint64 written = file.write(data.constData() + done, data.size() - done);
+    if (written <= 0) fail(file);
+    done += written;
+  }
+  if (!file.commit()) fail(file);
 }

@@ -1,13 +1,20 @@
 // Text files as existing users have them: Windows-1252, lines ending in CR LF.
 #pragma once
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 // Every line of the file, without line ends; throws EFileError when it cannot be read.
 QStringList ReadTextLines(const QString& path);
+// The whole file as it is; throws EFileError naming the file when it cannot be read.
+QByteArray ReadTextFile(const QString& path);
+// The lines of a file's bytes, decoded, without their line ends (CR LF or LF alone).
+QStringList SplitTextLines(const QByteArray& data);
 // Writes the lines, each ending in CR LF, through a temporary file renamed into place,
 // so a failed write leaves the previous file whole. Throws EFileError.
 void WriteTextLines(const QString& path, const QStringList& lines);
+// Writes the bytes the same way: the previous file stays whole unless all of them land.
+void WriteTextFile(const QString& path, const QByteArray& data);
 
 QByteArray EncodeWindows1252(const QString& text);
-QString DecodeWindows1252(const QByteArray& bytes);
+QString DecodeWindows1252(QByteArrayView bytes);

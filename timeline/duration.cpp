@@ -31,10 +31,9 @@ int LengthenTotal(int total, int step, int framesPerSecond) { return ClampTotal(
 
 int ShortenTotal(int total, int step, int framesPerSecond) { return ClampTotal(qint64(total) - step, framesPerSecond); }
 
-int FrameRateOfEntry(const QString& entry) {
-  const QString digits = entry.left(2);
-  return CheckedFrameRate(StrToInt(digits), digits);
-}
+int FrameRateOfText(const QString& text) { return CheckedFrameRate(StrToInt(text), text); }
+
+int FrameRateOfEntry(const QString& entry) { return FrameRateOfText(entry.left(2)); }
 
 int TimerInterval(int framesPerSecond) {
   return 1000 / CheckedFrameRate(framesPerSecond);

@@ -24,6 +24,9 @@ int LengthenTotal(int total, int step, int framesPerSecond);
 // Total frame count step shorter; a count that would not stay above 0 becomes 1.
 int ShortenTotal(int total, int step, int framesPerSecond);
 
+// A frame rate written as a decimal number. Throws EConvertError when it is not an
+// integer, EVialuError when not one of kFrameRates.
+int FrameRateOfText(const QString& text);
 // The frame rate in the first two characters of a frame-rate entry ("25 images/secondes").
 // Throws EConvertError when they are not an integer, EVialuError when not one of kFrameRates.
 int FrameRateOfEntry(const QString& entry);

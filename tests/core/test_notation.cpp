@@ -39,6 +39,11 @@ TEST(FrameTime, ParsesAtTheRateInEffect) {
   EXPECT_EQ(ParseFrameTime("05:24", 25), 149);
   EXPECT_THROW(ParseFrameTime("06", 25), EConvertError);
   EXPECT_THROW(ParseFrameTime("", 25), EConvertError);
+  // Seconds times the rate past an int's range is a conversion error, not a wrapped frame.
+  EXPECT_EQ(ParseFrameTime("85899345:22", 25), 2147483647);
+  EXPECT_THROW(ParseFrameTime("85899345:23", 25), EConvertError);
+  EXPECT_THROW(ParseFrameTime("2147483647:00", 30), EConvertError);
+  EXPECT_EQ(ParseFrameTime("-85899345:-23", 25), -2147483647 - 1);
 }
 
 TEST(FrameTime, FormatsTwoDigitsEach) {
@@ -47,4 +52,12 @@ TEST(FrameTime, FormatsTwoDigitsEach) {
                        Row{2499, 25, "99:24"}, Row{2500, 25, "00:00"}, Row{1000, 30, "33:10"},
                        Row{9, 10, "00:09"}})
     EXPECT_EQ(FormatFrameTime(r.frame, r.fps), QString::fromLatin1(r.text)) << r.frame << " at " << r.fps;
+}
+
+TEST(DigitsOrZero, KeepsOnlyDigitStrings) {
+  struct Row { const char* text; const char* kept; };
+  for (const Row& r : {Row{"120", "120"}, Row{"007", "007"}, Row{"", "0"}, Row{"12a", "0"}, Row{"-", "0"},
+                       Row{"-5", "0"}, Row{" 5", "0"}, Row{"1.5", "0"}})
+    EXPECT_EQ(DigitsOrZero(QString::fromLatin1(r.text)), QString::fromLatin1(r.kept)) << r.text;
+  EXPECT_EQ(DigitsOrZero(QStringLiteral("١٢")), "0");  // digits of another script are not ours
 }

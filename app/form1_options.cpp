@@ -1,0 +1,89 @@
+// The "Options" pages: each control of the legend, shadow, end-cap and magnifier
+// settings writes its setting when it changes, whoever changes it, and
+// ShowOverlaySettings sets the controls from the project.
+#include "app/form1.h"
+
+#include "model/notation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+
+void TForm1::WireOptions() {
+  On(montre, &QCheckBox::toggled, &TForm1::montreClick);
+  // A radio button's click is its checking; the buttons it unchecks raise nothing.
+  auto onChecked = [this](QRadioButton* button, void (TForm1::*handler)()) {
+    connect(button, &QRadioButton::toggled, this, [this, handler](bool checked) {
+      if (checked) Guard([this, handler] { (this->*handler)(); });
+    });
+  };
+  onChecked(sans, &TForm1::sansClick);
+  onChecked(km, &TForm1::kmClick);
+  onChecked(mile, &TForm1::mileClick);
+  onChecked(Autre, &TForm1::AutreClick);
+  On(typeaffiche, &QComboBox::currentIndexChanged, &TForm1::typeafficheChange);
+  On(txtautre, &QLineEdit::textChanged, &TForm1::txtautreChange);
+  On(Lkm, &QLineEdit::textChanged, &TForm1::LkmChange);
+  On(Xt, &QSlider::valueChanged, &TForm1::XtChange);
+  On(Yt, &QSlider::valueChanged, &TForm1::YtChange);
+  On(okombre, &QCheckBox::toggled, &TForm1::okombreClick);
+  On(Xombre, &QSlider::valueChanged, &TForm1::XombreChange);
+  On(Yombre, &QSlider::valueChanged, &TForm1::YombreChange);
+  On(Okloupe, &QCheckBox::toggled, &TForm1::OkloupeClick);
+  On(txloupe, &QSlider::valueChanged, &TForm1::txloupeChange);
+}
+
+void TForm1::ShowOverlaySettings() {
+  // Each control's change handler writes its own setting back, so the project ends as
+  // the controls keep it (a track bar clamps to its range, the maximum stays digits).
+  const TProject& p = project;
+  const QString label = p.LegendLabel, maximum = p.LegendMaximum, capLength = p.EndCapLength;
+  montre->setChecked(p.LegendActive);
+  typeaffiche->setCurrentIndex(p.LegendMode);
+  QRadioButton* const units[] = {sans, km, mile, Autre};
+  if (p.LegendUnit >= 0 && p.LegendUnit < 4) units[p.LegendUnit]->setChecked(true);
+  txtautre->setText(label);
+  Lkm->setText(maximum);
+  Xt->setValue(p.LegendX);
+  Yt->setValue(p.LegendY);
+  okombre->setChecked(p.ShadowActive);
+  coulombre->SetColour(p.ShadowColour);
+  Xombre->setValue(p.ShadowDX);
+  Yombre->setValue(p.ShadowDY);
+  CheckBox1->setChecked(p.EndCapActive);
+  coulbord->SetColour(p.EndCapColour);
+  bordnb->setText(capLength);
+  UpDown1->SetPosition(capLength.toInt());
+  txloupe->setValue(p.MagnifierZoom);
+  estompe->setValue(p.Smoothing);
+  Okloupe->setChecked(p.MagnifierActive);
+}
+
+void TForm1::montreClick() { project.LegendActive = montre->isChecked(); }
+void TForm1::sansClick() { project.LegendUnit = 0; }
+void TForm1::kmClick() { project.LegendUnit = 1; }
+void TForm1::mileClick() { project.LegendUnit = 2; }
+void TForm1::AutreClick() { project.LegendUnit = 3; }
+// The new mode shows at the next redraw.
+void TForm1::typeafficheChange() { project.LegendMode = typeaffiche->currentIndex(); }
+void TForm1::txtautreChange() { project.LegendLabel = txtautre->text(); }
+
+void TForm1::LkmChange() {
+  const QString kept = DigitsOrZero(Lkm->text());
+  // Replacing the text runs this handler once more, with "0".
+  if (kept != Lkm->text()) {
+    Lkm->setText(kept);
+    return;
+  }
+  project.LegendMaximum = kept;
+}
+
+void TForm1::XtChange() { project.LegendX = Xt->value(); }
+void TForm1::YtChange() { project.LegendY = Yt->value(); }
+void TForm1::okombreClick() { project.ShadowActive = okombre->isChecked(); }
+void TForm1::XombreChange() { project.ShadowDX = Xombre->value(); }
+void TForm1::YombreChange() { project.ShadowDY = Yombre->value(); }
+void TForm1::OkloupeClick() { project.MagnifierActive = Okloupe->isChecked(); }
+void TForm1::txloupeChange() { project.MagnifierZoom = txloupe->value(); }

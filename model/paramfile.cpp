@@ -1,0 +1,371 @@
+#include "model/paramfile.h"
+
+#include "model/errors.h"
+#include "model/notation.h"
+#include "model/textfile.h"
+#include "timeline/duration.h"
+#include "timeline/keyframes.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The headers in the reader's comparison order: entry n - 1 opens section n.
+const std::array<QString, 22> kHeaders = {
+    QStringLiteral("[CHEMIN]"),  QStringLiteral("[PHOTO]"),    QStringLiteral("[IPS]"),
+    QStringLiteral("[CLE]"),     QStringLiteral("[POLICE]"),   QStringLiteral("[CPTMAX]"),
+    QStringLiteral("[TAILLE]"),  QStringLiteral("[POSY]"),     QStringLiteral("[COULEUR]"),
+    QStringLiteral("[MONTRE]"),  QStringLiteral("[KM]"),       QStringLiteral("[POSX]"),
+    QStringLiteral("[IMGMAX]"),  QStringLiteral("[COULROUTE]"), QStringLiteral("[COULFOND]"),
+    QStringLiteral("[VISU]"),    QStringLiteral("[BORDOK]"),   QStringLiteral("[BORDCOUL]"),
+    QStringLiteral("[BORDNB]"),  QStringLiteral("[TXTAUTRE]"), QStringLiteral("[OMBRE]"),
+    QStringLiteral("[LOUPE]")};
+
+const QString& Header(TParamSection s) { return kHeaders[size_t(s) - 1]; }
+
+// Fields 1 to N of a line cut at tabs, as SplitField gives them: a missing field is empty.
+template <int N>
+std::array<QStringView, N> TabFields(const QString& line) {
+  std::array<QStringView, N> fields{};
+  int n = 0;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= line.size() && n < N; ++i) {
+    if (i < line.size() && line[i] != '\t') continue;
+    fields[n++] = QStringView(line).mid(start, i - start);
+    start = i + 1;
+  }
+  return fields;
+}
+
+// A picture the file names is there when a file of that name is; a folder is not one, and
+// no file name holds a NUL (the file system would not be asked).
+bool PictureThere(const QString& path) { return !path.contains(QChar(0)) && QFileInfo(path).isFile(); }
+
+// --- Writing -------------------------------------------------------------------------
+
+// The values of the file's lines.
+QByteArray Number(int value) { return QByteArray::number(value); }
+QByteArray Colour(TColor c) { return Number(int32_t(c)); }
+QByteArray Flag(bool on) { return on ? "1" : "0"; }
+QByteArray Text(const QString& text) {
+  // A line break inside a text would cut the file's lines: it is written as a blank.
+  QString oneLine = text;
+  oneLine.replace('\r', ' ').replace('\n', ' ');
+  return EncodeWindows1252(oneLine);
+}
+
+class TWriter {
+public:
+  void Line(const QByteArray& bytes) { data.append(bytes).append("\r\n"); }
+  void Header(TParamSection s) { Line(EncodeWindows1252(::Header(s))); }
+  void Section(TParamSection s, std::initializer_list<QByteArray> lines) {
+    Header(s);
+    for (const QByteArray& line : lines) Line(line);
+  }
+  // One line of tab-separated integers.
+  void Fields(std::initializer_list<int32_t> values) {
+    char line[64];
+    char* end = line;
+    for (int32_t v : values) {
+      if (end != line) *end++ = '\t';
+      end = std::to_chars(end, line + sizeof line, v).ptr;
+    }
+    data.append(line, end - line).append("\r\n");
+  }
+
+  QByteArray data;
+};
+
+// --- Reading -------------------------------------------------------------------------
+
+// Reads the lines into `next`, a copy of the project, exactly as the file says; the
+// caller keeps the copy only when all of it parsed.
+class TReader {
+public:
+  TReader(const QStringList& lines, const QString& fileName, TProject& next)
+      : lines(lines), fileName(fileName), next(next) {}
+
+  TParamReadReport Run() {
+    int section = 0;
+    for (index = 0; index < lines.size(); ++index) {
+      QString line = lines[index];
+      // A header's next line is handled in the same pass, so a header straight after a
+      // header that comes later in this order opens that one too.
+      for (int h = 0; h < int(kHeaders.size()) && line.startsWith('['); ++h) {
+        if (line != kHeaders[h]) continue;
+        section = h + 1;
+        Enter(TParamSection(section));
+        line = NextLine();
+      }
+      if (section != 0) Handle(TParamSection(section), line);
+    }
+    Finish();
+    return report;
+  }
+
+private:
+  // The line after the current one; past the end of the file, an empty line.
+  QString NextLine() {
+    ++index;
+    return index < lines.size() ? lines[index] : QString();
+  }
+
+  QString Where() const {
+    const QString line = QStringLiteral("ligne %1").arg(index + 1);
+    return fileName.isEmpty() ? line : line + QStringLiteral(" de ") + fileName;
+  }
+
+  // Runs a conversion; its error names the line (and the file).
+  template <class Convert>
+  auto AtLine(Convert convert) {
+    try {
+      return convert();
+    } catch (const EVialuError& e) {
+      throw EConvertError(QStringLiteral("%1 (%2)").arg(e.Message(), Where()));
+    }
+  }
+  int Int(QStringView text) { return AtLine([&] { return StrToInt(text); }); }
+  TColor Colour(QStringView text) { return TColor(uint32_t(Int(text))); }
+  int Bounded(QStringView text, int low, int high) { return std::clamp(Int(text), low, high); }
+  // "0" and "1" switch a flag; any other text leaves it.
+  static void Flag(const QString& text, bool& flag) {
+    if (text == QLatin1String("0")) flag = false;
+    if (text == QLatin1String("1")) flag = true;
+  }
+
+  // The route, the frame table and the key frames are replaced by the file's, from their
+  // section's first line on; a file without the section leaves the table as it was.
+  void Enter(TParamSection s) {
+    report.sections |= 1u << unsigned(s);
+    if (s == TParamSection::Chemin && !routeRead) {
+      routeRead = true;
+      next.Route.Last = -1;
+    } else if (s == TParamSection::Photo && !framesRead) {
+      framesRead = true;
+      next.Frames.Last = -1;
+    } else if (s == TParamSection::Cle && !keysRead) {
+      keysRead = true;
+      next.Keys.Count = 0;
+    }
+  }
+
+  void Handle(TParamSection s, const QString& line) {
+    switch (s) {
+      case TParamSection::Chemin: RoutePoint(line); break;
+      case TParamSection::Photo: Frame(line); break;
+      case TParamSection::Ips: next.FramesPerSecond = AtLine([&] { return FrameRateOfText(line); }); break;
+      case TParamSection::Cle: KeyFrame(line); break;
+      case TParamSection::Police: next.CounterFont.name = line; break;
+      case TParamSection::Cptmax: next.LegendMaximum = DigitsOrZero(line); break;
+      case TParamSection::Taille: next.CounterFont.height = Int(line); break;
+      case TParamSection::Posy: next.LegendY = Bounded(line, 0, kViewHeight); break;
+      case TParamSection::Couleur: next.CounterFont.colour = Colour(line); break;
+      case TParamSection::Montre: Flag(line, next.LegendActive); break;
+      case TParamSection::Km:
+        if (line.size() == 1 && line[0] >= '0' && line[0] <= '3') next.LegendUnit = line[0].unicode() - '0';
+        break;
+      case TParamSection::Posx: next.LegendX = Bounded(line, 0, kViewWidth); break;
+      // Kept within what the timeline plays once the frame rate is known (Finish).
+      case TParamSection::Imgmax: next.TotalFrames = Int(line); break;
+      case TParamSection::Coulroute: next.RouteColour = Colour(line); break;
+      case TParamSection::Coulfond: next.FollowColour = Colour(line); break;
+      case TParamSection::Visu:
+        next.DisplayImagePath = line;
+        if (!line.isEmpty() && !PictureThere(line)) report.missingPictures << line;
+        break;
+      case TParamSection::Bordok: Flag(line, next.EndCapActive); break;
+      case TParamSection::Bordcoul: next.EndCapColour = Colour(line); break;
+      case TParamSection::Bordnb:
+        if (!line.isEmpty()) Int(line);  // the up-down takes it as an integer; empty before any map
+        next.EndCapLength = line;
+        break;
+      case TParamSection::Txtautre: next.LegendLabel = line; break;
+      case TParamSection::Ombre:
+        Flag(line, next.ShadowActive);
+        next.ShadowColour = Colour(NextLine());
+        next.ShadowDX = Bounded(NextLine(), -6, 6);
+        next.ShadowDY = Bounded(NextLine(), -6, 6);
+        break;
+      case TParamSection::Loupe:
+        next.MagnifierImagePath = line;
+        next.MagnifierZoom = std::max(0, Int(NextLine()));
+        next.Smoothing = Bounded(NextLine(), 1, 50);
+        Flag(NextLine(), next.MagnifierActive);
+        if (!line.isEmpty() && !PictureThere(line)) {
+          report.missingPictures << line;
+          next.MagnifierImagePath.clear();
+          next.MagnifierActive = false;
+        }
+        break;
+    }
+  }
+
+  void RoutePoint(const QString& line) {
+    const auto [xField, yField, colourField, segmentField] = TabFields<4>(line);
+    const int x = Int(xField);
+    const int y = Int(yField);
+    const bool coloured = !colourField.isEmpty();
+    TColor c = 0;
+    int segment = 0;
+    if (coloured) {
+      c = Colour(colourField);
+      segment = Int(segmentField);
+      colourColumnsSeen = true;
+    }
+    TRouteStore& route = next.Route;
+    if (route.Full()) {
+      report.beyondCapacity = true;
+      return;
+    }
+    route.Append(x, y, c, segment);
+    if (!coloured) uncoloured.push_back(route.Last);
+  }
+
+  void Frame(const QString& line) {
+    const auto [fxField, fyField, fpField] = TabFields<3>(line);
+    const int fx = Int(fxField);
+    const int fy = Int(fyField);
+    const int fp = Int(fpField);
+    TFrameTable& f = next.Frames;
+    if (f.Last + 1 >= kFrameCapacity) {
+      report.beyondCapacity = true;
+      return;
+    }
+    ++f.Last;
+    f.FX[f.Last] = fx;
+    f.FY[f.Last] = fy;
+    f.FP[f.Last] = fp;
+  }
+
+  void KeyFrame(const QString& line) {
+    const auto [xField, yField, labelField] = TabFields<3>(line);
+    const int x = Int(xField);
+    const int y = Int(yField);
+    const QString label = labelField.toString();
+    const int frame = AtLine([&] { return ParseFrameTime(label, next.FramesPerSecond); });
+    TKeyFrameTable& keys = next.Keys;
+    if (keys.Count >= kKeyFrameCapacity) {
+      report.beyondCapacity = true;
+      return;
+    }
+    keys.T[keys.Count] = frame;
+    keys.X[keys.Count] = x;
+    keys.Y[keys.Count] = y;
+    keys.Label[keys.Count] = label;
+    ++keys.Count;
+  }
+
+  // After the last line: points without colour columns take the route colour in
+  // segment 0; then the film must be one the timeline can play.
+  void Finish() {
+    TRouteStore& route = next.Route;
+    if (!colourColumnsSeen) {
+      for (int i = 0; i <= route.Last; ++i) {
+        route.C[i] = next.RouteColour;
+        route.S[i] = 0;
+      }
+    } else {
+      for (int i : uncoloured) {
+        route.C[i] = next.RouteColour;
+        route.S[i] = 0;
+      }
+    }
+    const QString name = fileName.isEmpty() ? QStringLiteral("de paramètres") : fileName;
+    if (next.Keys.Count < 2)
+      throw EVialuError(QStringLiteral("Le fichier %1 est incomplet : un film a au moins deux images clés").arg(name));
+    // At the file's frame rate: within the frame table, and short of 100 seconds, which
+    // "ss:ii" shows as "00" (1000 frames at 10 per second). A longer film ends at the
+    // longest one, its end key frame with it, and its frames follow the key frames.
+    const int longest = ClampTotal(next.TotalFrames, next.FramesPerSecond);
+    const bool shortened = longest < next.TotalFrames;
+    next.TotalFrames = longest;
+    if (next.Frames.Last < next.TotalFrames)
+      throw EVialuError(QStringLiteral("Le fichier %1 est incomplet : %2 images pour un film de %3")
+                            .arg(name)
+                            .arg(next.Frames.Last + 1)
+                            .arg(next.TotalFrames + 1));
+    if (shortened) {
+      report.beyondCapacity = true;
+      RetimeLastKeyFrameTable(next);
+      BuildFrameTable(next);
+    }
+  }
+
+  const QStringList& lines;
+  const QString fileName;
+  TProject& next;
+  TParamReadReport report;
+  qsizetype index = 0;
+  bool routeRead = false, framesRead = false, keysRead = false;
+  bool colourColumnsSeen = false;
+  std::vector<int> uncoloured;
+};
+
+}  // namespace
+
+QByteArray WriteParamFile(const TProject& p) {
+  TWriter w;
+  w.data.reserve(64 * (p.Route.Count() + p.Frames.Last + 2) + 4096);
+  w.Header(TParamSection::Chemin);
+  const TRouteStore& route = p.Route;
+  for (int i = 0; i <= std::min(route.Last, kRouteCapacity - 1); ++i)
+    w.Fields({route.X[i], route.Y[i], int32_t(route.C[i]), route.S[i]});
+  w.Header(TParamSection::Photo);
+  const TFrameTable& f = p.Frames;
+  for (int n = 0; n <= std::min(f.Last, kFrameCapacity - 1); ++n) w.Fields({f.FX[n], f.FY[n], f.FP[n]});
+  w.Section(TParamSection::Ips, {Number(p.FramesPerSecond)});
+  w.Header(TParamSection::Cle);
+  const TKeyFrameTable& keys = p.Keys;
+  for (int k = 0; k < std::min(keys.Count, kKeyFrameCapacity); ++k)
+    w.Line(Number(keys.X[k]) + '\t' + Number(keys.Y[k]) + '\t' + Text(keys.Label[k]));
+  w.Section(TParamSection::Imgmax, {Number(p.TotalFrames)});
+  w.Section(TParamSection::Coulroute, {Colour(p.RouteColour)});
+  w.Section(TParamSection::Coulfond, {Colour(p.FollowColour)});
+  w.Section(TParamSection::Police, {Text(p.CounterFont.name)});
+  w.Section(TParamSection::Cptmax, {Text(p.LegendMaximum)});
+  w.Section(TParamSection::Couleur, {Colour(p.CounterFont.colour)});
+  w.Section(TParamSection::Posx, {Number(p.LegendX)});
+  w.Section(TParamSection::Posy, {Number(p.LegendY)});
+  w.Section(TParamSection::Taille, {Number(p.CounterFont.height)});
+  w.Section(TParamSection::Montre, {Flag(p.LegendActive)});
+  w.Section(TParamSection::Km, {Number(p.LegendUnit)});
+  w.Section(TParamSection::Txtautre, {Text(p.LegendLabel)});
+  w.Section(TParamSection::Bordok, {Flag(p.EndCapActive)});
+  w.Section(TParamSection::Bordcoul, {Colour(p.EndCapColour)});
+  w.Section(TParamSection::Bordnb, {Text(p.EndCapLength)});
+  w.Section(TParamSection::Visu, {Text(p.DisplayImagePath)});
+  w.Section(TParamSection::Ombre,
+            {Flag(p.ShadowActive), Colour(p.ShadowColour), Number(p.ShadowDX), Number(p.ShadowDY)});
+  w.Section(TParamSection::Loupe, {Text(p.MagnifierImagePath), Number(p.MagnifierZoom), Number(p.Smoothing),
+                                   Flag(p.MagnifierActive)});
+  return w.data;
+}
+
+void SaveParamFile(const TProject& project, const QString& path) { WriteTextFile(path, WriteParamFile(project)); }
+
+TParamReadReport ReadParamText(const QByteArray& data, TProject& project, const QString& fileName) {
+  const QStringList lines = SplitTextLines(data);
+  // A copy on the heap: the tables are large, and the project changes only at the end.
+  auto next = std::make_unique<TProject>(project);
+  TParamReadReport report = TReader(lines, fileName, *next).Run();
+  project = std::move(*next);
+  return report;
+}
+
+TParamReadReport ReadParamFile(const QString& path, TProject& project) {
+  return ReadParamText(ReadTextFile(path), project, path);
+}
+
+QString BeyondCapacityMessage(const QString& path) {
+  return QStringLiteral("Le fichier %1 contient plus que le programme ne garde : %2 points d'itinéraire, "
+                        "%3 images et %4 images clés au plus. Le reste n'est pas lu.")
+      .arg(path)
+      .arg(kRouteCapacity)
+      .arg(kFrameCapacity)
+      .arg(kKeyFrameCapacity);
+}

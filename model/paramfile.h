@@ -1,0 +1,48 @@
+// The parameter file beside a map: everything made for it (route, frame table, frame
+// rate, key frames, duration, overlay settings) as sections of text lines, Windows-1252
+// with CR LF. One writer and one reader; the reader applies a file only when all of it
+// parses, so a damaged file leaves the project as it was.
+#pragma once
+#include "model/project.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// The sections, numbered in the order in which the reader compares a line with them.
+enum class TParamSection : uint8_t {
+  Chemin = 1, Photo, Ips, Cle, Police, Cptmax, Taille, Posy, Couleur, Montre, Km, Posx,
+  Imgmax, Coulroute, Coulfond, Visu, Bordok, Bordcoul, Bordnb, Txtautre, Ombre, Loupe
+};
+
+// What the window must show or do after a file was read.
+struct TParamReadReport {
+  // Display and magnifier pictures the file names that are not there (no file of that
+  // name, or a folder), in file order.
+  // A missing display picture stays in the project; a missing magnifier picture is
+  // dropped and the magnifier switched off.
+  QStringList missingPictures;
+  // The file held more than the tables keep (route points, frames, key frames, or a
+  // longer film): the rest was not stored.
+  bool beyondCapacity = false;
+  uint32_t sections = 0;  // bit n: section n was present
+
+  bool Has(TParamSection s) const { return sections & (1u << unsigned(s)); }
+};
+
+// The file's bytes for the project.
+QByteArray WriteParamFile(const TProject& project);
+// Writes the file through a temporary file renamed over the old one, so a failed save
+// leaves the previous file whole. Throws EFileError naming the file.
+void SaveParamFile(const TProject& project, const QString& path);
+
+// Reads the bytes of a parameter file into the project. The whole text is parsed first;
+// on a conversion error (EConvertError naming the line, and the file when fileName is
+// given) or a file that holds no complete film (EVialuError) the project is unchanged.
+TParamReadReport ReadParamText(const QByteArray& data, TProject& project, const QString& fileName = QString());
+// The same for a file; throws EFileError when it cannot be read.
+TParamReadReport ReadParamFile(const QString& path, TProject& project);
+
+// The message for TParamReadReport::beyondCapacity.
+QString BeyondCapacityMessage(const QString& path);
