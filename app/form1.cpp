@@ -36,6 +36,7 @@ TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
   resize(937, 595);
   BuildControls();
   FitFontToMemos();
+  BuildWorkLayers();
   surfaces.fond.SetPresenter([this](const TSurface&) { fond->Present(); });
   Timer1.setTimerType(Qt::PreciseTimer);
   Timer1.setInterval(1000);
@@ -121,6 +122,7 @@ void TForm1::Wire() {
   WireExport();
   WireLanguage();
   WireOptions();
+  WireOverlays();
   WireParams();
 }
 

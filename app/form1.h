@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IAviServices;
 
@@ -194,6 +195,16 @@ public:
   void OkloupeClick();
   void txloupeChange();
 
+  // Overlays: the legend's font and shadow colour dialogs, the magnifier picture.
+  void Button2Click();
+  void Button15Click();
+  void Button16Click();
+  // The free label's field shows while a drawn legend counts with the free label.
+  void ShowFreeLabelField();
+  // A drawn legend's maximum too large to count with, whoever set it (a parameter file),
+  // is refused once: the error box, and the maximum becomes "0".
+  void KeepCountableMaximum();
+
   // Parameter file: "Sauver" writes it; a map load offers to read it back.
   void sauverClick();
   // When the map's parameter file exists, asks whether to read it, and reads it on "Oui".
@@ -255,7 +266,27 @@ public:
   void UseToolkitLanguage();
   std::unique_ptr<QTranslator> toolkitTranslation;
 
+  // Long work: a trace or an export. While one lives, playback is stopped and the controls
+  // that would disturb the work are disabled; they come back as they were when it ends.
+  // stoppable: the trace's stop button "calculiti" stays usable.
+  class TLongWork {
+  public:
+    TLongWork(TForm1& form, bool stoppable);
+    ~TLongWork();
+    TLongWork(const TLongWork&) = delete;
+    TLongWork& operator=(const TLongWork&) = delete;
+
+  private:
+    TForm1& form;
+    bool calculitiWasEnabled;
+  };
+
 private:
+  // Long work: the layers holding the controls it disables.
+  void BuildWorkLayers();
+  std::vector<QWidget*> workLayers;
+  int workDepth = 0;
+
   void BuildControls();
   void BuildFilePage();
   void BuildColourPage();
@@ -273,6 +304,7 @@ private:
   void WirePlayback();
   void WireExport();
   void WireOptions();
+  void WireOverlays();
   void WireParams();
   void SelectPage(QTabWidget* pages, int index);
 

@@ -2,7 +2,6 @@
 // character height, so the memos' lines, written to fit the original, would wrap.
 #include "app/form1.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 
@@ -34,10 +33,9 @@ QFont FontThatFits(const QList<TMemo*>& memos, QFont font) {
 }  // namespace
 
 void TForm1::FitFontToMemos() {
-  const QFont fitted = FontThatFits(findChildren<TMemo*>(), font());
-  // The application's too, as at start: the message boxes and dialogs read like the window.
-  QApplication::setFont(fitted);
-  setFont(fitted);
+  // The window's controls only: text drawn into the film takes its fonts' unset
+  // attributes from the application's font, and keeps its own width.
+  setFont(FontThatFits(findChildren<TMemo*>(), font()));
   SizeLabelsToText();
 }
 

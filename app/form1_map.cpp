@@ -47,7 +47,11 @@ void TForm1::WireMap() {
   On(Button14, &QPushButton::clicked, &TForm1::Button14Click);
 }
 
-void TForm1::Redraw() { RenderFrame(project, surfaces, project.Frames.FP[project.Position]); }
+void TForm1::Redraw() {
+  KeepCountableMaximum();
+  RenderFrame(project, surfaces, project.Frames.FP[project.Position]);
+  ShowFreeLabelField();
+}
 
 void TForm1::LoadMapSurface(const QString& path) {
   // Switching pictures reloads the same file more than once in a row (a map load

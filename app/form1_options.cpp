@@ -3,12 +3,15 @@
 // ShowOverlaySettings sets the controls from the project.
 #include "app/form1.h"
 
+#include "model/errors.h"
 #include "model/notation.h"
+#include "render/legend.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 void TForm1::WireOptions() {
@@ -40,12 +43,14 @@ void TForm1::ShowOverlaySettings() {
   // the controls keep it (a track bar clamps to its range, the maximum stays digits).
   const TProject& p = project;
   const QString label = p.LegendLabel, maximum = p.LegendMaximum, capLength = p.EndCapLength;
+  // First, so that a maximum too large to count with is refused once, here, before the
+  // controls below redraw with it.
+  Lkm->setText(maximum);
   montre->setChecked(p.LegendActive);
   typeaffiche->setCurrentIndex(p.LegendMode);
   QRadioButton* const units[] = {sans, km, mile, Autre};
   if (p.LegendUnit >= 0 && p.LegendUnit < 4) units[p.LegendUnit]->setChecked(true);
   txtautre->setText(label);
-  Lkm->setText(maximum);
   Xt->setValue(p.LegendX);
   Yt->setValue(p.LegendY);
   okombre->setChecked(p.ShadowActive);
@@ -61,14 +66,38 @@ void TForm1::ShowOverlaySettings() {
   Okloupe->setChecked(p.MagnifierActive);
 }
 
-void TForm1::montreClick() { project.LegendActive = montre->isChecked(); }
-void TForm1::sansClick() { project.LegendUnit = 0; }
-void TForm1::kmClick() { project.LegendUnit = 1; }
-void TForm1::mileClick() { project.LegendUnit = 2; }
-void TForm1::AutreClick() { project.LegendUnit = 3; }
+void TForm1::montreClick() {
+  project.LegendActive = montre->isChecked();
+  Redraw();
+}
+
+void TForm1::sansClick() {
+  project.LegendUnit = 0;
+  Redraw();
+}
+
+void TForm1::kmClick() {
+  project.LegendUnit = 1;
+  Redraw();
+}
+
+void TForm1::mileClick() {
+  project.LegendUnit = 2;
+  Redraw();
+}
+
+void TForm1::AutreClick() {
+  project.LegendUnit = 3;
+  Redraw();
+}
+
 // The new mode shows at the next redraw.
 void TForm1::typeafficheChange() { project.LegendMode = typeaffiche->currentIndex(); }
-void TForm1::txtautreChange() { project.LegendLabel = txtautre->text(); }
+
+void TForm1::txtautreChange() {
+  project.LegendLabel = txtautre->text();
+  Redraw();
+}
 
 void TForm1::LkmChange() {
   const QString kept = DigitsOrZero(Lkm->text());
@@ -77,13 +106,59 @@ void TForm1::LkmChange() {
     Lkm->setText(kept);
     return;
   }
+  try {
+    LegendMaximum(kept);
+  } catch (const EConvertError&) {
+    // Too large to count with: the field takes back the last maximum, and the error is
+    // shown once, here, rather than by every frame drawn with it.
+    Lkm->setText(LegendMaximumCounts(project.LegendMaximum) ? project.LegendMaximum : QStringLiteral("0"));
+    throw;
+  }
   project.LegendMaximum = kept;
 }
 
-void TForm1::XtChange() { project.LegendX = Xt->value(); }
-void TForm1::YtChange() { project.LegendY = Yt->value(); }
-void TForm1::okombreClick() { project.ShadowActive = okombre->isChecked(); }
-void TForm1::XombreChange() { project.ShadowDX = Xombre->value(); }
-void TForm1::YombreChange() { project.ShadowDY = Yombre->value(); }
-void TForm1::OkloupeClick() { project.MagnifierActive = Okloupe->isChecked(); }
-void TForm1::txloupeChange() { project.MagnifierZoom = txloupe->value(); }
+void TForm1::XtChange() {
+  project.LegendX = Xt->value();
+  Redraw();
+}
+
+void TForm1::YtChange() {
+  project.LegendY = Yt->value();
+  Redraw();
+}
+
+void TForm1::okombreClick() {
+  project.ShadowActive = okombre->isChecked();
+  Redraw();
+}
+
+void TForm1::XombreChange() {
+  project.ShadowDX = Xombre->value();
+  Redraw();
+}
+
+void TForm1::YombreChange() {
+  project.ShadowDY = Yombre->value();
+  Redraw();
+}
+
+void TForm1::OkloupeClick() {
+  if (!project.MagnifierImagePath.isEmpty()) {
+    project.MagnifierActive = Okloupe->isChecked();
+    Redraw();
+    return;
+  }
+  // No picture: the box cannot stay checked. Unchecking it here runs nothing, so the
+  // message shows once.
+  {
+    const QSignalBlocker quiet(Okloupe);
+    Okloupe->setChecked(false);
+  }
+  project.MagnifierActive = false;
+  ShowText(QStringLiteral("Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"), project.Texts[64]);
+}
+
+void TForm1::txloupeChange() {
+  project.MagnifierZoom = txloupe->value();
+  Redraw();
+}

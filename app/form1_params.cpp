@@ -5,6 +5,7 @@
 #include "model/errors.h"
 #include "model/notation.h"
 #include "model/paramfile.h"
+#include "render/magnifier.h"
 #include "timeline/keyframes.h"
 #include "trace/smooth.h"
 
@@ -31,11 +32,7 @@ void TForm1::OfferParamFile() {
   if (dialogs.AskYesNo(Txt(23, QStringLiteral("Il y a fichier paramètres on le charge ?")))) ReadParams(path);
 }
 
-void TForm1::LoadMagnifierSurface(const QString& path) {
-  surfaces.loupe.LoadFromFile(path);
-  surfaces.tempo.SetSize(surfaces.loupe.Width(), surfaces.loupe.Height());
-  surfaces.loupe.Flip();
-}
+void TForm1::LoadMagnifierSurface(const QString& path) { LoadMagnifierPicture(surfaces, path); }
 
 void TForm1::ReadParams(const QString& path) {
   const TParamReadReport report = ReadParamFile(path, project);

@@ -1,12 +1,15 @@
 // The exports of the demo film through the real window over 1001 frames: AVI films with
 // Motion JPEG and H.264 against FFmpeg's own command line encoding the same frames, a BMP
-// sequence against plain writes of the same bytes, and the peak memory for 100 and 1001 frames.
+// sequence against plain writes of the same bytes, each also with the legend, its shadow
+// and the lens on; and the peak memory for 100 and 1001 frames.
 #include "bench_window.h"
 #include "export/avi_export.h"
 #include "export/bmp_export.h"
 #include "export/encoders.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -40,9 +43,10 @@ QTemporaryDir& Scratch() {
 }
 
 // The demo film in the real window: the demo map, its route traced, 1001 frames with
-// the end-cap on and the camera panning to the far corner and back.
+// the end-cap on and the camera panning to the far corner and back; with overlays, a
+// shadowed distance legend and the sample lens at zoom 100 too.
 struct TDemoFilm : TBenchWindow {
-  explicit TDemoFilm(int lastFrame) {
+  explicit TDemoFilm(int lastFrame, bool overlays = false) {
     LoadMap(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"));
     dialogs.colourAnswers.push_back(TColor(0x00FF8000));
     form.calculiti->click();
@@ -54,7 +58,20 @@ struct TDemoFilm : TBenchWindow {
     form.Asch->setValue(form.Asch->maximum());
     form.creerIC->click();
     form.CheckBox1->setChecked(true);
+    if (overlays) ShowOverlays();
     form.TL->setValue(0);
+  }
+  void ShowOverlays() {
+    form.montre->setChecked(true);
+    form.km->setChecked(true);
+    form.Lkm->setText(QStringLiteral("120"));
+    dialogs.fontAnswers.push_back(TFont{QStringLiteral("DejaVu Sans"), -24, 0x0000FFFF, fsBold});
+    form.Button2->click();
+    form.okombre->setChecked(true);
+    dialogs.openAnswers.push_back(QStringLiteral(VIALU_SAMPLES "/loupe.bmp"));
+    form.Button16->click();
+    form.Okloupe->setChecked(true);
+    form.txloupe->setValue(100);
   }
   // Through the duration buttons, as a user would.
   void SetTotalFrames(int total) {
@@ -81,30 +98,42 @@ struct TDemoFilm : TBenchWindow {
   }
 };
 
-TDemoFilm& Film() {
-  static TDemoFilm film(kLastFrame);
-  return film;
+// Made once and never destroyed: a window must not outlive the QApplication, and static
+// objects are destroyed after main() has returned.
+TDemoFilm& Film(bool overlays = false) {
+  if (overlays) {
+    static TDemoFilm* film = new TDemoFilm(kLastFrame, true);
+    return *film;
+  }
+  static TDemoFilm* film = new TDemoFilm(kLastFrame);
+  return *film;
 }
 
 // The film's 1001 frames as top-down BGR24, once, for FFmpeg's command line to read.
-QString RawFrames() {
-  static const QString path = [] {
-    const QString file = Scratch().filePath(QStringLiteral("frames.bgr24"));
-    std::vector<uint8_t> frame(size_t(kViewWidth) * kViewHeight * 3);
-    std::ofstream out(QFile::encodeName(file).toStdString(), std::ios::binary);
-    for (int n = 0; n <= kLastFrame; ++n) {
-      const QImage bgr = Film().Frame(n).convertToFormat(QImage::Format_BGR888);
-      for (int y = 0; y < kViewHeight; ++y) std::memcpy(&frame[size_t(y) * kViewWidth * 3], bgr.constScanLine(y), kViewWidth * 3);
-      out.write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
-    }
-    return out ? file : QString();
-  }();
+QString WriteRawFrames(bool overlays) {
+  const QString file = Scratch().filePath(overlays ? QStringLiteral("overlays.bgr24") : QStringLiteral("frames.bgr24"));
+  std::vector<uint8_t> frame(size_t(kViewWidth) * kViewHeight * 3);
+  std::ofstream out(QFile::encodeName(file).toStdString(), std::ios::binary);
+  for (int n = 0; n <= kLastFrame; ++n) {
+    const QImage bgr = Film(overlays).Frame(n).convertToFormat(QImage::Format_BGR888);
+    for (int y = 0; y < kViewHeight; ++y) std::memcpy(&frame[size_t(y) * kViewWidth * 3], bgr.constScanLine(y), kViewWidth * 3);
+    out.write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
+  }
+  return out ? file : QString();
+}
+
+QString RawFrames(bool overlays) {
+  if (overlays) {
+    static const QString path = WriteRawFrames(true);
+    return path;
+  }
+  static const QString path = WriteRawFrames(false);
   return path;
 }
 
 // FFmpeg's command line encoding the same frames with the same settings; frames per second.
-double FfmpegAlone(const QStringList& codecArguments) {
-  const QString frames = RawFrames();
+double FfmpegAlone(const QStringList& codecArguments, bool overlays) {
+  const QString frames = RawFrames(overlays);
   if (frames.isEmpty()) return 0;
   QStringList arguments = {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgr24", "-s", "720x576",
                            "-r", "25", "-i", frames};
@@ -116,17 +145,18 @@ double FfmpegAlone(const QStringList& codecArguments) {
   return (kLastFrame + 1) / Seconds(start);
 }
 
-void AviExport(benchmark::State& state, const QString& encoder, const QStringList& sameWithFfmpeg) {
+void AviExport(benchmark::State& state, const QString& encoder, const QStringList& sameWithFfmpeg,
+               bool overlays = false) {
   if (!FindOfferedEncoder(encoder)) {
     state.SkipWithError("encoder not in this FFmpeg");
     return;
   }
-  const double reference = FfmpegAlone(sameWithFfmpeg);
+  const double reference = FfmpegAlone(sameWithFfmpeg, overlays);
   const QString path = Scratch().filePath(QStringLiteral("ours.avi"));
   double seconds = 0;
   for (auto _ : state) {
     const auto start = TClock::now();
-    if (!Film().ExportAvi(encoder, path)) state.SkipWithError("export failed");
+    if (!Film(overlays).ExportAvi(encoder, path)) state.SkipWithError("export failed");
     seconds += Seconds(start);
   }
   const double fps = (kLastFrame + 1) * double(state.iterations()) / seconds;
@@ -136,27 +166,34 @@ void AviExport(benchmark::State& state, const QString& encoder, const QStringLis
   QFile::remove(path);
 }
 
-void BM_AviExport_MotionJpeg(benchmark::State& state) {
-  AviExport(state, "mjpeg", {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"});
-}
+const QStringList kMotionJpegArguments = {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"};
+const QStringList kH264Arguments = {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-bf", "0",
+                                    "-pix_fmt", "yuv420p"};
+
+void BM_AviExport_MotionJpeg(benchmark::State& state) { AviExport(state, "mjpeg", kMotionJpegArguments); }
 BENCHMARK(BM_AviExport_MotionJpeg)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_AviExport_H264(benchmark::State& state) {
-  AviExport(state, "libx264",
-            {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-bf", "0", "-pix_fmt", "yuv420p"});
-}
+void BM_AviExport_H264(benchmark::State& state) { AviExport(state, "libx264", kH264Arguments); }
 BENCHMARK(BM_AviExport_H264)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AviExport_MotionJpeg_Overlays(benchmark::State& state) {
+  AviExport(state, "mjpeg", kMotionJpegArguments, true);
+}
+BENCHMARK(BM_AviExport_MotionJpeg_Overlays)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AviExport_H264_Overlays(benchmark::State& state) { AviExport(state, "libx264", kH264Arguments, true); }
+BENCHMARK(BM_AviExport_H264_Overlays)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A BMP sequence as the window writes it ("BmpS": compose, pump, copy, write), against
 // writing the same bytes from a ready buffer; both into new files.
-void BM_BmpSequence(benchmark::State& state) {
+void BmpSequence(benchmark::State& state, bool overlays) {
   QTemporaryDir dir(ScratchRoot() + QStringLiteral("/vialu_bmp_XXXXXX"));
   const QString chosen = dir.filePath(QStringLiteral("seq.bmp"));
   const QString base = SequenceBaseName(chosen);
   auto removeSequence = [&] {
     for (int n = 0; n <= kLastFrame; ++n) QFile::remove(SequenceFrameName(base, n));
   };
-  TDemoFilm& film = Film();
+  TDemoFilm& film = Film(overlays);
 
   const QString one = dir.filePath(QStringLiteral("one.bmp"));
   WriteBmp24(film.Frame(0), one);
@@ -186,7 +223,11 @@ void BM_BmpSequence(benchmark::State& state) {
   state.counters["plain_files_per_s"] = plain;
   state.counters["ratio"] = files / plain;
 }
+void BM_BmpSequence(benchmark::State& state) { BmpSequence(state, false); }
 BENCHMARK(BM_BmpSequence)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BmpSequence_Overlays(benchmark::State& state) { BmpSequence(state, true); }
+BENCHMARK(BM_BmpSequence_Overlays)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // kB from /proc/self/status.
 double StatusKb(const char* field) {

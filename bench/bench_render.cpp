@@ -1,6 +1,9 @@
-// Frame composition and map loading: RenderFrame of a full route against the floor of
-// a plain viewport copy, loading an 8000 x 8000 map, and one pan step on that map.
+// Frame composition and map loading: RenderFrame of a full route, plain and with the
+// legend, its shadow and the sample 300 x 300 lens, against the floor of a plain viewport
+// copy; loading an 8000 x 8000 map, and one pan step on that map.
 #include "render/composer.h"
+#include "render/magnifier.h"
+#include "trace/smooth.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -56,6 +59,30 @@ void BM_RenderFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same frames with both overlays: a shadowed distance legend and the sample lens.
+void BM_RenderFrameOverlays(benchmark::State& state) {
+  TScene scene;
+  TProject& project = *scene.project;
+  SmoothPath(project);
+  project.LegendActive = true;
+  project.LegendUnit = 1;
+  project.LegendMaximum = QStringLiteral("120");
+  project.LegendX = 40;
+  project.LegendY = 30;
+  project.LegendFont = TFont{QStringLiteral("DejaVu Sans"), -24, 0x00FFFF, fsBold};
+  project.ShadowActive = true;
+  project.ShadowColour = 0x202020;
+  LoadMagnifierPicture(scene.surfaces, QStringLiteral(VIALU_SAMPLES "/loupe.bmp"));
+  project.MagnifierActive = true;
+  project.MagnifierZoom = 100;
+  const int progress = int(state.range(0));
+  for (auto _ : state) {
+    RenderFrame(project, scene.surfaces, progress);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RenderFrameOverlays)->Arg(0)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The floor: the 720 x 576 map region copied row by row into the viewport, nothing else.
 void BM_CopyMapRegionFloor(benchmark::State& state) {

@@ -2,9 +2,11 @@
 
 #include "model/errors.h"
 
+#include "export/replacement.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <array>
+#include <cerrno>
 
 namespace {
 
@@ -46,11 +48,12 @@ QByteArray EncodeWindows1252(const QString& text) {
 
 QByteArray ReadTextFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  const auto refuse = [&path](const QString& reason) {
+    throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, reason));
+  };
+  if (!file.open(QIODevice::ReadOnly)) refuse(SystemErrorText(errno));
   const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  if (file.error() != QFileDevice::NoError) refuse(SystemErrorText(errno == 0 ? EIO : errno));
   return data;
 }
 
@@ -77,17 +80,5 @@ void WriteTextLines(const QString& path, const QStringList& lines) {
 }
 
 void WriteTextFile(const QString& path, const QByteArray& data) {
-  auto fail = [&](const QFileDevice& file) {
-    throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, file.errorString()));
-  };
-  QSaveFile file(path);
-  // Unbuffered, and on until a write fails: a short write then reports its own reason
-  // (a full disk, a size limit).
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(file);
-  for (qsizetype done = 0; done < data.size();) {
-    const qint64 written = file.write(data.constData() + done, data.size() - done);
-    if (written <= 0) fail(file);
-    done += written;
-  }
-  if (!file.commit()) fail(file);
+  WriteFileReplacing(path, data.constData(), size_t(data.size()));
 }

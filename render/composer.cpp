@@ -1,6 +1,8 @@
 #include "render/composer.h"
 
 #include "model/notation.h"
+#include "render/legend.h"
+#include "render/magnifier.h"
 
 #include <algorithm>
 
@@ -70,5 +72,8 @@ void DrawRoute(const TProject& project, TSurface& view, int progress) {
 void RenderFrame(const TProject& project, TSurfaces& surfaces, int progress) {
   DrawMapRegion(project, surfaces);
   DrawRoute(project, surfaces.fond, progress);
+  if (project.LegendActive) DrawLegend(project, surfaces.fond, progress);
+  // Last, so that the glass enlarges everything composed for this frame.
+  if (project.MagnifierActive) DrawMagnifier(project, surfaces, progress, project.ScrollX, project.ScrollY);
   surfaces.fond.Flip();
 }

@@ -5,6 +5,7 @@
 #include "render/surfaces.h"
 
 // Draws the frame at `progress` (per mille of the route's points) with the project's
-// scroll: the map region, then the route with its end-cap; then presents `fond`.
-// Throws EConvertError when the end-cap is on and its length is not an integer.
+// scroll: the map region, the route with its end-cap, the legend, the magnifier; then
+// presents `fond`. Throws EConvertError when the end-cap is on and its length is not an
+// integer, or the legend is on and its maximum is not one.
 void RenderFrame(const TProject& project, TSurfaces& surfaces, int progress);

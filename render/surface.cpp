@@ -113,16 +113,23 @@ void TSurface::StretchDraw(const TRect& dest, const TRect& src, const TSurface& 
     return;
   }
 
-  // Nearest neighbour: each destination pixel takes the source pixel under its centre.
+  // Nearest neighbour: each destination pixel takes the source pixel under its centre;
+  // a column outside the source is -1 and reads black.
+  const qint64 fromWidth = from.width(), fromHeight = from.height();
   std::vector<qint64> columns(size_t(x1 - x0));
-  for (qint64 x = x0; x < x1; ++x)
-    columns[size_t(x - x0)] = src.left + ((2 * (x - dest.left) + 1) * srcWidth) / (2 * destWidth);
+  for (qint64 x = x0; x < x1; ++x) {
+    const qint64 sx = src.left + ((2 * (x - dest.left) + 1) * srcWidth) / (2 * destWidth);
+    columns[size_t(x - x0)] = sx >= 0 && sx < fromWidth ? sx : -1;
+  }
   for (qint64 y = y0; y < y1; ++y) {
     const qint64 sy = src.top + ((2 * (y - dest.top) + 1) * srcHeight) / (2 * destHeight);
-    const bool rowInside = sy >= 0 && sy < from.height();
-    const auto* in = rowInside ? reinterpret_cast<const QRgb*>(from.constScanLine(int(sy))) : nullptr;
     QRgb* out = Row(bits, bytesPerLine, y) + x0;
-    for (const qint64 sx : columns) *out++ = (in && sx >= 0 && sx < from.width()) ? in[sx] : kBlack;
+    if (sy < 0 || sy >= fromHeight) {
+      std::fill(out, out + (x1 - x0), kBlack);
+      continue;
+    }
+    const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(int(sy)));
+    for (const qint64 sx : columns) *out++ = sx >= 0 ? in[sx] : kBlack;
   }
 }
 
@@ -147,6 +154,8 @@ void TSurface::Draw(int x, int y, const TRect& src, const TSurface& source, bool
   uchar* bits = image.bits();
   const qsizetype bytesPerLine = image.bytesPerLine();
   const QRgb key = ColorToRgb(source.TransparentColor) & RGB_MASK;
+  // clNone, what a read outside a surface gives, equals no pixel: nothing is skipped.
+  if (source.TransparentColor == clNone) transparent = false;
   const qint64 n = right - left;
   for (qint64 row = 0; row < bottom - top; ++row) {
     const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(int(top + row))) + left;
@@ -155,8 +164,8 @@ void TSurface::Draw(int x, int y, const TRect& src, const TSurface& source, bool
       std::memcpy(out, in, size_t(n) * sizeof(QRgb));
       continue;
     }
-    for (qint64 i = 0; i < n; ++i)
-      if ((in[i] & RGB_MASK) != key) out[i] = in[i];
+    // A select rather than a branch: the loop then runs on vector registers.
+    for (qint64 i = 0; i < n; ++i) out[i] = (in[i] & RGB_MASK) != key ? in[i] : out[i];
   }
 }
 

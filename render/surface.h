@@ -40,7 +40,7 @@ public:
   // rectangle is not clipped to the source: what lies outside it reads as black.
   void StretchDraw(const TRect& dest, const TRect& src, const TSurface& source);
   // Copies src of source to (x, y), clipped to both surfaces; with transparent, source
-  // pixels equal to source.TransparentColor are skipped.
+  // pixels equal to source.TransparentColor are skipped (none when it is clNone).
   void Draw(int x, int y, const TRect& src, const TSurface& source, bool transparent);
 
   TColor Pixel(int x, int y) const {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <vector>
 
 struct TScriptedDialogs : IDialogs {
   std::deque<std::optional<QString>> openAnswers, saveAnswers;
@@ -14,6 +15,8 @@ struct TScriptedDialogs : IDialogs {
   std::deque<bool> yesNoAnswers;               // empty: "&Non"
   std::function<bool(TCodecOptions&, int)> codecAnswer;  // unset: cancelled
   QStringList messages, questions, errors, openFilters;
+  std::vector<TFont> fontsOffered;  // the initial font of each font dialog
+  std::vector<TColor> coloursOffered;
   QString lastSaveDir, lastSaveFilter;
   // Runs while a message box would be open (a test can act "during" it).
   std::function<void(const QString&)> onMessage;
@@ -34,8 +37,14 @@ struct TScriptedDialogs : IDialogs {
     lastSaveFilter = filter;
     return Take(saveAnswers);
   }
-  std::optional<TColor> PickColour(TColor) override { return Take(colourAnswers); }
-  std::optional<TFont> PickFont(const TFont&) override { return Take(fontAnswers); }
+  std::optional<TColor> PickColour(TColor initial) override {
+    coloursOffered.push_back(initial);
+    return Take(colourAnswers);
+  }
+  std::optional<TFont> PickFont(const TFont& initial) override {
+    fontsOffered.push_back(initial);
+    return Take(fontAnswers);
+  }
   bool PickCodec(TCodecOptions& o, int flags) override { return codecAnswer ? codecAnswer(o, flags) : false; }
   void ShowMessage(const QString& text) override {
     messages << text;

@@ -1,5 +1,6 @@
 // Tracing through the window as a user does it: "Vialume" or "Suite", a colour, the mouse
 // over the route, a click; stopping; the segment page and its colours; the smoothing setting.
+#include "disturbances.h"
 #include "map_files.h"
 #include "window_fixture.h"
 
@@ -84,6 +85,7 @@ struct TraceTest : WindowTest {
     EXPECT_FALSE(project().TraceRequested);
     EXPECT_EQ(form->calculiti->text(), "Vialume");
     EXPECT_TRUE(form->Button9->isEnabled());
+    EXPECT_TRUE(form->Charger->isEnabled());  // the controls held during the trace are back
     EXPECT_EQ(dialogs.messages.value(dialogs.messages.size() - 1), kDone);
   }
 };
@@ -96,8 +98,10 @@ size_t Distinct(const std::vector<QPoint>& points) {
 
 TEST_F(TraceTest, ArmingAsksTheColourAndFollowsTheMouse) {
   Load(MapFile(720, 576, Block(100, 100, 3, 3)));
+  dialogs.openAnswers.push_back(QStringLiteral(VIALU_SAMPLES "/loupe.bmp"));
+  form->Button16->click();
   form->Okloupe->setChecked(true);
-  project().MagnifierActive = true;
+  ASSERT_TRUE(project().MagnifierActive);
   Mouse(QEvent::MouseMove, {101, 101}, Qt::NoButton);
   EXPECT_EQ(form->coulmon->Colour(), clWindow);  // not armed: the swatch keeps its colour
 
@@ -458,5 +462,41 @@ TEST_F(TraceTest, DemoWordInThreeStrokes) {
   form->Onglet2->setCurrentIndex(1);
   EXPECT_EQ(form->tronson->count(), demo::kWordStrokeCount);
 }
+
+}  // namespace
+
+namespace {
+
+class TraceDisturbed : public TraceTest, public ::testing::WithParamInterface<TDisturbance> {};
+
+TEST_P(TraceDisturbed, ClickDuringTheTraceChangesNothing) {
+  const QString demo = QStringLiteral(VIALU_SAMPLES "/demo_map.bmp");
+  Load(demo);
+  Trace({demo::kRouteStartX, demo::kRouteStartY});
+  const std::vector<QPoint> undisturbed = Points();
+  ASSERT_EQ(int(undisturbed.size()), demo::kRoutePixelCount);
+
+  Open();
+  dialogs.messages.clear();
+  Load(demo);
+  QueueDisturbingAnswers(dialogs, MapFile(1600, 1200, {}, QStringLiteral("autre.bmp")), exeDir.filePath("autre"));
+  const TDisturbance& row = GetParam();
+  TClickDuringWork click(*form, row, [this] { return project().Route.Count() >= 2000; });
+  Trace({demo::kRouteStartX, demo::kRouteStartY});
+  ASSERT_TRUE(click.clicked);
+  EXPECT_FALSE(click.wasEnabled);
+  EXPECT_TRUE(click.fermerEnabled);
+  EXPECT_TRUE(click.stopEnabled);
+  EXPECT_TRUE(Points() == undisturbed) << Points().size() << " points";
+  EXPECT_EQ(dialogs.openAnswers.size(), 1u);  // no dialog opened
+  EXPECT_EQ(dialogs.saveAnswers.size(), 1u);
+  EXPECT_FALSE(form->Timer1.isActive());
+  EXPECT_EQ(project().MapName, "demo_map.bmp");
+  EXPECT_TRUE((form.get()->*row.button)->isEnabled());
+  ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, TraceDisturbed, ::testing::ValuesIn(kDisturbances),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -492,7 +492,7 @@ TEST_F(ParamFileTest, FailedSaveKeepsThePreviousFile) {
     std::function<void()> prepare;
     const char* reason;
   } rows[] = {
-      {"FileSizeLimit", path, [] {}, "File too large"},
+      {"FileSizeLimit", path, [] {}, "fichier trop grand"},
       {"FolderInPlace", Path(QStringLiteral("dossier.vrd")), [&] { QDir(dir.path()).mkdir("dossier.vrd"); }, ""},
       {"MissingFolder", Path(QStringLiteral("absent/carte.vrd")), [] {}, ""},
   };

@@ -226,6 +226,20 @@ TEST(SurfaceDrawTransparent, SkipsTransparentColourOnly) {
   }
 }
 
+// A magnifier picture one pixel wide has no pixel (1, 1): its outside colour reads clNone,
+// which must match no pixel, white included.
+TEST(SurfaceDrawTransparent, NoneSkipsNothing) {
+  TSurface source(3, 2);
+  source.Fill(kWhite);
+  source.SetPixel(1, 1, kGreen);
+  source.TransparentColor = source.Pixel(1, 5);
+  ASSERT_EQ(source.TransparentColor, clNone);
+  TSurface surface(3, 2);
+  surface.Fill(kRed);
+  surface.Draw(0, 0, {0, 0, 3, 2}, source, true);
+  EXPECT_EQ(surface.Image(), source.Image());
+}
+
 // Text: the bounding box of the pixels in the font's colour, and whether any other colour appears.
 struct TInk {
   QRect box;

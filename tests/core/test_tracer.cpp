@@ -177,6 +177,25 @@ INSTANTIATE_TEST_SUITE_P(
                       TCapacityCase{"MoreThanTheCapacity", 200, 200, TTraceEnd::RouteFull}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The walk reads the composed viewport: a legend drawn in the followed colour across the
+// route is followed like the route.
+TEST_F(TracerTest, LegendInTheFollowedColourIsFollowed) {
+  project->LegendActive = true;
+  project->LegendMaximum = QStringLiteral("888");
+  project->LegendX = 200;
+  project->LegendY = 280;
+  project->LegendFont = TFont{QStringLiteral("DejaVu Sans"), -30, kRed, fsBold};
+  Map(720, 576, HorizontalLine(300, 100, 400));
+  const QImage composed = surfaces.fond.Image().copy();
+  Trace(100, 300);
+  int legendPoints = 0;
+  for (const QPoint& p : Points()) {
+    ASSERT_EQ(RgbToColor(composed.pixel(p)), kRed) << p.x() << "," << p.y();
+    legendPoints += p.y() != 300;
+  }
+  EXPECT_GT(legendPoints, 50) << "the digits' strokes are taken";
+}
+
 TEST_F(TracerTest, SegmentNumbersFollowTheLastPoint) {
   struct Row {
     const char* name;

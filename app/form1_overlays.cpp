@@ -1,0 +1,62 @@
+// The overlays in the window: the legend's font and shadow colour, and loading the
+// magnifier picture. The composer draws both from the project.
+#include "app/form1.h"
+
+#include "model/errors.h"
+#include "render/legend.h"
+#include "render/magnifier.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+void TForm1::WireOverlays() {
+  On(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+  On(Button15, &QPushButton::clicked, &TForm1::Button15Click);
+  On(Button16, &QPushButton::clicked, &TForm1::Button16Click);
+}
+
+void TForm1::Button2Click() {
+  // The dialog starts from the counter font, the one the parameter file keeps; its answer
+  // is the legend font, which the file does not keep.
+  if (const std::optional<TFont> font = dialogs.PickFont(project.CounterFont)) project.LegendFont = *font;
+  Redraw();
+}
+
+void TForm1::Button15Click() {
+  const std::optional<TColor> colour = dialogs.PickColour(project.ShadowColour);
+  if (!colour) return;
+  coulombre->SetColour(*colour);
+  project.ShadowColour = *colour;
+  Redraw();
+}
+
+void TForm1::Button16Click() {
+  const std::optional<QString> path = dialogs.OpenPicture(QStringLiteral("Loupe BMP|*.bmp"));
+  if (!path) return;
+  // A file that does not read stops here with its error: picture, sizes and zoom range stay.
+  LoadMagnifierPicture(surfaces, *path);
+  // A zoom above the new width comes down to it, which redraws.
+  txloupe->setMaximum(surfaces.loupe.Width());
+  project.MagnifierImagePath = *path;
+  // The active flag stays: while the magnifier is on, this shows the new picture.
+  Redraw();
+}
+
+void TForm1::ShowFreeLabelField() {
+  if (project.LegendActive && project.LegendMode == 0) txtautre->setVisible(project.LegendUnit == 3);
+}
+
+void TForm1::KeepCountableMaximum() {
+  if (!project.LegendActive) return;
+  try {
+    LegendMaximum(project.LegendMaximum);
+  } catch (const EConvertError& e) {
+    // Shown here rather than thrown, so that the redraw and whatever called it go on.
+    dialogs.ShowError(ErrorBoxText(e.Message()));
+    const QSignalBlocker quiet(Lkm);
+    Lkm->setText(QStringLiteral("0"));
+    project.LegendMaximum = Lkm->text();
+  }
+}
