@@ -3,6 +3,7 @@
 #include "export/avi_services.h"
 #include "model/errors.h"
 #include "model/notation.h"
+#include "timeline/duration.h"
 #include "timeline/keyframes.h"
 
 #include <QApplication>
@@ -27,14 +28,14 @@ TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), StandInFamilies());
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
-  // The window's font is the program's: the styled page controls take their children's
-  // font from the application rather than from their parent.
+  // The window's font is the program's: its message boxes and dialogs use it too.
   QApplication::setFont(font);
   setFont(font);
   setAutoFillBackground(true);
   // 945 x 633 outside, less the frame and the caption.
   resize(937, 595);
   BuildControls();
+  FitFontToMemos();
   BuildWorkLayers();
   surfaces.fond.SetPresenter([this](const TSurface&) { fond->Present(); });
   Timer1.setTimerType(Qt::PreciseTimer);
@@ -89,7 +90,7 @@ void TForm1::FormCreate() {
   LanguageStepsOfStartUp();
   project.TraceRequested = false;
   project.FramesPerSecond = StrToInt(Cips->currentText().left(2));
-  project.TotalFrames = ParseFrameTime(Dmax->text(), project.FramesPerSecond);
+  project.TotalFrames = ClampTotal(ParseFrameTime(Dmax->text(), project.FramesPerSecond), project.FramesPerSecond);
   NbI->setText(QString::number(project.TotalFrames));
   RefreshDuration();
   SelectPage(Onglet2, 0);
@@ -107,6 +108,11 @@ void TForm1::Wire() {
   On(creerIC, &QPushButton::clicked, &TForm1::creerICClick);
   On(SupIC, &QPushButton::clicked, &TForm1::SupICClick);
   On(suivreIC, &QPushButton::clicked, &TForm1::suivreICClick);
+  // A key frame chosen with the arrow keys goes to its time as a clicked one does, or
+  // "Modifier" would write the scroll into a key frame other than the one shown. The
+  // program's own changes of the list run with its signals blocked. A click on the
+  // current item changes no row, yet brings back its camera.
+  connect(Icle, &QListWidget::currentRowChanged, this, [this](int k) { Guard([this, k] { IcleClick(k); }); });
   connect(Icle, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     Guard([this, item] { IcleClick(Icle->row(item)); });
   });

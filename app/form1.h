@@ -174,6 +174,15 @@ public:
   // Draws the current frame: the timeline position's progress at the current scroll.
   void Redraw();
 
+  // Panning with the mouse wheel over the viewport.
+  void fondMouseWheel(QPoint angleDelta, Qt::KeyboardModifiers shift);
+
+  // The window's font and what is sized to it. The font is the stand-in for "MS Sans
+  // Serif", narrowed until every memo line fits its memo as with the original's font;
+  // labels that fit their text are sized to it again (after a change of their texts).
+  void FitFontToMemos();
+  void SizeLabelsToText();
+
   // Options: the legend, shadow and magnifier controls write their settings.
   void ShowOverlaySettings();
   void montreClick();

@@ -44,14 +44,15 @@ QPushButton* PictureButton(QWidget* parent, const char* name, int x, TButtonPict
 // wider stand-in font never cuts a caption.
 QLabel* Label(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& text) {
   auto* l = Place(new QLabel(text, parent), name, x, y, w, h);
+  l->setProperty(kAutoSize, true);
   l->adjustSize();
   return l;
 }
 
-// Compact tabs, so that the four pages fit the narrow page control as they should.
+// The tabs are compact (the window's style), so that the four pages fit the narrow page
+// control as they should.
 QTabWidget* PageControl(QWidget* parent, const char* name, int x, int y, int w, int h) {
   auto* pages = Place(new QTabWidget(parent), name, x, y, w, h);
-  pages->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
   pages->setUsesScrollButtons(false);
   return pages;
 }
@@ -77,7 +78,7 @@ QLabel* Badge(QWidget* parent, const char* name, int x, int y, const QString& di
 
 QPlainTextEdit* Memo(QWidget* parent, const char* name, int x, int y, int w, int h,
                      const QStringList& lines, bool readOnly, QPalette::ColorRole background) {
-  auto* m = Place(new QPlainTextEdit(parent), name, x, y, w, h);
+  auto* m = Place(new TMemo(parent), name, x, y, w, h);
   m->setPlainText(lines.join('\n'));
   m->setReadOnly(readOnly);
   SetBackground(m, QPalette::Base, m->palette().color(background));
@@ -115,6 +116,11 @@ QComboBox* Combo(QWidget* parent, const char* name, int x, int y, int w, int h) 
   // Show an entry from its start, not scrolled to its end.
   QObject::connect(c, &QComboBox::currentIndexChanged, c, [c] { c->lineEdit()->setCursorPosition(0); });
   return c;
+}
+
+// A list the user only picks from: typed text would show one entry while another is in effect.
+QComboBox* PickList(QWidget* parent, const char* name, int x, int y, int w, int h) {
+  return Place(new QComboBox(parent), name, x, y, w, h);
 }
 
 TColourSwatch* Swatch(QWidget* parent, const char* name, int x, int y, int w, int h) {
@@ -239,7 +245,7 @@ void TForm1::BuildKeysPage() {
   Button6 = arrowButton("Button6", 82, 96, TButtonPicture::ArrowUp);
   Button7 = arrowButton("Button7", 82, 106, TButtonPicture::ArrowDown);
   NbI = Edit(p, "NbI", 96, 96, 33, 21, QString(), true);
-  Cips = Combo(p, "Cips", 24, 128, 129, 21);
+  Cips = PickList(p, "Cips", 24, 128, 129, 21);
   Cips->setToolTip(QStringLiteral("Attention RAZ des images Clés"));
   Label9 = Label(p, "Label9", 24, 160, 100, 13, QStringLiteral("Liste des images clés"));
   Icle = Place(new QListWidget(p), "Icle", 56, 180, 65, 85);

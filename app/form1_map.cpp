@@ -14,6 +14,16 @@ namespace {
 
 const QString kMapFilter = QStringLiteral("Carte BMP|*.bmp");
 
+// Map pixels one notch of the wheel pans (a notch is 120 eighths of a degree).
+constexpr int kWheelPanPerNotch = 48;
+
+// Moves a bar as a drag of its thumb would, so its change handler redraws. A hidden bar
+// (a map no larger than the viewport, or a trace running) does not move.
+void PanBy(QScrollBar* bar, int eighths) {
+  if (eighths == 0 || bar->isHidden()) return;
+  bar->setValue(bar->value() - eighths * kWheelPanPerNotch / 120);
+}
+
 // A scroll bar spans what the map has beyond the viewport; none means hidden.
 void SetScrollRange(QScrollBar* bar, int mapSize, int viewSize) {
   const int maximum = mapSize == viewSize ? 0 : mapSize - viewSize;
@@ -29,6 +39,9 @@ void TForm1::WireMap() {
   On(Check, &QCheckBox::toggled, &TForm1::CheckClick);
   On(Ascl, &QScrollBar::valueChanged, &TForm1::AsclChange);
   On(Asch, &QScrollBar::valueChanged, &TForm1::AschChange);
+  connect(fond, &TViewport::wheelTurned, this, [this](QPoint angleDelta, Qt::KeyboardModifiers shift) {
+    Guard([=, this] { fondMouseWheel(angleDelta, shift); });
+  });
   On(CheckBox1, &QCheckBox::toggled, &TForm1::CheckBox1Click);
   connect(UpDown1, &TUpDown::arrowClicked, this, [this](bool up) { Guard([this, up] { UpDown1Click(up); }); });
   On(Button14, &QPushButton::clicked, &TForm1::Button14Click);
@@ -135,6 +148,17 @@ void TForm1::AsclChange() {
 void TForm1::AschChange() {
   project.ScrollY = Asch->value();
   Redraw();
+}
+
+void TForm1::fondMouseWheel(QPoint angleDelta, Qt::KeyboardModifiers shift) {
+  // The wheel pans down and up, and with Shift across, as in map programs; a wheel that
+  // tilts (or a touchpad) turns across by itself.
+  if (shift & Qt::ShiftModifier) {
+    PanBy(Ascl, angleDelta.x() + angleDelta.y());
+    return;
+  }
+  PanBy(Ascl, angleDelta.x());
+  PanBy(Asch, angleDelta.y());
 }
 
 void TForm1::CheckBox1Click() {

@@ -40,16 +40,24 @@ void TForm1::WirePlayback() {
   On(dern, &QPushButton::clicked, &TForm1::dernClick);
 }
 
-void TForm1::Button4Click() { SetTotalFrames(*this, LengthenTotal(ShownDuration(*this), project.FramesPerSecond)); }
+void TForm1::Button4Click() {
+  SetTotalFrames(*this, LengthenTotal(ShownDuration(*this), project.FramesPerSecond, project.FramesPerSecond));
+}
 
-void TForm1::Button5Click() { SetTotalFrames(*this, ShortenTotal(ShownDuration(*this), project.FramesPerSecond)); }
+void TForm1::Button5Click() {
+  SetTotalFrames(*this, ShortenTotal(ShownDuration(*this), project.FramesPerSecond, project.FramesPerSecond));
+}
 
-void TForm1::Button6Click() { SetTotalFrames(*this, LengthenTotal(ShownDuration(*this), 1)); }
+void TForm1::Button6Click() { SetTotalFrames(*this, LengthenTotal(ShownDuration(*this), 1, project.FramesPerSecond)); }
 
-void TForm1::Button7Click() { SetTotalFrames(*this, ShortenTotal(ShownDuration(*this), 1)); }
+void TForm1::Button7Click() { SetTotalFrames(*this, ShortenTotal(ShownDuration(*this), 1, project.FramesPerSecond)); }
 
 void TForm1::CipsChange() {
-  ChangeFrameRate(project, FrameRateOfEntry(Cips->currentText()), Dmax->text());
+  const int framesPerSecond = FrameRateOfEntry(Cips->currentText());
+  // The list also reports the entry already in effect being picked again: only a real
+  // change of rate resets the key frames.
+  if (framesPerSecond == project.FramesPerSecond) return;
+  ChangeFrameRate(project, framesPerSecond, Dmax->text());
   NbI->setText(QString::number(project.TotalFrames));
   RefreshKeyFrameButtons();
   RefreshDuration();

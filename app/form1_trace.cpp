@@ -105,13 +105,23 @@ void TForm1::Button9Click() {
   Arm(*this, QStringLiteral("Cliquer au début de la suite de votre itinéraire"));
 }
 
+namespace {
+
+// While a button is held the viewport keeps the mouse, and reports positions beyond its
+// edges: nothing there is a colour of the map.
+bool InViewport(int x, int y) { return x >= 0 && y >= 0 && x < kViewWidth && y < kViewHeight; }
+
+}  // namespace
+
 void TForm1::Chechecouleur(Qt::KeyboardModifiers, int x, int y) {
-  if (project.TraceState == tsArmed && project.TraceRequested) coulmon->SetColour(surfaces.fond.Pixel(x, y));
+  if (project.TraceState == tsArmed && project.TraceRequested && InViewport(x, y))
+    coulmon->SetColour(surfaces.fond.Pixel(x, y));
 }
 
 void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
   if (!project.TraceRequested || project.TraceState != tsArmed) return;
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
+  if (!InViewport(x, y) || coulmon->Colour() == clNone) return;
   project.FollowColour = coulmon->Colour();
   const TLongWork work(*this, true);
   TWindowTraceHost host(*this);

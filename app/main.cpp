@@ -1,5 +1,6 @@
 // Vialu: turns a route drawn on a map picture into a film in which it draws itself.
 #include "app/app_icon.h"
+#include "app/application.h"
 #include "app/form1.h"
 #include "app/qt_dialogs.h"
 
@@ -10,8 +11,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Vialu"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Vialu"));
+  SetUpApplication();
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawAppIcon(256))));
   TQtDialogs dialogs;
   TForm1 form(dialogs);

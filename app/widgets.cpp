@@ -1,10 +1,16 @@
 #include "app/widgets.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtMath>
+#include <algorithm>
 
 TViewport::TViewport(QWidget* parent, const TSurface& s) : QWidget(parent), surface(s) {
   setMouseTracking(true);
@@ -43,6 +49,11 @@ void TViewport::mouseMoveEvent(QMouseEvent* e) {
   emit mouseMoved(e->modifiers(), p.x(), p.y());
 }
 
+void TViewport::wheelEvent(QWheelEvent* e) {
+  emit wheelTurned(e->angleDelta(), e->modifiers());
+  e->accept();
+}
+
 TColourSwatch::TColourSwatch(QWidget* parent) : QLineEdit(parent) {
   setReadOnly(true);
   setFocusPolicy(Qt::NoFocus);
@@ -54,6 +65,63 @@ void TColourSwatch::SetColour(TColor c) {
   QPalette pal = palette();
   pal.setColor(QPalette::Base, QColor::fromRgb(ColorToRgb(c)));
   setPalette(pal);
+}
+
+namespace {
+
+// The text's inset from the memo's frame, as narrow as the original's.
+constexpr int kMemoMargin = 1;
+
+}  // namespace
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  document()->setDocumentMargin(kMemoMargin);
+  // The blank below the last whole line is the memo's own background, not the window's.
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(true);
+  FitWholeLines();
+}
+
+int TMemo::TextWidth() const { return contentsRect().width() - 2 * kMemoMargin; }
+
+int TMemo::LineHeight() const { return qCeil(QFontMetricsF(font()).lineSpacing()); }
+
+int TMemo::VisibleLines() const { return std::max(0, (contentsRect().height() - 2 * kMemoMargin - 1) / LineHeight()); }
+
+void TMemo::resizeEvent(QResizeEvent* e) {
+  FitWholeLines();
+  QPlainTextEdit::resizeEvent(e);
+}
+
+void TMemo::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::FontChange) FitWholeLines();
+  QPlainTextEdit::changeEvent(e);
+}
+
+void TMemo::paintEvent(QPaintEvent* e) {
+  QPlainTextEdit::paintEvent(e);
+  // Qt draws the top of the line below the last whole one: blank it from its top down.
+  const int bottom = viewport()->height();
+  for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    const qreal blockTop = blockBoundingGeometry(block).translated(contentOffset()).top();
+    if (blockTop >= bottom) return;
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const int top = qFloor(blockTop + layout->position().y() + line.y());
+      if (top + LineHeight() <= bottom) continue;
+      QPainter(viewport()).fillRect(0, top, viewport()->width(), bottom - top, palette().brush(QPalette::Base));
+      return;
+    }
+  }
+}
+
+void TMemo::FitWholeLines() {
+  // The viewport holds the whole lines, the document's margins and the pixel Qt wants
+  // beyond them before it counts the last line as shown; the height left over lies below.
+  setViewportMargins(0, 0, 0, std::max(0, contentsRect().height() - 2 * kMemoMargin - 1 - VisibleLines() * LineHeight()));
 }
 
 TUpDown::TUpDown(QWidget* parent, int min, int max, int pos)

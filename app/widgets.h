@@ -7,10 +7,14 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 
 class QToolButton;
+
+// The property that marks a label sized to its text, as the original toolkit's labels are.
+inline constexpr char kAutoSize[] = "vialuAutoSize";
 
 // Shows a surface pixel for pixel. Presenting is paced to the screen: a present
 // within 16 ms of the last one only marks the picture dirty, and the last
@@ -26,11 +30,14 @@ public:
 signals:
   void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
   void mouseMoved(Qt::KeyboardModifiers modifiers, int x, int y);
+  // The wheel turned over the viewport: eighths of a degree, as QWheelEvent::angleDelta.
+  void wheelTurned(QPoint angleDelta, Qt::KeyboardModifiers modifiers);
 
 protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
 
 private:
   const TSurface& surface;
@@ -48,6 +55,28 @@ public:
 
 private:
   TColor colour = clWindow;
+};
+
+// A memo: multi-line text without scroll bars that shows whole lines only, whatever its
+// font and text; the height left over below the last whole line stays blank.
+class TMemo : public QPlainTextEdit {
+  Q_OBJECT
+public:
+  explicit TMemo(QWidget* parent);
+  // The width one line of text has before it wraps.
+  int TextWidth() const;
+  // The height of one line in the memo's font.
+  int LineHeight() const;
+  // The lines shown whole.
+  int VisibleLines() const;
+
+protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+private:
+  void FitWholeLines();
 };
 
 // A pair of arrow buttons with a position in a range; setting the position raises nothing.

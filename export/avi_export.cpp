@@ -17,8 +17,8 @@ int ReleaseAviResources(TAviResources& r, IAviServices& services) {
   const auto keep = [&first](int rc) {
     if (first == 0) first = rc;
   };
-  if (r.options) services.SaveOptionsFree(r.options);
-  r.options = nullptr;
+  if (r.options) services.SaveOptionsFree(&*r.options);
+  r.options.reset();
   r.header = {};
   r.pixels = {};
   r.streamInfo.reset();
@@ -72,9 +72,8 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
   // FillDib24 gives the header compression 0 (uncompressed RGB), as the stream expects.
   if (services.FileCreateStream(r.file, r.rawStream, info) != 0) return fail(kAviStreamFailed);
 
-  TCodecOptions options{};
-  r.options = &options;
-  services.SaveOptions(dialogs, kOfferKeyFrames | kOfferDataRate, r.options);
+  TCodecOptions& options = r.options.emplace();
+  services.SaveOptions(dialogs, kOfferKeyFrames | kOfferDataRate, &options);
   if (services.MakeCompressedStream(r.compressedStream, r.rawStream, options) != 0) return fail(kAviCompressFailed);
   if (services.StreamSetFormat(r.compressedStream, 1, r.header.data(), int32_t(sizes.headerSize)) != 0)
     return fail(kAviFormatFailed);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 inline const QString kAviCreateFailed = QStringLiteral("Erreur création AVI\nFaites une suite d'images");
@@ -20,7 +21,9 @@ int AviRateForCipsIndex(int index);
 
 // What one export holds, each member empty until acquired; released in this order.
 struct TAviResources {
-  TCodecOptions* options = nullptr;         // the options record, once the dialog is about to show
+  // The options record, once the dialog is about to show. Held here, not on the export's
+  // stack, so an error that unwinds the export can never leave it released after its end.
+  std::optional<TCodecOptions> options;
   std::vector<uint8_t> header;              // the frame format's BITMAPINFOHEADER
   std::vector<uint8_t> pixels;              // one frame's pixel rows
   std::unique_ptr<TAviStreamInfo> streamInfo;

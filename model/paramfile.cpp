@@ -4,6 +4,7 @@
 #include "model/notation.h"
 #include "model/textfile.h"
 #include "timeline/duration.h"
+#include "timeline/keyframes.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -169,12 +170,8 @@ private:
         if (line.size() == 1 && line[0] >= '0' && line[0] <= '3') next.LegendUnit = line[0].unicode() - '0';
         break;
       case TParamSection::Posx: next.LegendX = Bounded(line, 0, kViewWidth); break;
-      case TParamSection::Imgmax: {
-        const int total = Int(line);
-        if (total > kMaxTotalFrames) report.beyondCapacity = true;
-        next.TotalFrames = ClampTotal(total);
-        break;
-      }
+      // Kept within what the timeline plays once the frame rate is known (Finish).
+      case TParamSection::Imgmax: next.TotalFrames = Int(line); break;
       case TParamSection::Coulroute: next.RouteColour = Colour(line); break;
       case TParamSection::Coulfond: next.FollowColour = Colour(line); break;
       case TParamSection::Visu:
@@ -281,11 +278,22 @@ private:
     const QString name = fileName.isEmpty() ? QStringLiteral("de paramètres") : fileName;
     if (next.Keys.Count < 2)
       throw EVialuError(QStringLiteral("Le fichier %1 est incomplet : un film a au moins deux images clés").arg(name));
+    // At the file's frame rate: within the frame table, and short of 100 seconds, which
+    // "ss:ii" shows as "00" (1000 frames at 10 per second). A longer film ends at the
+    // longest one, its end key frame with it, and its frames follow the key frames.
+    const int longest = ClampTotal(next.TotalFrames, next.FramesPerSecond);
+    const bool shortened = longest < next.TotalFrames;
+    next.TotalFrames = longest;
     if (next.Frames.Last < next.TotalFrames)
       throw EVialuError(QStringLiteral("Le fichier %1 est incomplet : %2 images pour un film de %3")
                             .arg(name)
                             .arg(next.Frames.Last + 1)
                             .arg(next.TotalFrames + 1));
+    if (shortened) {
+      report.beyondCapacity = true;
+      RetimeLastKeyFrameTable(next);
+      BuildFrameTable(next);
+    }
   }
 
   const QStringList& lines;

@@ -18,11 +18,18 @@ int CheckedFrameRate(int framesPerSecond) { return CheckedFrameRate(framesPerSec
 
 }  // namespace
 
-int ClampTotal(qint64 total) { return int(std::clamp<qint64>(total, kMinTotalFrames, kMaxTotalFrames)); }
+int MaxTotalFrames(int framesPerSecond) {
+  const qint64 shortOf100Seconds = 100 * qint64(framesPerSecond) - 1;
+  return int(std::clamp<qint64>(shortOf100Seconds, kMinTotalFrames, kMaxTotalFrames));
+}
 
-int LengthenTotal(int total, int step) { return ClampTotal(qint64(total) + step); }
+int ClampTotal(qint64 total, int framesPerSecond) {
+  return int(std::clamp<qint64>(total, kMinTotalFrames, MaxTotalFrames(framesPerSecond)));
+}
 
-int ShortenTotal(int total, int step) { return ClampTotal(qint64(total) - step); }
+int LengthenTotal(int total, int step, int framesPerSecond) { return ClampTotal(qint64(total) + step, framesPerSecond); }
+
+int ShortenTotal(int total, int step, int framesPerSecond) { return ClampTotal(qint64(total) - step, framesPerSecond); }
 
 int FrameRateOfText(const QString& text) { return CheckedFrameRate(StrToInt(text), text); }
 
@@ -35,6 +42,6 @@ int TimerInterval(int framesPerSecond) {
 void ChangeFrameRate(TProject& project, int framesPerSecond, const QString& duration) {
   const int total = ParseFrameTime(duration, CheckedFrameRate(framesPerSecond));
   project.FramesPerSecond = framesPerSecond;
-  project.TotalFrames = ClampTotal(total);
+  project.TotalFrames = ClampTotal(total, framesPerSecond);
   ResetKeyFrames(project);
 }

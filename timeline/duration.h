@@ -1,5 +1,6 @@
-// The film's length and frame rate: the duration steps kept within 1 to 1000 frames,
-// the frame rate an entry of the frame-rate list names, and the playback timer's pace.
+// The film's length and frame rate: the total frame count kept within what the frame
+// table holds and "ss:ii" can show, the frame rate an entry of the frame-rate list
+// names, and the playback timer's pace.
 #pragma once
 #include "model/project.h"
 
@@ -9,13 +10,19 @@
 inline constexpr std::array<int, 7> kFrameRates{10, 12, 15, 20, 24, 25, 30};
 constexpr int kMinTotalFrames = 1;  // a film has at least frames 0 and 1
 
+// The longest film at a frame rate: within the frame table (kMaxTotalFrames) and short
+// of 100 seconds, since "ss:ii" keeps two digits of seconds (1000 frames at 10 per
+// second would read "00:00"). Every path that sets the total frame count goes through
+// ClampTotal, so the duration shown always reads back as the total.
+int MaxTotalFrames(int framesPerSecond);
+// A total frame count brought within kMinTotalFrames and MaxTotalFrames(framesPerSecond).
+int ClampTotal(qint64 total, int framesPerSecond);
+
 // Total frame count step longer (one second: step = frames per second; one frame:
-// step = 1), at most kMaxTotalFrames.
-int LengthenTotal(int total, int step);
+// step = 1), at most MaxTotalFrames(framesPerSecond).
+int LengthenTotal(int total, int step, int framesPerSecond);
 // Total frame count step shorter; a count that would not stay above 0 becomes 1.
-int ShortenTotal(int total, int step);
-// A total frame count brought within kMinTotalFrames and kMaxTotalFrames.
-int ClampTotal(qint64 total);
+int ShortenTotal(int total, int step, int framesPerSecond);
 
 // A frame rate written as a decimal number. Throws EConvertError when it is not an
 // integer, EVialuError when not one of kFrameRates.

@@ -38,7 +38,8 @@ void TTracer::Begin(int mapX, int mapY) {
     project.CurrentSegment = 0;
   }
   queue.clear();
-  queue.push_back({mapX, mapY});
+  // Beyond the viewport every pixel reads as "no colour": followed, it would take them all.
+  if (project.FollowColour != clNone) queue.push_back({mapX, mapY});
   visitedWidth = std::max(project.MapWidth, 0);
   visitedHeight = std::max(project.MapHeight, 0);
   visited.assign(size_t(visitedWidth) * size_t(visitedHeight), false);

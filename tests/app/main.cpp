@@ -1,4 +1,6 @@
 // Window tests: a real QApplication on the offscreen platform.
+#include "app/application.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -18,7 +20,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   defaultHandler = qInstallMessageHandler(FilterMessages);
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Vialu"));
+  // As the program has it, so the captions and the toolkit's texts are the ones users see.
+  SetUpApplication();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,11 +1,14 @@
 #include "map_files.h"
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 
@@ -168,3 +171,44 @@ TEST_F(MapTest, EndCapSettingsRedraw) {
   EXPECT_EQ(form->bordnb->text(), "31");
   EXPECT_EQ(project().EndCapLength, "31");
 }
+
+namespace {
+
+struct WheelRow {
+  const char* name;
+  int mapWidth, mapHeight;
+  QPoint angleDelta;  // eighths of a degree; 120 is one notch
+  Qt::KeyboardModifiers modifiers;
+  int scrollX, scrollY;
+};
+
+struct WheelOverTheViewport : MapTest, ::testing::WithParamInterface<WheelRow> {};
+
+}  // namespace
+
+TEST_P(WheelOverTheViewport, PansAsTheScrollBarsDo) {
+  const WheelRow& r = GetParam();
+  Load(Map(r.mapWidth, r.mapHeight));
+  form->Ascl->setValue(std::min(300, form->Ascl->maximum()));
+  form->Asch->setValue(std::min(200, form->Asch->maximum()));
+  const QPointF at(360, 288);
+  QWheelEvent wheel(at, form->fond->mapToGlobal(at), QPoint(), r.angleDelta, Qt::NoButton, r.modifiers,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form->fond, &wheel);
+  EXPECT_EQ(form->Ascl->value(), r.scrollX);
+  EXPECT_EQ(form->Asch->value(), r.scrollY);
+  EXPECT_EQ(project().ScrollX, r.scrollX);
+  EXPECT_EQ(project().ScrollY, r.scrollY);
+  EXPECT_EQ(Shown(0, 0), Place(r.scrollX, r.scrollY));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, WheelOverTheViewport,
+    ::testing::Values(WheelRow{"DownPansDown", 1600, 1200, {0, -120}, Qt::NoModifier, 300, 248},
+                      WheelRow{"UpPansUp", 1600, 1200, {0, 120}, Qt::NoModifier, 300, 152},
+                      WheelRow{"TwoNotchesPanTwice", 1600, 1200, {0, -240}, Qt::NoModifier, 300, 296},
+                      WheelRow{"ShiftPansAcross", 1600, 1200, {0, -120}, Qt::ShiftModifier, 348, 200},
+                      WheelRow{"TiltPansAcross", 1600, 1200, {120, 0}, Qt::NoModifier, 252, 200},
+                      WheelRow{"StopsAtTheMapsEdge", 1600, 1200, {0, -120 * 20}, Qt::NoModifier, 300, 624},
+                      WheelRow{"MapAsWideAsTheViewportStaysPut", 720, 1200, {0, -120}, Qt::ShiftModifier, 0, 200}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -5,6 +5,7 @@
 
 #include "model/paramfile.h"
 #include "model/textfile.h"
+#include "timeline/keyframes.h"
 
 #include "../file_size_limit.h"
 
@@ -241,4 +242,33 @@ TEST_F(ParamsTest, FailedSaveShowsTheErrorAndNoSuccess) {
   ASSERT_EQ(dialogs.errors.size(), 1);
   EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Impossible d'écrire le fichier %1 : ").arg(ParamPath())))
       << dialogs.errors[0].toStdString();
+}
+
+TEST_F(ParamsTest, FilmOf100SecondsAtTenComesBackShortOfThem) {
+  // As earlier versions could save it: 1000 frames at 10 per second, whose end reads "00:00".
+  auto old = std::make_unique<TProject>();
+  old->FramesPerSecond = 10;
+  old->TotalFrames = 1000;
+  ResetKeyFrames(*old);
+  BuildFrameTable(*old);
+  SaveParamFile(*old, ParamPath());
+  Load(true);
+  EXPECT_EQ(project().TotalFrames, 999);
+  EXPECT_EQ(form->Dmax->text(), "99:09");
+  EXPECT_EQ(form->NbI->text(), "999");
+  EXPECT_EQ(form->TL->maximum(), 999);
+  ASSERT_EQ(form->Icle->count(), 2);
+  EXPECT_EQ(form->Icle->item(1)->text(), "99:09");
+  EXPECT_EQ(dialogs.messages.size(), 1);  // what was not kept is said
+  // At frame 0 "Modifier" edits the first key frame, not the end.
+  form->Debut->click();
+  ASSERT_EQ(form->Icle->currentRow(), 0);
+  form->Ascl->setValue(50);
+  form->creerIC->click();
+  EXPECT_EQ(project().Keys.X[0], 50);
+  EXPECT_EQ(project().Keys.X[1], 0);
+  // The duration buttons go on from the duration shown.
+  form->Button7->click();
+  EXPECT_EQ(form->Dmax->text(), "99:08");
+  EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
 }

@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "model/notation.h"
+#include "timeline/duration.h"
 
 #include "export/codec_options.h"
 
@@ -15,8 +16,12 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QWheelEvent>
+#include <QtTest/QTest>
 
 namespace {
+
+constexpr int kFrameRatesShown[] = {10, 12, 15, 20, 24, 25, 30};
 
 struct PlayTest : WindowTest {
   // What a parameter file does: a total frame count without the duration buttons.
@@ -158,6 +163,124 @@ TEST_F(PlayTest, FrameRateChangeKeepsTheFilmWithinTheTable) {
   EXPECT_EQ(form->Dmax->text(), "33:10");
   EXPECT_EQ(project().Frames.Last, 1000);
   EXPECT_EQ(KeyLabels().last(), "33:10");
+}
+
+// 1000 frames at 10 per second are 100 s, which "ss:ii" would show as "00:00": the next
+// duration button would read 0 and collapse the film, dropping its key frames.
+struct TenFpsRow {
+  const char* name;
+  int startTotal;
+  QPushButton* TForm1::*button;
+  int clicks;
+  const char* duration;
+  int total;
+};
+
+struct TenFramesASecond : PlayTest, ::testing::WithParamInterface<TenFpsRow> {};
+
+TEST_P(TenFramesASecond, KeepEveryTotalTheDurationCanShow) {
+  const TenFpsRow& r = GetParam();
+  PickFrameRate(0);
+  ASSERT_EQ(project().FramesPerSecond, 10);
+  SetDuration(r.startTotal);
+  KeyFrameAt(50, 30, 20);
+  for (int i = 0; i < r.clicks; ++i) (form.get()->*r.button)->click();
+  EXPECT_EQ(form->Dmax->text(), r.duration);
+  EXPECT_EQ(project().TotalFrames, r.total);
+  EXPECT_EQ(ParseFrameTime(form->Dmax->text(), 10), project().TotalFrames);
+  EXPECT_EQ(KeyLabels(), QStringList({"00:00", "05:00", r.duration}));
+  EXPECT_EQ(project().Frames.Last, r.total);
+  EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, TenFramesASecond,
+    ::testing::Values(TenFpsRow{"SecondsMoreStopShortOf100Seconds", 60, &TForm1::Button4, 100, "99:09", 999},
+                      TenFpsRow{"FramesMoreStopAt999", 990, &TForm1::Button6, 20, "99:09", 999},
+                      TenFpsRow{"SecondLessFrom999", 999, &TForm1::Button5, 1, "98:09", 989},
+                      TenFpsRow{"FrameLessFrom999", 999, &TForm1::Button7, 1, "99:08", 998}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayTest, RateChangeFromTheLongestFilmAtTenKeepsItsLength) {
+  PickFrameRate(0);
+  for (int i = 0; i < 100; ++i) form->Button4->click();
+  ASSERT_EQ(form->Dmax->text(), "99:09");
+  PickFrameRate(1);  // 99:09 at 12 per second is past the frame table
+  EXPECT_EQ(project().TotalFrames, 1000);
+  EXPECT_EQ(form->Dmax->text(), "83:04");
+  PickFrameRate(0);
+  EXPECT_EQ(project().TotalFrames, 834);
+  EXPECT_EQ(form->Dmax->text(), "83:04");
+  EXPECT_EQ(KeyLabels(), QStringList({"00:00", "83:04"}));
+}
+
+TEST_F(PlayTest, FirstAndLastKeyFramesNeverShareALabelAtTen) {
+  PickFrameRate(0);
+  for (int i = 0; i < 94; ++i) form->Button4->click();  // 94 seconds more than 06:00: the longest film
+  ASSERT_NE(project().Keys.Label[0], project().Keys.Label[project().Keys.Count - 1]);
+  form->Debut->click();
+  ASSERT_EQ(form->creerIC->text(), "Modifier");
+  EXPECT_EQ(form->Icle->currentRow(), 0);
+  form->Ascl->setValue(40);
+  form->creerIC->click();  // modifies the key frame at frame 0, not the end
+  EXPECT_EQ(project().Keys.X[0], 40);
+  EXPECT_EQ(project().Keys.X[project().Keys.Count - 1], 0);
+  EXPECT_EQ(project().Frames.FX[0], 40);
+}
+
+struct SameRateRow {
+  const char* name;
+  int rateInEffect;  // as a parameter file may leave it, whatever the list shows
+  int picked;        // entry picked in the list
+  bool resets;
+};
+
+struct PickingARate : PlayTest, ::testing::WithParamInterface<SameRateRow> {};
+
+TEST_P(PickingARate, ResetsTheKeyFramesOnlyForARealChange) {
+  const SameRateRow& r = GetParam();
+  KeyFrameAt(50, 30, 20);
+  project().FramesPerSecond = r.rateInEffect;
+  form->TL->setValue(50);
+  PickFrameRate(r.picked);
+  EXPECT_EQ(project().Keys.Count, r.resets ? 2 : 3);
+  EXPECT_EQ(form->Icle->count(), r.resets ? 2 : 3);
+  EXPECT_EQ(project().Frames.FX[50], r.resets ? 0 : 30);
+  EXPECT_EQ(project().FramesPerSecond, kFrameRatesShown[r.picked]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PickingARate,
+    ::testing::Values(SameRateRow{"TheRateShownAgain", 25, 5, false},
+                      SameRateRow{"TheRateInEffectThoughAnotherIsShown", 10, 0, false},
+                      SameRateRow{"TheRateShownWhenAnotherIsInEffect", 10, 5, true},
+                      SameRateRow{"AnotherRate", 25, 6, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayTest, FrameRateListTakesNoTypedText) {
+  form->show();
+  form->Cips->setFocus();
+  QTest::keyClicks(form->Cips, QStringLiteral("50"));
+  EXPECT_GE(form->Cips->findText(form->Cips->currentText()), 0) << form->Cips->currentText().toStdString();
+  EXPECT_EQ(FrameRateOfEntry(form->Cips->currentText()), project().FramesPerSecond);
+  EXPECT_EQ(project().FramesPerSecond, 25);
+  // Picking from the keyboard is still a pick: the rate and the list agree.
+  QTest::keyClick(form->Cips, Qt::Key_Down);
+  EXPECT_EQ(form->Cips->currentText(), "30 images/secondes");
+  EXPECT_EQ(project().FramesPerSecond, 30);
+  EXPECT_EQ(form->NbI->text(), "180");
+}
+
+TEST_F(PlayTest, WheelOverTheFrameRateListKeepsTheKeyFrames) {
+  KeyFrameAt(50, 30, 20);
+  form->show();
+  const QPointF at(20, 10);
+  QWheelEvent wheel(at, form->Cips->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form->Cips, &wheel);
+  EXPECT_EQ(form->Cips->currentIndex(), 5);
+  EXPECT_EQ(project().FramesPerSecond, 25);
+  EXPECT_EQ(project().Keys.Count, 3);
 }
 
 TEST_F(PlayTest, TimerIntervalFollowsTheFrameRate) {

@@ -202,3 +202,28 @@ TEST_F(WindowTest, DurationChangeKeepsTheKeyFrameUnderTheTimeSelected) {
   EXPECT_EQ(project().Keys.Count, 2);
   EXPECT_EQ(project().Keys.X[0], 30);
 }
+
+TEST_F(WindowTest, KeyFrameChosenWithTheArrowKeysMovesTheTimeline) {
+  form->TL->setValue(100);
+  form->Ascl->setValue(40);
+  form->creerIC->click();
+  form->TL->setValue(0);
+  ASSERT_EQ(form->Ascl->value(), 0);
+  ASSERT_EQ(form->Icle->currentRow(), 0);
+  form->show();
+  form->Icle->setFocus();
+  QTest::keyClick(form->Icle, Qt::Key_Down);
+  EXPECT_EQ(form->Icle->currentRow(), 1);
+  EXPECT_EQ(form->TL->value(), 100);
+  EXPECT_EQ(form->Wtl->text(), "04:00");
+  EXPECT_EQ(form->Ascl->value(), 40);
+  // "Modifier" now changes the key frame shown, and only it.
+  form->Asch->setValue(30);
+  form->creerIC->click();
+  EXPECT_EQ(project().Keys.Y[1], 30);
+  EXPECT_EQ(project().Keys.Y[0], 0);
+  QTest::keyClick(form->Icle, Qt::Key_Up);
+  EXPECT_EQ(form->TL->value(), 0);
+  EXPECT_EQ(form->Asch->value(), 0);
+  EXPECT_TRUE(dialogs.errors.isEmpty());
+}

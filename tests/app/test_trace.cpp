@@ -185,6 +185,35 @@ TEST_F(TraceTest, ThickLineComesOutByEightConnectedDistance) {
   EXPECT_EQ(previous, 49);
 }
 
+TEST_F(TraceTest, PressOutsideTheViewportStartsNoTrace) {
+  Load(MapFile(1600, 1200, Block(100, 100, 3, 3)));
+  Trace({101, 101});
+  ASSERT_EQ(project().Route.Count(), 9);
+  dialogs.colourAnswers.push_back(kGreen);
+  form->calculiti->click();
+  // The middle button held on the viewport keeps the mouse there while it leaves it; the
+  // left button is then pressed beyond the viewport's edge.
+  auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, form->fond->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(form->fond, &event);
+  };
+  send(QEvent::MouseMove, {101, 101}, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonPress, {101, 101}, Qt::MiddleButton, Qt::MiddleButton);
+  for (const QPoint at : {QPoint(-30, 101), QPoint(101, 600), QPoint(760, 101)}) {
+    send(QEvent::MouseMove, at, Qt::NoButton, Qt::MiddleButton);
+    EXPECT_EQ(form->coulmon->Colour(), kBlue) << at.x() << "," << at.y();
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::MiddleButton | Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::MiddleButton);
+    EXPECT_EQ(project().TraceState, tsArmed) << at.x() << "," << at.y();
+    EXPECT_EQ(project().Route.Count(), 9);
+    EXPECT_EQ(form->Ascl->value(), 0);
+    EXPECT_EQ(form->Asch->value(), 0);
+  }
+  send(QEvent::MouseButtonRelease, {760, 101}, Qt::MiddleButton, Qt::NoButton);
+  EXPECT_NE(project().FollowColour, clNone);
+  EXPECT_EQ(dialogs.messages.filter(kDone).size(), 1);  // only the first trace's
+}
+
 TEST_F(TraceTest, ClickOnAnotherColourEndsAtOnce) {
   std::vector<QPoint> red = Block(100, 100, 3, 3);
   red.push_back({400, 400});

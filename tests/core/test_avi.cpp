@@ -429,6 +429,58 @@ TEST(AviFilms, ComposingErrorReleasesEverythingAndPropagates) {
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+// Real services that read the options record they are asked to free, as a codec
+// layer that attached something to it would.
+struct TReadingFreeServices final : IAviServices {
+  TFfmpegAviServices real;
+  QStringList freed;  // the encoder of each record freed
+  void FileInit() override { real.FileInit(); }
+  int FileOpen(TAviFile*& f, const QString& name) override { return real.FileOpen(f, name); }
+  int FileCreateStream(TAviFile* f, TAviStream*& raw, const TAviStreamInfo& info) override {
+    return real.FileCreateStream(f, raw, info);
+  }
+  int SaveOptions(IAviDialogs& d, int flags, TCodecOptions* o) override { return real.SaveOptions(d, flags, o); }
+  int MakeCompressedStream(TAviStream*& c, TAviStream* raw, const TCodecOptions& o) override {
+    return real.MakeCompressedStream(c, raw, o);
+  }
+  int StreamSetFormat(TAviStream* s, int position, const void* format, int32_t size) override {
+    return real.StreamSetFormat(s, position, format, size);
+  }
+  int StreamWrite(TAviStream* s, int start, int n, const void* buffer, int32_t size, int flags) override {
+    return real.StreamWrite(s, start, n, buffer, size, flags);
+  }
+  void SaveOptionsFree(TCodecOptions* o) override {
+    freed << o->encoder;
+    real.SaveOptionsFree(o);
+  }
+  int StreamRelease(TAviStream* s) override { return real.StreamRelease(s); }
+  int FileRelease(TAviFile* f) override { return real.FileRelease(f); }
+  void FileExit() override { real.FileExit(); }
+  QString LastError() const override { return real.LastError(); }
+};
+
+TEST(AviFilms, ComposingErrorFreesTheOptionsRecordWhileItExists) {
+  QTemporaryDir dir;
+  TReadingFreeServices services;
+  // The record's encoder name is its own copy on the heap: once the record is gone, so
+  // is the name, and reading it is a use after free (reported under AddressSanitizer).
+  struct : IAviDialogs {
+    bool PickCodec(TCodecOptions& options, int) override {
+      options.encoder = QString::fromLatin1("rawvideo");
+      return true;
+    }
+    void ShowMessage(const QString&) override {}
+  } dialogs;
+  TAviResources resources;
+  TSurface viewport(kViewWidth, kViewHeight);
+  const TAviExportJob job{dir.filePath("f.avi"), 25, kLastFrame, &viewport, [](int n) {
+                            if (n == 2) throw std::runtime_error("composition");
+                          }};
+  EXPECT_THROW(ExportAvi(job, services, dialogs, resources), std::runtime_error);
+  EXPECT_EQ(services.freed, QStringList{"rawvideo"});
+  EXPECT_FALSE(resources.options);
+}
+
 // ---------------------------------------------------------------------------------------
 // The services on their own: what they refuse.
 

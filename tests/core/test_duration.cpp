@@ -1,4 +1,5 @@
 #include "model/errors.h"
+#include "model/notation.h"
 #include "timeline/duration.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,15 @@ struct StepRow {
   int total, step;
   bool longer;
   int expected;
+  int framesPerSecond = 25;
 };
 
 class DurationSteps : public ::testing::TestWithParam<StepRow> {};
 
-TEST_P(DurationSteps, StayWithinOneAndTheFrameTable) {
+TEST_P(DurationSteps, StayWithinOneAndWhatTheDurationCanShow) {
   const StepRow& r = GetParam();
-  EXPECT_EQ(r.longer ? LengthenTotal(r.total, r.step) : ShortenTotal(r.total, r.step), r.expected);
+  EXPECT_EQ(r.longer ? LengthenTotal(r.total, r.step, r.framesPerSecond) : ShortenTotal(r.total, r.step, r.framesPerSecond),
+            r.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -28,12 +31,31 @@ INSTANTIATE_TEST_SUITE_P(
                       StepRow{"SecondLessFrom10At25", 10, 25, false, 1},
                       StepRow{"SecondLessToExactlyZero", 25, 25, false, 1},
                       StepRow{"FrameLessFromOne", 1, 1, false, 1},
-                      StepRow{"SecondMoreAt10", 60, 10, true, 70},
+                      StepRow{"SecondMoreAt10", 60, 10, true, 70, 10},
                       StepRow{"SecondMoreStopsAt1000", 990, 25, true, 1000},
                       StepRow{"FrameMoreAt1000", 1000, 1, true, 1000},
-                      StepRow{"SecondMoreAt1000At30", 1000, 30, true, 1000},
-                      StepRow{"FrameLessFromBeyondTheTable", 1500, 1, false, 1000}),
+                      StepRow{"SecondMoreAt1000At30", 1000, 30, true, 1000, 30},
+                      StepRow{"FrameLessFromBeyondTheTable", 1500, 1, false, 1000},
+                      // 1000 frames at 10 per second are 100 s, which "ss:ii" shows as "00:00".
+                      StepRow{"SecondMoreStopsShortOf100SecondsAt10", 990, 10, true, 999, 10},
+                      StepRow{"FrameMoreAt999At10", 999, 1, true, 999, 10},
+                      StepRow{"FrameLessFrom1000At10", 1000, 1, false, 999, 10},
+                      StepRow{"SecondMoreAt12ReachesTheTable", 995, 12, true, 1000, 12}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FrameRates, LongestFilmReadsBackFromItsDuration) {
+  for (int rate : kFrameRates) {
+    const int longest = MaxTotalFrames(rate);
+    EXPECT_LE(longest, kMaxTotalFrames) << rate;
+    EXPECT_EQ(ParseFrameTime(FormatFrameTime(longest, rate), rate), longest) << rate;
+    EXPECT_EQ(ClampTotal(qint64(longest) + 1, rate), longest) << rate;
+  }
+  EXPECT_EQ(MaxTotalFrames(10), 999);
+  EXPECT_EQ(MaxTotalFrames(12), 1000);
+  // A rate from elsewhere that is not one of the list's still gives a usable bound.
+  EXPECT_EQ(ClampTotal(50, 0), 1);
+  EXPECT_EQ(ClampTotal(50, -5), 1);
+}
 
 TEST(FrameRates, EntriesAndTimerIntervals) {
   struct Row { const char* entry; int rate, interval; };
@@ -92,6 +114,14 @@ TEST_F(FrameRateChange, TotalBeyondTheTableIsCapped) {
   EXPECT_EQ(p->TotalFrames, 1000);
   EXPECT_EQ(p->Keys.T[1], 1000);
   EXPECT_EQ(p->Keys.Label[1], "33:10");
+}
+
+TEST_F(FrameRateChange, TotalAt10StaysShortOf100Seconds) {
+  ChangeFrameRate(*p, 10, QStringLiteral("99:09"));
+  EXPECT_EQ(p->TotalFrames, 999);
+  ChangeFrameRate(*p, 10, QStringLiteral("99:29"));
+  EXPECT_EQ(p->TotalFrames, 999);
+  EXPECT_EQ(p->Keys.Label[1], "99:09");
 }
 
 TEST_F(FrameRateChange, RefusedChangeLeavesTheProject) {

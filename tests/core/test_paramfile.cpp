@@ -457,6 +457,29 @@ TEST_F(ParamFileTest, TablesBeyondCapacityKeepTheirFirstEntries) {
   EXPECT_TRUE(BeyondCapacityMessage("x.vrd").contains("36001 points"));
 }
 
+// Earlier versions wrote 1000 frames at 10 per second: 100 s, whose end key frame reads
+// "00:00" like the first, so "Modifier" at frame 0 would edit the end.
+TEST_F(ParamFileTest, FilmOf100SecondsAtTenEndsShortOfThem) {
+  ProjectPtr source = Film(40, 1, kMaxTotalFrames, 3, 10);
+  ASSERT_EQ(source->Keys.Label[2], "00:00");
+  ProjectPtr p = Elsewhere();
+  const TParamReadReport report = ReadParamText(WriteParamFile(*source), *p);
+  EXPECT_TRUE(report.beyondCapacity);
+  EXPECT_EQ(p->TotalFrames, 999);
+  ASSERT_EQ(p->Keys.Count, 3);
+  EXPECT_EQ(p->Keys.T[1], 500);
+  EXPECT_EQ(p->Keys.T[2], 999);
+  EXPECT_EQ(p->Keys.Label[2], "99:09");
+  EXPECT_EQ(p->Keys.X[2], 14);
+  EXPECT_EQ(p->Frames.Last, 999);
+  EXPECT_EQ(p->Frames.FX[999], 14);
+  EXPECT_EQ(p->Frames.FP[999], 1000);
+  // At 12 per second the same 1000 frames are 83 s: the film stays as it is.
+  ProjectPtr twelve = Elsewhere();
+  EXPECT_FALSE(ReadParamText(WriteParamFile(*Film(40, 1, kMaxTotalFrames, 3, 12)), *twelve).beyondCapacity);
+  EXPECT_EQ(twelve->TotalFrames, kMaxTotalFrames);
+}
+
 TEST_F(ParamFileTest, FailedSaveKeepsThePreviousFile) {
   const QString path = Path(QStringLiteral("carte.vrd"));
   const ProjectPtr small = Film(1);

@@ -98,6 +98,21 @@ TEST_F(TracerTest, NeighboursAreTakenInTheOrderOfTheNineOffsets) {
   }
 }
 
+TEST_F(TracerTest, NoColourIsNeverFollowed) {
+  // A 1600 x 1200 map: what lies beyond the viewport reads as "no colour".
+  Map(1600, 1200, Block(99, 199, 3, 3));
+  project->Route.Append(5, 5, kBlue, 0);
+  project->FollowColour = clNone;
+  project->NewRouteMode = false;
+  project->TraceRequested = true;
+  TTracer tracer(*project, surfaces, host);
+  tracer.Begin(800, 100);  // on the map, beyond the viewport
+  EXPECT_EQ(tracer.Walk(), TTraceEnd::Exhausted);
+  EXPECT_EQ(project->Route.Count(), 1);
+  EXPECT_EQ(project->ScrollX, 0);
+  EXPECT_EQ(project->ScrollY, 0);
+}
+
 TEST_F(TracerTest, MessagesAreProcessedOncePerQueueElement) {
   // The clicked pixel is one element; each pixel taken is one more.
   Map(720, 576, HorizontalLine(300, 100, 149));

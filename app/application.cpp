@@ -1,0 +1,10 @@
+#include "app/application.h"
+
+#include "app/window_style.h"
+
+#include <QApplication>
+
+void SetUpApplication() {
+  QApplication::setApplicationName(QStringLiteral("Vialu"));
+  QApplication::setStyle(new TWindowStyle);
+}
