@@ -184,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"MapTooSmall", {"DATA/bmpsuite/g/rgb24.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "720 x 576"},
         TBadRun{"NoParameterFile", {"MAP", "-o", "OUT"}, kExitInput, "--trace X,Y"},
         TBadRun{"MissingParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/nothing.vrd"}, kExitInput, "introuvable"},
+        TBadRun{"DamagedParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/render/damaged.vrd"}, kExitInput, "vingt"},
         TBadRun{"TraceOffTheMap", {"MAP", "-o", "OUT", "--trace", "1600,10"}, kExitInput, "hors de la carte"},
         TBadRun{"TraceOutOfItsView", {"MAP", "-o", "OUT", "--trace", "70,60", "--scroll", "800,0"}, kExitInput, "hors de la vue"},
         TBadRun{"OutputFolderMissing", {"MAP", "-o", "OUT/nowhere/film.mp4", "--trace", "70,60"}, kExitOutput, "nowhere"}),
