@@ -98,10 +98,10 @@ void TForm1::IcleClick(int k) {
 void TForm1::suivreICClick() {
   if (!MapLoaded()) return;
   if (project.Route.Last < 0) {
-    dialogs.ShowMessage(QStringLiteral("Tracer d'abord l'itinéraire : la caméra suit sa tête"));
+    ShowText(QStringLiteral("Tracer d'abord l'itinéraire : la caméra suit sa tête"), project.Texts[68]);
     return;
   }
-  if (!dialogs.AskYesNo(QStringLiteral("Remplacer les images clés par une caméra qui suit le tracé ?"))) return;
+  if (!dialogs.AskYesNo(Txt(67, QStringLiteral("Remplacer les images clés par une caméra qui suit le tracé ?")))) return;
   FollowRoute(project);
   FillList(Icle, KeyFrameLabels(project.Keys));
   RefreshKeyFrameButtons();

@@ -156,6 +156,7 @@ void TForm1::RelabelWindow() {
   RefreshKeyFrameButtons();
 
   SupIC->setText(t[35]);
+  suivreIC->setText(t[66]);
   SetPageCaption(PageControl1, TabSheet1, t[36]);
   SetPageCaption(PageControl1, TabSheet2, t[37]);
   SetPageCaption(PageControl1, TabSheet3, t[38]);

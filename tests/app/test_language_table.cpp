@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kFirstTextInUse = 1, kLastTextInUse = 65;
+constexpr int kFirstTextInUse = 1, kLastTextInUse = 68;
 constexpr QRgb kRouteRed = qRgb(255, 0, 0);
 
 // A memo's lines and a message's line breaks become blanks: a table line holds neither.
@@ -179,6 +179,8 @@ TEST_F(ShippedFrench, OtherMessagesAsBuiltIn) {
       {55, "Stop calcul"},  // also the stop question, whose French differs: the caption is seen more
       {61, "Fichier sauvé"},
       {64, "Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"},
+      {67, "Remplacer les images clés par une caméra qui suit le tracé ?"},
+      {68, "Tracer d'abord l'itinéraire : la caméra suit sa tête"},
   };
   for (const auto& [n, french] : messages) EXPECT_EQ(texts[n], OneLine(french)) << "text " << n;
 }
