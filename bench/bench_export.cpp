@@ -1,6 +1,8 @@
-// The exports of the demo film through the real window over 1001 frames: AVI films with
-// Motion JPEG and H.264 against FFmpeg's own command line encoding the same frames, a BMP
-// sequence against plain writes of the same bytes, and the peak memory for 100 and 1001 frames.
+// The exports of the demo film through the real window over 1001 frames. An AVI film
+// with each encoder of the codec dialog against two references measured in the same run:
+// our own AVI layer encoding the same frames alone (in process: no window, no
+// composition), the one to beat, and FFmpeg's command line. A BMP sequence against plain
+// writes of the same bytes, and the export's peak memory for 100 and 1001 frames.
 #include "bench_window.h"
 #include "export/avi_export.h"
 #include "export/bmp_export.h"
@@ -14,30 +16,28 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "../samples/demo_route.h"
 
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kLastFrame = 1000;  // 1001 frames
+constexpr int kRate = 25;
 
 using TClock = std::chrono::steady_clock;
 double Seconds(TClock::time_point since) { return std::chrono::duration<double>(TClock::now() - since).count(); }
 
-// In memory where the machine has it, so the figures are ours and not the disk's.
-QString ScratchRoot() { return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath(); }
-QTemporaryDir& Scratch() {
-  static QTemporaryDir dir(ScratchRoot() + QStringLiteral("/vialu_bench_XXXXXX"));
-  return dir;
-}
+QString ScratchFile(const QString& name) { return BenchScratch() + '/' + name; }
 
 // The demo film in the real window: the demo map, its route traced, 1001 frames with
 // the end-cap on and the camera panning to the far corner and back.
@@ -82,38 +82,112 @@ struct TDemoFilm : TBenchWindow {
 };
 
 TDemoFilm& Film() {
-  static TDemoFilm film(kLastFrame);
+  static TDemoFilm& film = UntilBenchEnd(new TDemoFilm(kLastFrame));
   return film;
 }
 
-// The film's 1001 frames as top-down BGR24, once, for FFmpeg's command line to read.
-QString RawFrames() {
-  static const QString path = [] {
-    const QString file = Scratch().filePath(QStringLiteral("frames.bgr24"));
-    std::vector<uint8_t> frame(size_t(kViewWidth) * kViewHeight * 3);
-    std::ofstream out(QFile::encodeName(file).toStdString(), std::ios::binary);
-    for (int n = 0; n <= kLastFrame; ++n) {
-      const QImage bgr = Film().Frame(n).convertToFormat(QImage::Format_BGR888);
-      for (int y = 0; y < kViewHeight; ++y) std::memcpy(&frame[size_t(y) * kViewWidth * 3], bgr.constScanLine(y), kViewWidth * 3);
-      out.write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
+// The film's 1001 frames as the export hands them to the AVI layer (24-bit rows, bottom
+// row first), made once for the run, mapped into memory for our layer and read by FFmpeg's
+// command line.
+struct TFilmFrames {
+  QString path;
+  uint32_t frameSize = 0;
+  const uint8_t* frames = nullptr;  // mapped, pages already in memory
+  size_t size = 0;
+  std::vector<uint8_t> header;
+
+  TFilmFrames() {
+    path = ScratchFile(QStringLiteral("frames.dib24"));
+    const TDibSizes sizes = MeasureDib24(Film().Frame(0));
+    frameSize = sizes.imageSize;
+    header.assign(sizes.headerSize, 0);
+    std::vector<uint8_t> pixels(frameSize);
+    {
+      std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+      for (int n = 0; n <= kLastFrame; ++n) {
+        FillDib24(Film().Frame(n), header.data(), pixels.data());
+        out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
+      }
+      if (!out) return;
     }
-    return out ? file : QString();
-  }();
-  return path;
+    size = size_t(frameSize) * (kLastFrame + 1);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (mapped != MAP_FAILED) frames = static_cast<const uint8_t*>(mapped);
+  }
+  ~TFilmFrames() {
+    if (frames) ::munmap(const_cast<uint8_t*>(frames), size);
+  }
+  const uint8_t* Frame(int n) const { return frames + size_t(frameSize) * size_t(n); }
+};
+
+const TFilmFrames& FilmFrames() {
+  static const TFilmFrames& frames = UntilBenchEnd(new TFilmFrames);
+  return frames;
 }
 
-// FFmpeg's command line encoding the same frames with the same settings; frames per second.
-double FfmpegAlone(const QStringList& codecArguments) {
-  const QString frames = RawFrames();
-  if (frames.isEmpty()) return 0;
-  QStringList arguments = {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgr24", "-s", "720x576",
-                           "-r", "25", "-i", frames};
-  arguments << codecArguments << Scratch().filePath(QStringLiteral("ffmpeg.avi"));
+// The codec dialog answered with one encoder at its usual settings.
+class TPickedEncoder : public IAviDialogs {
+public:
+  explicit TPickedEncoder(const QString& encoder) : encoder(encoder) {}
+  bool PickCodec(TCodecOptions& options, int) override {
+    options = TCodecOptions{encoder};
+    return true;
+  }
+  void ShowMessage(const QString&) override {}
+
+private:
+  QString encoder;
+};
+
+// Our AVI layer alone writing the film's frames; frames per second, 0 when it failed.
+double LayerAlone(const QString& encoder) {
+  const TFilmFrames& film = FilmFrames();
+  if (!film.frames) return 0;
+  TFfmpegAviServices services;
+  TPickedEncoder dialogs(encoder);
+  TAviResources r;
+  const auto start = TClock::now();
+  services.FileInit();
+  bool written = services.FileOpen(r.file, ScratchFile(QStringLiteral("layer.avi"))) == 0;
+  TAviStreamInfo info;
+  info.fccType = kStreamTypeVideo;
+  info.dwScale = 1;
+  info.dwRate = kRate;
+  info.dwSuggestedBufferSize = film.frameSize;
+  info.rcFrame = {0, 0, kViewWidth, kViewHeight};
+  TCodecOptions options;
+  r.options = &options;
+  written = written && services.FileCreateStream(r.file, r.rawStream, info) == 0;
+  written = written && services.SaveOptions(dialogs, kOfferKeyFrames | kOfferDataRate, r.options) == 1;
+  written = written && services.MakeCompressedStream(r.compressedStream, r.rawStream, options) == 0;
+  written = written && services.StreamSetFormat(r.compressedStream, 1, film.header.data(), int32_t(film.header.size())) == 0;
+  for (int n = 0; written && n <= kLastFrame; ++n)
+    written = services.StreamWrite(r.compressedStream, n, 1, film.Frame(n), int32_t(film.frameSize), kAviKeyFrame) == 0;
+  ReleaseAviResources(r, services);
+  const double seconds = Seconds(start);
+  QFile::remove(ScratchFile(QStringLiteral("layer.avi")));
+  return written ? (kLastFrame + 1) / seconds : 0;
+}
+
+// FFmpeg's command line, with its default threads, encoding the same frames with the same
+// settings (vflip turns the bottom-up rows over without a copy); frames per second.
+double CommandLine(const QStringList& codecArguments) {
+  const TFilmFrames& film = FilmFrames();
+  if (!film.frames) return 0;
+  QStringList arguments = {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgr24", "-s",
+                           QStringLiteral("%1x%2").arg(kViewWidth).arg(kViewHeight), "-r", QString::number(kRate),
+                           "-i", film.path, "-vf", "vflip"};
+  arguments << codecArguments << ScratchFile(QStringLiteral("ffmpeg.avi"));
   const auto start = TClock::now();
   QProcess ffmpeg;
   ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-  if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) return 0;
-  return (kLastFrame + 1) / Seconds(start);
+  const bool ok = ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+  const double seconds = Seconds(start);
+  QFile::remove(ScratchFile(QStringLiteral("ffmpeg.avi")));
+  return ok ? (kLastFrame + 1) / seconds : 0;
 }
 
 void AviExport(benchmark::State& state, const QString& encoder, const QStringList& sameWithFfmpeg) {
@@ -121,8 +195,9 @@ void AviExport(benchmark::State& state, const QString& encoder, const QStringLis
     state.SkipWithError("encoder not in this FFmpeg");
     return;
   }
-  const double reference = FfmpegAlone(sameWithFfmpeg);
-  const QString path = Scratch().filePath(QStringLiteral("ours.avi"));
+  const double layer = LayerAlone(encoder);
+  const double commandLine = CommandLine(sameWithFfmpeg);
+  const QString path = ScratchFile(QStringLiteral("ours.avi"));
   double seconds = 0;
   for (auto _ : state) {
     const auto start = TClock::now();
@@ -131,34 +206,41 @@ void AviExport(benchmark::State& state, const QString& encoder, const QStringLis
   }
   const double fps = (kLastFrame + 1) * double(state.iterations()) / seconds;
   state.counters["frames_per_s"] = fps;
-  state.counters["ffmpeg_frames_per_s"] = reference;
-  state.counters["ratio"] = reference > 0 ? fps / reference : 0;
+  state.counters["layer_frames_per_s"] = layer;
+  state.counters["ffmpeg_frames_per_s"] = commandLine;
+  state.counters["ratio_layer"] = layer > 0 ? fps / layer : 0;
+  state.counters["ratio_ffmpeg"] = commandLine > 0 ? fps / commandLine : 0;
   QFile::remove(path);
 }
 
-void BM_AviExport_MotionJpeg(benchmark::State& state) {
-  AviExport(state, "mjpeg", {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"});
-}
-BENCHMARK(BM_AviExport_MotionJpeg)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_AviExport_H264(benchmark::State& state) {
-  AviExport(state, "libx264",
-            {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-bf", "0", "-pix_fmt", "yuv420p"});
-}
-BENCHMARK(BM_AviExport_H264)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The command line's settings are those ConfigureEncoder gives each encoder.
+BENCHMARK_CAPTURE(AviExport, Uncompressed, QStringLiteral("rawvideo"), {"-c:v", "rawvideo", "-pix_fmt", "bgr24"})
+    ->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(AviExport, MotionJpeg, QStringLiteral("mjpeg"), {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"})
+    ->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(AviExport, Ffv1, QStringLiteral("ffv1"),
+                  {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-pix_fmt", "bgr0"})
+    ->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(AviExport, Mpeg4, QStringLiteral("mpeg4"),
+                  {"-c:v", "mpeg4", "-q:v", "3", "-bf", "0", "-vtag", "XVID", "-pix_fmt", "yuv420p"})
+    ->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(AviExport, H264, QStringLiteral("libx264"),
+                  {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-bf", "0", "-pix_fmt", "yuv420p"})
+    ->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A BMP sequence as the window writes it ("BmpS": compose, pump, copy, write), against
 // writing the same bytes from a ready buffer; both into new files.
 void BM_BmpSequence(benchmark::State& state) {
-  QTemporaryDir dir(ScratchRoot() + QStringLiteral("/vialu_bmp_XXXXXX"));
-  const QString chosen = dir.filePath(QStringLiteral("seq.bmp"));
+  const QString dir = ScratchFile(QStringLiteral("sequence"));
+  QDir().mkpath(dir);
+  const QString chosen = dir + QStringLiteral("/seq.bmp");
   const QString base = SequenceBaseName(chosen);
   auto removeSequence = [&] {
     for (int n = 0; n <= kLastFrame; ++n) QFile::remove(SequenceFrameName(base, n));
   };
   TDemoFilm& film = Film();
 
-  const QString one = dir.filePath(QStringLiteral("one.bmp"));
+  const QString one = dir + QStringLiteral("/one.bmp");
   WriteBmp24(film.Frame(0), one);
   QFile oneFile(one);
   oneFile.open(QIODevice::ReadOnly);
@@ -185,6 +267,7 @@ void BM_BmpSequence(benchmark::State& state) {
   state.counters["files_per_s"] = files;
   state.counters["plain_files_per_s"] = plain;
   state.counters["ratio"] = files / plain;
+  QDir(dir).removeRecursively();
 }
 BENCHMARK(BM_BmpSequence)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -200,7 +283,7 @@ double StatusKb(const char* field) {
 // The export's peak resident memory (Motion JPEG): it must not grow with the film's length.
 void BM_AviExportPeakMemory(benchmark::State& state) {
   const int lastFrame = int(state.range(0)) - 1;
-  const QString path = Scratch().filePath(QStringLiteral("memory.avi"));
+  const QString path = ScratchFile(QStringLiteral("memory.avi"));
   TDemoFilm film(lastFrame);
   double before = 0, peak = 0;
   for (auto _ : state) {

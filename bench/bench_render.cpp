@@ -1,8 +1,8 @@
 // Frame composition and map loading: RenderFrame of a full route against the floor of
 // a plain viewport copy, loading an 8000 x 8000 map, and one pan step on that map.
+#include "bench_run.h"
 #include "render/composer.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -74,9 +74,8 @@ BENCHMARK(BM_CopyMapRegionFloor)->Unit(benchmark::kMicrosecond);
 
 // An 8000 x 8000 24-bit map written once for the run.
 const QString& BigMapPath() {
-  static QTemporaryDir folder;
   static const QString path = [] {
-    const QString file = folder.filePath("carte8000.bmp");
+    const QString file = BenchScratch() + QStringLiteral("/carte8000.bmp");
     QImage map(kBigSide, kBigSide, QImage::Format_RGB32);
     FillGradient(map);
     if (!map.save(file, "BMP")) qFatal("cannot write %s", qPrintable(file));
