@@ -151,6 +151,8 @@ public:
   // Sets the scroll through the scroll bars, which clamp it to their ranges, and redraws
   // when it moved; true then.
   bool SetScroll(int x, int y);
+  // The same without the redraw, for whoever draws the frame itself; true when it moved.
+  bool MoveScroll(int x, int y);
 
   // Map and display pictures; panning; the end-cap.
   void ChargerClick();
