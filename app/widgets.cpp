@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,6 +43,63 @@ void TViewport::mousePressEvent(QMouseEvent* e) {
 void TViewport::mouseMoveEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   emit mouseMoved(e->modifiers(), p.x(), p.y());
+}
+
+TTrackBar::TTicksKey TTrackBar::TicksKey() const {
+  return {size(), minimum(), maximum(), tickInterval(), pageStep(), singleStep(), int(tickPosition()),
+          int(orientation()), invertedAppearance(), isEnabled(), palette().cacheKey(), devicePixelRatioF()};
+}
+
+void TTrackBar::paintEvent(QPaintEvent*) {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  QStylePainter painter(this);
+  // The style draws the groove, then the ticks, then the handle; the ticks alone do not
+  // depend on the position.
+  if (tickPosition() != NoTicks && (ticks.isNull() || !(ticksKey == TicksKey()))) {
+    ticksKey = TicksKey();
+    ticks = QPixmap(size() * devicePixelRatioF());
+    ticks.setDevicePixelRatio(devicePixelRatioF());
+    ticks.fill(Qt::transparent);
+    QPainter ticksPainter(&ticks);
+    QStyleOptionSlider ticksOption = option;
+    ticksOption.subControls = QStyle::SC_SliderTickmarks;
+    style()->drawComplexControl(QStyle::CC_Slider, &ticksOption, &ticksPainter, this);
+  }
+  QStyleOptionSlider part = option;
+  part.subControls = QStyle::SC_SliderGroove;
+  painter.drawComplexControl(QStyle::CC_Slider, part);
+  if (tickPosition() != NoTicks) painter.drawPixmap(0, 0, ticks);
+  part.subControls = QStyle::SC_SliderHandle;
+  painter.drawComplexControl(QStyle::CC_Slider, part);
+}
+
+TSlowRepaints::TSlowRepaints(std::vector<QWidget*> widgets) {
+  for (QWidget* w : widgets) {
+    controls.emplace_back(w);
+    w->setUpdatesEnabled(false);
+  }
+  sinceRepaint.start();
+}
+
+TSlowRepaints::~TSlowRepaints() {
+  for (QWidget* w : controls)
+    if (w) w->setUpdatesEnabled(true);  // which schedules their repaint
+}
+
+void TSlowRepaints::Frame() {
+  if (sinceRepaint.elapsed() < kIntervalMs) return;
+  sinceRepaint.restart();
+  Repaint();
+}
+
+void TSlowRepaints::Repaint() {
+  for (QWidget* w : controls) {
+    if (!w || !w->isVisible()) continue;
+    w->setUpdatesEnabled(true);
+    w->repaint();
+    w->setUpdatesEnabled(false);
+  }
 }
 
 TColourSwatch::TColourSwatch(QWidget* parent) : QLineEdit(parent) {
