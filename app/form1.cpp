@@ -32,6 +32,7 @@ TForm1::TForm1(IDialogs& d, const QString& exeDir)
   // 945 x 633 outside, less the frame and the caption.
   resize(937, 595);
   BuildControls();
+  BuildWorkLayers();
   surfaces.fond.SetPresenter([this](const TSurface&) { fond->Present(); });
   Timer1.setTimerType(Qt::PreciseTimer);
   Timer1.setInterval(1000);

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IAviServices;
 
@@ -201,7 +202,28 @@ public:
   static QString AboutText();
   static QString VersionText();
 
+  // Long work: a trace or an export. While one lives, playback is stopped and the controls
+  // that would disturb the work are disabled; they come back as they were when it ends.
+  // stoppable: the trace's stop button "calculiti" stays usable.
+  class TLongWork {
+  public:
+    TLongWork(TForm1& form, bool stoppable);
+    ~TLongWork();
+    TLongWork(const TLongWork&) = delete;
+    TLongWork& operator=(const TLongWork&) = delete;
+
+  private:
+    TForm1& form;
+    bool calculitiWasEnabled;
+  };
+  bool Working() const { return workDepth > 0; }
+
 private:
+  // Long work: the layers holding the controls it disables.
+  void BuildWorkLayers();
+  std::vector<QWidget*> workLayers;
+  int workDepth = 0;
+
   void BuildControls();
   void BuildFilePage();
   void BuildColourPage();

@@ -60,6 +60,7 @@ void TForm1::Button3Click() {
   if (!path) return;
   const QString name = SingleBmpName(*path);
   if (name.isEmpty()) return;
+  const TLongWork work(*this, false);
   ProcessMessages();
   CopyViewportToExportBitmap();
   WriteBmp24(Image2, name);
@@ -72,6 +73,7 @@ void TForm1::SuiteClick() {
   if (!path) return;
   const QString base = SequenceBaseName(*path);
   if (base.isEmpty()) return;
+  const TLongWork work(*this, false);
   const int last = TL->maximum();
   for (int n = 1; n <= last; ++n) {
     ComposeFilmFrame(n);
@@ -92,6 +94,7 @@ void TForm1::Button11Click() {
   const std::optional<QString> path = AskExportPath();
   if (!path) return;
 
+  const TLongWork work(*this, false);
   TAviExportJob job;
   job.outputName = AviOutputName(*path);
   job.rate = AviRateForCipsIndex(Cips->currentIndex());

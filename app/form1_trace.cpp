@@ -42,6 +42,8 @@ void SwitchOffMagnifier(TForm1& form) {
 // A colour was chosen: the next click on the viewport starts the trace.
 void Arm(TForm1& form, const QString& instruction) {
   TProject& project = form.project;
+  // Playback would move the viewport under the user's click.
+  form.Timer1.stop();
   form.ShowText(instruction + kStopHint, project.Texts[57] + project.Texts[58] + project.Texts[59]);
   project.TraceRequested = true;
   form.Button9->setEnabled(false);
@@ -113,6 +115,7 @@ void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
   if (!project.TraceRequested || project.TraceState != tsArmed) return;
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
   project.FollowColour = coulmon->Colour();
+  const TLongWork work(*this, true);
   TWindowTraceHost host(*this);
   TTracer tracer(project, surfaces, host);
   tracer.Begin(x + project.ScrollX, y + project.ScrollY);

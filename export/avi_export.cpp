@@ -1,6 +1,8 @@
 #include "export/avi_export.h"
 
 #include "export/bmp_export.h"
+#include "export/replacement.h"
+#include "model/errors.h"
 
 #include <array>
 #include <utility>
@@ -10,29 +12,51 @@ int AviRateForCipsIndex(int index) {
   return index >= 0 && index < int(rates.size()) ? rates[size_t(index)] : 0;
 }
 
-void ReleaseAviResources(TAviResources& r, IAviServices& services) {
+int ReleaseAviResources(TAviResources& r, IAviServices& services) {
+  int first = 0;
+  const auto keep = [&first](int rc) {
+    if (first == 0) first = rc;
+  };
   if (r.options) services.SaveOptionsFree(r.options);
   r.options = nullptr;
   r.header = {};
   r.pixels = {};
   r.streamInfo.reset();
-  if (r.rawStream) services.StreamRelease(std::exchange(r.rawStream, nullptr));
-  if (r.compressedStream) services.StreamRelease(std::exchange(r.compressedStream, nullptr));
-  if (r.file) services.FileRelease(std::exchange(r.file, nullptr));
+  if (r.rawStream) keep(services.StreamRelease(std::exchange(r.rawStream, nullptr)));
+  if (r.compressedStream) keep(services.StreamRelease(std::exchange(r.compressedStream, nullptr)));
+  if (r.file) keep(services.FileRelease(std::exchange(r.file, nullptr)));
   services.FileExit();
+  return first;
+}
+
+QString AviFailureText(const TAviExportResult& result, const QString& outputName) {
+  return QStringLiteral("%1\n\n%2 : %3").arg(result.message, outputName, result.reason);
 }
 
 namespace {
 
 TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialogs& dialogs, TAviResources& r) {
+  // Shows the failing step's message with the file's name and the reason.
+  auto report = [&](const QString& message, const QString& reason) {
+    const TAviExportResult result{false, message, reason};
+    dialogs.ShowMessage(AviFailureText(result, job.outputName));
+    return result;
+  };
   auto fail = [&](const QString& message) {
-    TAviExportResult result{false, message, services.LastError()};
-    dialogs.ShowMessage(message);
+    const TAviExportResult result = report(message, services.LastError());
     ReleaseAviResources(r, services);
     return result;
   };
 
-  if (services.FileOpen(r.file, job.outputName) != 0) return fail(kAviCreateFailed);
+  // The film goes to a temporary file, renamed over the target once whole: a failure
+  // leaves an earlier film as it was.
+  TFileReplacement output(job.outputName);
+  if (const int error = output.Create()) {
+    const TAviExportResult result = report(kAviCreateFailed, QStringLiteral("Création du fichier : ") + SystemErrorText(error));
+    ReleaseAviResources(r, services);
+    return result;
+  }
+  if (services.FileOpen(r.file, output.Path()) != 0) return fail(kAviCreateFailed);
 
   const QImage& frame = job.viewport->Image();
   const TDibSizes sizes = MeasureDib24(frame);
@@ -63,7 +87,10 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
     if (services.StreamWrite(r.compressedStream, n, 1, r.pixels.data(), int32_t(sizes.imageSize), kAviKeyFrame) != 0)
       return fail(kAviCreateFailed);
   }
-  ReleaseAviResources(r, services);
+  // The end of the film (the frames the encoder held back, the index) is written here.
+  if (ReleaseAviResources(r, services) != 0) return report(kAviCreateFailed, services.LastError());
+  if (const int error = output.Commit())
+    return report(kAviCreateFailed, QStringLiteral("Mise en place du fichier : ") + SystemErrorText(error));
   return {true, {}, {}};
 }
 

@@ -30,7 +30,8 @@ struct TAviResources {
 };
 
 // Releases each member that is held, in order, then ends the AVI services (always).
-void ReleaseAviResources(TAviResources& resources, IAviServices& services);
+// 0, or the first release's error: the last releases write the end of the film.
+int ReleaseAviResources(TAviResources& resources, IAviServices& services);
 
 struct TAviExportJob {
   QString outputName;  // as AviOutputName made it
@@ -42,11 +43,17 @@ struct TAviExportJob {
 
 struct TAviExportResult {
   bool saved = false;
-  QString message;  // the failing step's message, already shown; empty when saved
-  QString reason;   // what the services said about it
+  QString message;  // the failing step's message; empty when saved
+  QString reason;   // what failed and why, in French
 };
 
-// Runs the export; the failing step's message is shown through dialogs before the release.
+// What a failure shows: the step's message, then a paragraph with the file and the reason.
+QString AviFailureText(const TAviExportResult& result, const QString& outputName);
+
+// Runs the export into a temporary file beside outputName, renamed over it once the film
+// is whole; any failure removes it and leaves an earlier file as it was. The failing
+// step's message is shown through dialogs (AviFailureText) before the release; a failure
+// met while the end of the film is written in the release is shown after it.
 // An exception from composeFrame (or anything else) releases what is held and goes on up.
 // resources is the caller's so that it can look at what is held while a message shows.
 TAviExportResult ExportAvi(const TAviExportJob& job, IAviServices& services, IAviDialogs& dialogs,

@@ -3,6 +3,7 @@
 #include "export/bmp_export.h"
 #include "export/colour_convert.h"
 #include "export/encoders.h"
+#include "model/errors.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -53,10 +54,21 @@ struct TDictionaryDeleter {
 };
 using TDictionaryGuard = std::unique_ptr<AVDictionary*, TDictionaryDeleter>;
 
+// FFmpeg's reasons in the program's French: system errors come back as AVERROR(errno).
 QString AvErrorText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return QString::fromUtf8(text);
+  if (code < 0 && code > -4096) return SystemErrorText(-code);
+  switch (code) {
+    case AVERROR_EOF: return QStringLiteral("fin de fichier inattendue");
+    case AVERROR_EXTERNAL: return QStringLiteral("erreur dans une bibliothèque externe");
+    case AVERROR_ENCODER_NOT_FOUND: return QStringLiteral("encodeur introuvable");
+    case AVERROR_MUXER_NOT_FOUND: return QStringLiteral("format de fichier introuvable");
+    case AVERROR_OPTION_NOT_FOUND: return QStringLiteral("option introuvable");
+    case AVERROR_INVALIDDATA: return QStringLiteral("données invalides");
+    case AVERROR_PATCHWELCOME: return QStringLiteral("non pris en charge par ce FFmpeg");
+    case AVERROR_BUG:
+    case AVERROR_BUG2: return QStringLiteral("erreur interne de FFmpeg");
+    default: return QStringLiteral("erreur FFmpeg n° %1").arg(code);
+  }
 }
 
 // The muxer, shared by the file and its streams: it lives until the last of them is
@@ -64,10 +76,26 @@ QString AvErrorText(int code) {
 struct TMuxer {
   std::unique_ptr<AVFormatContext, TFormatDeleter> format;
   bool headerWritten = false;
-  ~TMuxer() {
-    if (headerWritten) av_write_trailer(format.get());
+  // The end of the file: the index, the buffered bytes, the close. 0 or the first error:
+  // on a full disk each of them can be the one that fails.
+  int Finish() {
+    int rc = 0;
+    if (headerWritten) rc = av_write_trailer(format.get());
+    headerWritten = false;
+    if (AVIOContext* pb = format->pb) {
+      avio_flush(pb);
+      if (rc >= 0 && pb->error < 0) rc = pb->error;
+      const int closed = avio_closep(&format->pb);
+      if (rc >= 0 && closed < 0) rc = closed;
+    }
+    return rc;
   }
 };
+
+// Drops one holder of the muxer; the last one finishes the file. 0 or an FFmpeg error.
+int DropMuxer(std::shared_ptr<TMuxer> muxer) {
+  return muxer.use_count() == 1 ? muxer->Finish() : 0;
+}
 
 class TFfmpegAviFile final : public TAviFile {
 public:
@@ -129,11 +157,11 @@ int TFfmpegAviServices::FileOpen(TAviFile*& file, const QString& name) {
   const QByteArray path = QFile::encodeName(name);
   AVFormatContext* format = nullptr;
   int rc = avformat_alloc_output_context2(&format, nullptr, "avi", path.constData());
-  if (rc < 0) return Fail(rc, QStringLiteral("Préparation du fichier AVI %1").arg(name));
+  if (rc < 0) return Fail(rc, QStringLiteral("Préparation du fichier AVI"));
   auto muxer = std::make_shared<TMuxer>();
   muxer->format.reset(format);
   rc = avio_open(&format->pb, path.constData(), AVIO_FLAG_WRITE);
-  if (rc < 0) return Fail(rc, QStringLiteral("Création du fichier %1").arg(name));
+  if (rc < 0) return Fail(rc, QStringLiteral("Création du fichier"));
   file = new TFfmpegAviFile(std::move(muxer));
   return 0;
 }
@@ -366,15 +394,34 @@ void TFfmpegAviServices::SaveOptionsFree(TCodecOptions*) {
   // Our options record owns what it holds: nothing was attached to it.
 }
 
-void TFfmpegAviServices::StreamRelease(TAviStream* s) {
-  if (auto* stream = dynamic_cast<TCompressedAviStream*>(s); stream && stream->formatSet) {
-    // Nothing to report to at release: a failure here leaves the film shorter.
-    if (avcodec_send_frame(stream->encoder.get(), nullptr) >= 0) WriteReadyPackets(*stream);
+int TFfmpegAviServices::StreamRelease(TAviStream* s) {
+  std::shared_ptr<TMuxer> muxer;
+  int rc = 0;
+  if (auto* raw = dynamic_cast<TRawAviStream*>(s)) muxer = raw->track.muxer;
+  if (auto* stream = dynamic_cast<TCompressedAviStream*>(s)) {
+    muxer = stream->track.muxer;
+    // Encoders hold frames back: the end of the film is written here.
+    if (stream->formatSet) {
+      rc = avcodec_send_frame(stream->encoder.get(), nullptr);
+      if (rc >= 0) rc = WriteReadyPackets(*stream);
+      if (rc < 0) Fail(rc, QStringLiteral("Écriture des dernières images"));
+    }
   }
   delete s;
+  if (!muxer) return rc;
+  const int finished = DropMuxer(std::move(muxer));
+  if (finished < 0 && rc >= 0) rc = Fail(finished, QStringLiteral("Écriture de la fin du fichier AVI"));
+  return rc < 0 ? rc : 0;
 }
 
-void TFfmpegAviServices::FileRelease(TAviFile* file) { delete file; }
+int TFfmpegAviServices::FileRelease(TAviFile* file) {
+  std::shared_ptr<TMuxer> muxer;
+  if (auto* avi = dynamic_cast<TFfmpegAviFile*>(file)) muxer = avi->muxer;
+  delete file;
+  if (!muxer) return 0;
+  const int rc = DropMuxer(std::move(muxer));
+  return rc < 0 ? Fail(rc, QStringLiteral("Écriture de la fin du fichier AVI")) : 0;
+}
 
 // The layer that fails on request.
 
@@ -430,15 +477,15 @@ void TFaultyAviServices::SaveOptionsFree(TCodecOptions* options) {
   real.SaveOptionsFree(options);
 }
 
-void TFaultyAviServices::StreamRelease(TAviStream* stream) {
+int TFaultyAviServices::StreamRelease(TAviStream* stream) {
   calls << (stream == raw ? QStringLiteral("StreamRelease raw") : QStringLiteral("StreamRelease compressed"));
   if (stream == raw) raw = nullptr;
-  real.StreamRelease(stream);
+  return real.StreamRelease(stream);
 }
 
-void TFaultyAviServices::FileRelease(TAviFile* file) {
+int TFaultyAviServices::FileRelease(TAviFile* file) {
   calls << QStringLiteral("FileRelease");
-  real.FileRelease(file);
+  return real.FileRelease(file);
 }
 
 void TFaultyAviServices::FileExit() {

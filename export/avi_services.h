@@ -83,10 +83,13 @@ public:
   virtual int StreamWrite(TAviStream* stream, int start, int samples, const void* buffer, int32_t bufferSize,
                           int flags) = 0;
   virtual void SaveOptionsFree(TCodecOptions* options) = 0;
-  // Releasing a compressed stream writes what its encoder still holds.
-  virtual void StreamRelease(TAviStream* stream) = 0;
-  // The file is complete on disk once it and its streams are released.
-  virtual void FileRelease(TAviFile* file) = 0;
+  // Releasing a compressed stream writes what its encoder still holds. The handle is gone
+  // either way; the result (0 on success) tells whether what it still had to write got
+  // written.
+  virtual int StreamRelease(TAviStream* stream) = 0;
+  // The file is complete on disk once it and its streams are released; the last of these
+  // releases writes the index and closes the file, and its result says whether that worked.
+  virtual int FileRelease(TAviFile* file) = 0;
   virtual void FileExit() = 0;
   // What the last failing operation was doing and why.
   virtual QString LastError() const = 0;
@@ -106,8 +109,8 @@ public:
   int StreamWrite(TAviStream* stream, int start, int samples, const void* buffer, int32_t bufferSize,
                   int flags) override;
   void SaveOptionsFree(TCodecOptions* options) override;
-  void StreamRelease(TAviStream* stream) override;
-  void FileRelease(TAviFile* file) override;
+  int StreamRelease(TAviStream* stream) override;
+  int FileRelease(TAviFile* file) override;
   void FileExit() override;
   QString LastError() const override { return lastError; }
 
@@ -142,8 +145,8 @@ public:
   int StreamWrite(TAviStream* stream, int start, int samples, const void* buffer, int32_t bufferSize,
                   int flags) override;
   void SaveOptionsFree(TCodecOptions* options) override;
-  void StreamRelease(TAviStream* stream) override;
-  void FileRelease(TAviFile* file) override;
+  int StreamRelease(TAviStream* stream) override;
+  int FileRelease(TAviFile* file) override;
   void FileExit() override;
   QString LastError() const override;
 

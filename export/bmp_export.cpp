@@ -1,14 +1,10 @@
 #include "export/bmp_export.h"
 
-#include "model/errors.h"
+#include "export/replacement.h"
 #include "model/notation.h"
 
-#include <QFile>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -21,27 +17,6 @@ namespace {
 // Where the file-name part of a path begins: after its last "/" or ":".
 qsizetype FileNameStart(const QString& path) {
   return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char(':'))) + 1;
-}
-
-[[noreturn]] void ThrowWriteError(const QString& path, int error) {
-  throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, qt_error_string(error)));
-}
-
-void WriteWholeFile(const QString& path, const uint8_t* data, size_t size) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) ThrowWriteError(path, errno);
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      const int error = written < 0 ? errno : ENOSPC;
-      ::close(fd);
-      ThrowWriteError(path, error);
-    }
-    data += written;
-    size -= size_t(written);
-  }
-  if (::close(fd) != 0) ThrowWriteError(path, errno);
 }
 
 #ifdef VIALU_X86
@@ -115,7 +90,7 @@ void WriteBmp24(const QImage& image, const QString& path) {
   PutU16(&file[8], 0);
   PutU32(&file[10], offset);
   FillDib24(image, file.data() + kBmpFileHeaderSize, file.data() + offset);
-  WriteWholeFile(path, file.data(), file.size());
+  WriteFileReplacing(path, file.data(), file.size());
 }
 
 QString SingleBmpName(const QString& path) {

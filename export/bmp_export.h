@@ -39,8 +39,9 @@ TDibSizes MeasureDib24(const QImage& image);
 // sizes MeasureDib24 gives; one pass over the pixels.
 void FillDib24(const QImage& image, uint8_t* header, uint8_t* pixels);
 
-// Writes image as an uncompressed 24-bit BMP in one write, replacing the file. Throws
-// EFileError ("Impossible d'écrire le fichier <path> : <raison>") when it cannot.
+// Writes image as an uncompressed 24-bit BMP in one write, replacing the file only once
+// the new one is whole. Throws EFileError ("Impossible d'écrire le fichier <path> :
+// <raison>") when it cannot, and then leaves the earlier file as it was.
 void WriteBmp24(const QImage& image, const QString& path);
 inline void WriteBmp24(const TSurface& surface, const QString& path) { WriteBmp24(surface.Image(), path); }
 

@@ -25,3 +25,7 @@ class EFileError : public EVialuError {
 public:
   using EVialuError::EVialuError;
 };
+
+// What a system error number means, in the program's French: "disque plein",
+// "système de fichiers en lecture seule"... The C library's texts are English.
+QString SystemErrorText(int errorNumber);

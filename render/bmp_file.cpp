@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -32,6 +33,18 @@ int32_t I32(const uchar* p) { return int32_t(U32(p)); }
 
 [[noreturn]] void Refuse(const QString& path, const QString& reason) {
   throw EFileError(QStringLiteral("Impossible de lire l'image %1 : %2").arg(path, reason));
+}
+
+const QString kReadError = QStringLiteral("erreur d'entrée-sortie pendant la lecture");
+const QString kNoMemory = QStringLiteral("mémoire insuffisante");
+
+// Why Qt's reader gave up on a file whose headers are sound: the device, the memory left
+// for the picture, or the data.
+QString ReaderFault(const QFile& file, qint64 width, qint64 rows) {
+  if (file.error() == QFileDevice::ReadError) return kReadError;
+  // The picture as it will be held; Qt's own formats take no more.
+  if (QImage(int(width), int(rows), QImage::Format_RGB32).isNull()) return kNoMemory;
+  return QStringLiteral("n'est pas une image BMP lisible");
 }
 
 // What the file's two headers declare.
@@ -218,7 +231,7 @@ public:
         fourBits(h.compression == biRle4) {
     if (size <= 0) Refuse(path, QStringLiteral("fichier tronqué"));
     data = file.map(h.dataOffset, size);  // unmapped when the file closes
-    if (!data) Refuse(path, file.errorString());
+    if (!data) Refuse(path, SystemErrorText(errno));
     const TRleCheck check = WalkRleStream(data, size, width, rows, fourBits, [](qint64, qint64, qint64) {});
     if (check == TRleCheck::Truncated) Refuse(path, QStringLiteral("fichier tronqué"));
     if (check == TRleCheck::Invalid) Refuse(path, QStringLiteral("données RLE invalides"));
@@ -277,9 +290,10 @@ QImage ReadBmpFile(const QString& path) {
   if (!info.exists()) Refuse(path, QStringLiteral("fichier introuvable"));
   if (!info.isFile()) Refuse(path, QStringLiteral("n'est pas un fichier"));
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) Refuse(path, file.errorString());
+  if (!file.open(QIODevice::ReadOnly)) Refuse(path, SystemErrorText(errno));
 
   QByteArray head = file.read(kFileHeaderSize + kLargestInfoHeader);
+  if (file.error() == QFileDevice::ReadError) Refuse(path, kReadError);
   const qint64 headRead = head.size();
   if (headRead < 2 || !head.startsWith("BM")) Refuse(path, QStringLiteral("n'est pas une image BMP lisible"));
   if (headRead < kFileHeaderSize + 4) Refuse(path, QStringLiteral("fichier tronqué"));
@@ -299,10 +313,10 @@ QImage ReadBmpFile(const QString& path) {
   file.seek(0);
   QImageReader reader(&file, "bmp");
   QImage image;
-  if (!reader.read(&image)) Refuse(path, QStringLiteral("n'est pas une image BMP lisible"));
+  if (!reader.read(&image)) Refuse(path, ReaderFault(file, header.width, header.Rows()));
   if (rle) rle->ClearSkipped(image);
   if (!IndexesInPalette(image)) Refuse(path, QStringLiteral("couleur hors de la palette"));
   ToRgb32(image);
-  if (image.isNull()) Refuse(path, QStringLiteral("mémoire insuffisante"));
+  if (image.isNull()) Refuse(path, kNoMemory);
   return image;
 }

@@ -2,11 +2,14 @@
 // stream values read back with ffprobe, and every way a write can fail.
 #include "export/avi_services.h"
 #include "export/codec_options.h"
+#include "disturbances.h"
 #include "map_files.h"
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -167,7 +170,83 @@ TEST_F(ExportTest, WriteFailureLeavesTheTimelineAtThatFrame) {
   };
   dialogs.saveAnswers.push_back(Path("panne.avi"));
   form->Button11->click();
-  EXPECT_EQ(dialogs.messages, QStringList{"Erreur création AVI\nFaites une suite d'images"});
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].startsWith("Erreur création AVI\nFaites une suite d'images\n\n" + Path("panne.avi")))
+      << dialogs.messages[0].toStdString();
   EXPECT_EQ(form->TL->value(), 2);
-  EXPECT_EQ(Probe(Path("panne.avi")).value("nb_read_frames"), "2");
+  EXPECT_FALSE(QFile::exists(Path("panne.avi")));  // no part of a failed film stays
 }
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SequenceDisturbed : public ExportTest, public ::testing::WithParamInterface<TDisturbance> {};
+
+TEST_P(SequenceDisturbed, ClickDuringTheSequenceChangesNoFile) {
+  QDir().mkpath(Path("calme"));
+  QDir().mkpath(Path("derange"));
+  dialogs.saveAnswers.push_back(Path("calme/vol"));
+  form->Suite->click();
+  ASSERT_EQ(dialogs.messages, QStringList{"Suite BMP OK"});
+
+  form->TL->setValue(0);
+  dialogs.messages.clear();
+  dialogs.saveAnswers.push_back(Path("derange/vol"));
+  QueueDisturbingAnswers(dialogs, WriteBmp(exeDir.path(), "autre.bmp", PlacePicture(1600, 1200, 200)),
+                         Path("autre"));
+  const TDisturbance& row = GetParam();
+  // At the first frame's pump, between composing the frame and copying it.
+  TClickDuringWork click(*form, row, [] { return true; });
+  form->Suite->click();
+  ASSERT_TRUE(click.clicked);
+  EXPECT_FALSE(click.wasEnabled);
+  EXPECT_EQ(dialogs.messages, QStringList{"Suite BMP OK"});
+  const QStringList written = QDir(Path("derange")).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(written, (QStringList{"vol0001.bmp", "vol0002.bmp", "vol0003.bmp"}));
+  for (const QString& name : written) EXPECT_TRUE(Bytes(Path("calme/" + name)) == Bytes(Path("derange/" + name))) << name.toStdString();
+  EXPECT_EQ(dialogs.openAnswers.size(), 1u);  // no dialog opened
+  EXPECT_EQ(dialogs.saveAnswers.size(), 1u);
+  EXPECT_FALSE(form->Timer1.isActive());
+  EXPECT_EQ(form->TL->value(), 3);
+  EXPECT_TRUE((form.get()->*row.button)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, SequenceDisturbed, ::testing::ValuesIn(kDisturbances),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// As "Fermer" during a trace: the sequence runs on to its end, every file whole, and the
+// program then ends.
+TEST_F(ExportTest, ClosingTheWindowDuringTheSequenceEndsItCleanly) {
+  QTimer fallback;  // a fault must not hang the suite
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  QTimer closer;
+  closer.setInterval(0);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (!QFile::exists(Path("fin0001.bmp"))) return;
+    closer.stop();
+    form->close();
+  });
+  form->show();
+  dialogs.saveAnswers.push_back(Path("fin"));
+  QTimer::singleShot(0, form->Suite, &QPushButton::click);
+  closer.start();
+  fallback.start(30000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(form->isVisible());
+  for (int n = 1; n <= 3; ++n) {
+    const QString name = Path(QStringLiteral("fin%1.bmp").arg(n, 4, 10, QChar('0')));
+    EXPECT_EQ(QFileInfo(name).size(), 54 + 2160 * 576) << name.toStdString();
+  }
+  EXPECT_EQ(QDir(films).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+}  // namespace

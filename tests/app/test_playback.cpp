@@ -3,7 +3,11 @@
 
 #include "model/notation.h"
 
+#include "export/codec_options.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
@@ -295,5 +299,56 @@ TEST_F(PlayTest, FrameThatCannotBeDrawnStopsPlaybackWithOneError) {
   EXPECT_EQ(dialogs.errors, QStringList({"'abc' n'est pas une valeur entière correcte."}));
   EXPECT_EQ(form->TL->value(), 1);  // the step reached stays
 }
+
+}  // namespace
+
+namespace {
+
+// Each way a trace or an export begins, with playback running. The timer must be off
+// before the work reads the timeline or the viewport; `armed` rows then click the map.
+struct TWorkStart {
+  const char* name;
+  QPushButton* TForm1::*button;
+  bool armsTrace;
+};
+void PrintTo(const TWorkStart& row, std::ostream* os) { *os << row.name; }
+
+class PlaybackBeforeWork : public PlayTest, public ::testing::WithParamInterface<TWorkStart> {};
+
+TEST_P(PlaybackBeforeWork, TimerStopsFirst) {
+  LoadMap(720, 576);
+  const TWorkStart& row = GetParam();
+  dialogs.colourAnswers.push_back(0x00FF0000);
+  dialogs.saveAnswers.push_back(exeDir.filePath("film"));
+  dialogs.codecAnswer = [](TCodecOptions& options, int) {
+    options.encoder = QStringLiteral("rawvideo");
+    return true;
+  };
+  bool activeDuringWork = true;
+  dialogs.onMessage = [&](const QString&) { activeDuringWork = form->Timer1.isActive(); };
+  form->Joue->click();
+  ASSERT_TRUE(form->Timer1.isActive());
+  (form.get()->*row.button)->click();
+  EXPECT_FALSE(activeDuringWork);
+  EXPECT_FALSE(form->Timer1.isActive());
+  if (!row.armsTrace) return;
+  // Playback started again while armed stops when the click starts the trace.
+  form->Joue->click();
+  activeDuringWork = true;
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), form->fond->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form->fond, &press);
+  EXPECT_EQ(dialogs.messages.last(), "Terminé");
+  EXPECT_FALSE(activeDuringWork);
+  EXPECT_FALSE(form->Timer1.isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, PlaybackBeforeWork,
+                         ::testing::Values(TWorkStart{"Vialume", &TForm1::calculiti, true},
+                                           TWorkStart{"Suite", &TForm1::Button9, true},
+                                           TWorkStart{"Bmp", &TForm1::Button3, false},
+                                           TWorkStart{"BmpS", &TForm1::Suite, false},
+                                           TWorkStart{"Avi", &TForm1::Button11, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

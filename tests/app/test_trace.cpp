@@ -1,5 +1,6 @@
 // Tracing through the window as a user does it: "Vialume" or "Suite", a colour, the mouse
 // over the route, a click; stopping; the segment page and its colours; the smoothing setting.
+#include "disturbances.h"
 #include "map_files.h"
 #include "window_fixture.h"
 
@@ -457,5 +458,39 @@ TEST_F(TraceTest, DemoWordInThreeStrokes) {
   form->Onglet2->setCurrentIndex(1);
   EXPECT_EQ(form->tronson->count(), demo::kWordStrokeCount);
 }
+
+}  // namespace
+
+namespace {
+
+class TraceDisturbed : public TraceTest, public ::testing::WithParamInterface<TDisturbance> {};
+
+TEST_P(TraceDisturbed, ClickDuringTheTraceChangesNothing) {
+  const QString demo = QStringLiteral(VIALU_SAMPLES "/demo_map.bmp");
+  Load(demo);
+  Trace({demo::kRouteStartX, demo::kRouteStartY});
+  const std::vector<QPoint> undisturbed = Points();
+  ASSERT_EQ(int(undisturbed.size()), demo::kRoutePixelCount);
+
+  Open();
+  dialogs.messages.clear();
+  Load(demo);
+  QueueDisturbingAnswers(dialogs, MapFile(1600, 1200, {}, QStringLiteral("autre.bmp")), exeDir.filePath("autre"));
+  const TDisturbance& row = GetParam();
+  TClickDuringWork click(*form, row, [this] { return project().Route.Count() >= 2000; });
+  Trace({demo::kRouteStartX, demo::kRouteStartY});
+  ASSERT_TRUE(click.clicked);
+  EXPECT_FALSE(click.wasEnabled);
+  EXPECT_TRUE(Points() == undisturbed) << Points().size() << " points";
+  EXPECT_EQ(dialogs.openAnswers.size(), 1u);  // no dialog opened
+  EXPECT_EQ(dialogs.saveAnswers.size(), 1u);
+  EXPECT_FALSE(form->Timer1.isActive());
+  EXPECT_EQ(project().MapName, "demo_map.bmp");
+  EXPECT_TRUE((form.get()->*row.button)->isEnabled());
+  ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, TraceDisturbed, ::testing::ValuesIn(kDisturbances),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,10 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+// Under AddressSanitizer a failed malloc returns null, as it does without it, so the
+// tests of memory running out see what the program sees (operator new still reports).
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);

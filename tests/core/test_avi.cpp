@@ -393,7 +393,7 @@ struct TWayOut {
   QString message;  // empty: saved
   QString held;     // what is held while the message shows
   QStringList releases;
-  int framesInFile;  // -1: no film to read
+  int framesInFile;  // -1: no film to read (in a fresh folder: nothing at all is left)
   QString reason;    // part of what the result says about the failure
 };
 void PrintTo(const TWayOut& w, std::ostream* os) { *os << w.label; }
@@ -423,7 +423,13 @@ TEST_P(AviWaysOut, ShowTheMessageThenReleaseWhatIsHeld) {
   EXPECT_EQ(result.saved, row.message.isEmpty());
   EXPECT_EQ(result.message, row.message);
   EXPECT_TRUE(result.reason.contains(row.reason)) << result.reason.toStdString();
-  EXPECT_EQ(dialogs.messages, row.message.isEmpty() ? QStringList() : QStringList{row.message});
+  if (row.message.isEmpty()) {
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+  } else {
+    // The step's own text, then the file and the reason, for the user to act on.
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], row.message + "\n\n" + path + " : " + result.reason);
+  }
   EXPECT_EQ(Held(resources), "");
   const QStringList& calls = services.Calls();
   if (row.message.isEmpty()) {
@@ -434,6 +440,10 @@ TEST_P(AviWaysOut, ShowTheMessageThenReleaseWhatIsHeld) {
   }
   if (row.step == TAviStep::write) {
     EXPECT_EQ(film.lastComposed, row.sample);
+  }
+  if (row.framesInFile < 0 && !row.fileName.startsWith('/')) {
+    // No part of the failed film stays, under its name or a temporary one.
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
   }
   if (row.framesInFile >= 0) {
     const auto back = ReadBack(path);
@@ -453,9 +463,9 @@ INSTANTIATE_TEST_SUITE_P(
         TWayOut{"FileOpenFails", TAviStep::fileOpen, 0, "f.avi", 25, kRaw, kAviCreateFailed, "", {"FileExit"}, -1,
                 "Panne simulée"},
         TWayOut{"FolderMissing", TAviStep::none, 0, "absent/f.avi", 25, kRaw, kAviCreateFailed, "", {"FileExit"}, -1,
-                "No such file"},
+                "introuvable"},
         TWayOut{"FolderInPlaceOfFile", TAviStep::none, 0, "/tmp", 25, kRaw, kAviCreateFailed, "", {"FileExit"}, -1,
-                "directory"},
+                "un dossier porte ce nom"},
         TWayOut{"CreateStreamFails", TAviStep::createStream, 0, "f.avi", 25, kRaw, kAviStreamFailed,
                 "header pixels info file", {"FileRelease", "FileExit"}, -1, "Panne simulée"},
         TWayOut{"RateZeroFailsAtTheStream", TAviStep::none, 0, "f.avi", 0, kRaw, kAviStreamFailed,
@@ -468,12 +478,18 @@ INSTANTIATE_TEST_SUITE_P(
                 -1, "vp9"},
         TWayOut{"SetFormatFails", TAviStep::setFormat, 0, "f.avi", 25, kRaw, kAviFormatFailed, kHeldAll, kReleaseAll,
                 -1, "Panne simulée"},
-        TWayOut{"FirstWriteFails", TAviStep::write, 0, "f.avi", 25, kRaw, kAviCreateFailed, kHeldAll, kReleaseAll, 0,
+        TWayOut{"FirstWriteFails", TAviStep::write, 0, "f.avi", 25, kRaw, kAviCreateFailed, kHeldAll, kReleaseAll, -1,
                 "Panne simulée"},
-        TWayOut{"WriteFailsAtFrame3", TAviStep::write, 3, "f.avi", 25, kRaw, kAviCreateFailed, kHeldAll, kReleaseAll, 3,
+        TWayOut{"WriteFailsAtFrame3", TAviStep::write, 3, "f.avi", 25, kRaw, kAviCreateFailed, kHeldAll, kReleaseAll, -1,
                 "Panne simulée"},
         TWayOut{"DeviceFull", TAviStep::none, 0, "/dev/full", 25, kRaw, kAviCreateFailed, kHeldAll, kReleaseAll, -1,
-                "No space"}),
+                "disque plein"},
+        // Encoders that hold frames back, and a film small enough for FFmpeg's buffer: the
+        // whole film reaches the device only as the release writes its end.
+        TWayOut{"FramesHeldBackOntoDeviceFull", TAviStep::none, 0, "/dev/full", 25, QStringLiteral("libx264"),
+                kAviCreateFailed, "", {}, -1, "disque plein"},
+        TWayOut{"IndexOntoDeviceFull", TAviStep::none, 0, "/dev/full", 25, QStringLiteral("mjpeg"), kAviCreateFailed,
+                "", {}, -1, "disque plein"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(AviFilms, ComposingErrorReleasesEverythingAndPropagates) {

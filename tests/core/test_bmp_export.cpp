@@ -91,9 +91,9 @@ TEST_F(BmpFiles, UnwritableFileThrowsFileErrorNamingIt) {
     const char* label;
     QString path;
     const char* reason;
-  } rows[] = {{"MissingFolder", Path("absent/image.bmp"), "No such file"},
-              {"FolderInPlace", dir.path(), "directory"},
-              {"DeviceFull", "/dev/full", "No space"}};
+  } rows[] = {{"MissingFolder", Path("absent/image.bmp"), "fichier ou dossier introuvable"},
+              {"FolderInPlace", dir.path(), "un dossier porte ce nom"},
+              {"DeviceFull", "/dev/full", "disque plein"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     try {

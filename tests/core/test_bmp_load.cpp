@@ -1,6 +1,7 @@
 // Loading BMP files into a surface: the BMP Suite's good, questionable and bad files,
 // damaged copies of good files, and a map too large for Qt's default allocation limit.
 #include "model/errors.h"
+#include "render/bmp_file.h"
 #include "render/surface.h"
 
 #include <QDir>
@@ -10,7 +11,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +25,15 @@ QImage LoadSuite(const QString& name) {
   TSurface surface;
   surface.LoadFromFile(kSuite + name);
   return surface.Image();
+}
+
+// This process's address space in bytes, as the kernel counts it against RLIMIT_AS.
+qint64 VirtualSize() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return 0;
 }
 
 QString RefusalMessage(const QString& path, const QString& reason) {
@@ -311,6 +325,25 @@ void WriteCut(const QString& path, const char* name, int length, bool fixHeaderS
   WriteBytes(path, bytes);
 }
 
+// An 8-bit RLE picture of any size that holds only its end mark: a tiny file for a large map.
+QByteArray EmptyRle8(int32_t width, int32_t height) {
+  const uint32_t offset = 14 + 40 + 256 * 4;
+  QByteArray bytes(int(offset) + 2, '\0');
+  auto put = [&bytes](int at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put(2, uint32_t(bytes.size()));
+  put(10, offset);
+  put(14, 40);
+  put(18, uint32_t(width));
+  put(22, uint32_t(height));
+  put(26, 1u | 8u << 16);  // one plane, 8 bits
+  put(30, 1);              // RLE8
+  put(34, 2);
+  bytes[int(offset) + 1] = 1;  // end of picture
+  return bytes;
+}
+
 class BmpDamaged : public ::testing::TestWithParam<TDamaged> {
 protected:
   QTemporaryDir folder;
@@ -343,7 +376,16 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpDamaged, ::testing::Values(
     TDamaged{"CutInPixelsHeaderAgrees", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 12000, true); },
              "fichier tronqué"},
     TDamaged{"CutInRle8", [](const QString& p) { WriteCut(p, "g/pal8rle.bmp", 5000, true); }, "fichier tronqué"},
-    TDamaged{"CutInRle4", [](const QString& p) { WriteCut(p, "g/pal4rle.bmp", 2001, true); }, "fichier tronqué"}),
+    TDamaged{"CutInRle4", [](const QString& p) { WriteCut(p, "g/pal4rle.bmp", 2001, true); }, "fichier tronqué"},
+    // The largest map is 16384 x 16384 (1 GB in memory); larger ones are refused from the
+    // header, before anything is allocated.
+    TDamaged{"LargerThanTheLargestMap", [](const QString& p) { WriteBytes(p, EmptyRle8(20000, 20000)); },
+             "image trop grande"},
+    TDamaged{"WiderThanTheLargestMap", [](const QString& p) { WriteBytes(p, EmptyRle8(16385, 16384)); },
+             "image trop grande"},
+    // A file whose reading fails on the device itself.
+    TDamaged{"InputOutputError", [](const QString& p) { ASSERT_TRUE(QFile::link("/proc/self/mem", p)); },
+             "erreur d'entrée-sortie pendant la lecture"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Qt refuses pictures over 128 MB by default; an 8000 x 8000 map is 256 MB in memory.
@@ -368,6 +410,37 @@ TEST(BmpLarge, LoadsMapOf8000By8000) {
   ASSERT_EQ(surface.Height(), kSide);
   for (const auto& [x, y] : {std::pair{0, 0}, {kSide - 1, 0}, {0, kSide - 1}, {kSide - 1, kSide - 1}, {4321, 1234}})
     EXPECT_EQ(surface.Pixel(x, y), RgbToColor(colourAt(x, y))) << x << "," << y;
+}
+
+// The largest map, in a process left too little memory for it: the reader says so and
+// names the file, rather than calling the file unreadable.
+TEST(BmpLarge, MapBeyondTheMemoryLeftSaysSo) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("immense.bmp");
+  WriteBytes(path, EmptyRle8(16384, 16384));
+  const QString expected = RefusalMessage(path, QStringLiteral("mémoire insuffisante"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Room for the process as it stands and 64 MB more: not the 256 MB Qt's decoder needs.
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = rlim_t(VirtualSize() + (qint64(64) << 20));
+    ::setrlimit(RLIMIT_AS, &limit);
+    int code = 3;
+    try {
+      ReadBmpFile(path);
+      code = 2;
+    } catch (const EFileError& e) {
+      code = e.Message() == expected ? 0 : 1;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message, 2: loaded";
 }
 
 }  // namespace

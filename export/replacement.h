@@ -1,0 +1,36 @@
+// Replacing a file safely: the new content goes to a temporary file beside the target and
+// is renamed over it only once whole, so a failed write leaves the earlier file as it was
+// and no partial file under the target's name. Any export writer can use it.
+#pragma once
+#include <QString>
+#include <cstddef>
+
+class TFileReplacement {
+public:
+  explicit TFileReplacement(const QString& target);
+  ~TFileReplacement();  // removes the temporary file unless committed
+  TFileReplacement(const TFileReplacement&) = delete;
+  TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+  // Makes the (empty) file to write into; 0 or an errno value. A folder in the target's
+  // place is refused at once. A device or pipe (/dev/null, /dev/full) cannot be replaced:
+  // it is written in place.
+  int Create();
+  // The file to write into, once created.
+  const QString& Path() const { return path; }
+  const QString& Target() const { return target; }
+  // Puts the written file in the target's place; 0 or an errno value. Either way nothing
+  // is left under the temporary name.
+  int Commit();
+
+private:
+  void Discard();
+
+  QString target;   // symbolic links resolved: the link stays, its file is replaced
+  QString path;
+  bool temporary = false;  // path is ours to remove
+};
+
+// Writes size bytes as the whole new content of path, through a replacement. Throws
+// EFileError ("Impossible d'écrire le fichier <path> : <raison en français>").
+void WriteFileReplacing(const QString& path, const void* data, size_t size);
