@@ -251,6 +251,9 @@ private:
   std::optional<QString> AskExportPath();
   // Sets the timeline to frame n, scrolls to its camera and draws it.
   void ComposeFilmFrame(int n);
+  // The controls a film's frame changes besides the viewport: the timeline, the time
+  // field, the scroll bars, the key-frame list and buttons.
+  std::vector<QWidget*> FrameControls();
 
   IDialogs& dialogs;
   QString image1Source;  // the file the map surface holds

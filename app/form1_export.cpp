@@ -7,6 +7,8 @@
 #include "render/composer.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -48,11 +50,16 @@ std::optional<QString> TForm1::AskExportPath() {
 }
 
 void TForm1::ComposeFilmFrame(int n) {
+  // A timeline that moves draws the frame (TLChange); then only a scroll that still moves
+  // or a timeline already at n leaves it to draw: each frame is composed once.
+  const bool timelineMoves = TL->value() != n;
   TL->setValue(n);
   const int p = TL->value();
-  SetScroll(project.Frames.FX[p], project.Frames.FY[p]);
-  RenderFrame(project, surfaces, project.Frames.FP[p]);
+  if (!SetScroll(project.Frames.FX[p], project.Frames.FY[p]) && !timelineMoves)
+    RenderFrame(project, surfaces, project.Frames.FP[p]);
 }
+
+std::vector<QWidget*> TForm1::FrameControls() { return {TL, Wtl, Ascl, Asch, Icle, creerIC, SupIC}; }
 
 void TForm1::Button3Click() {
   if (!MapLoaded()) return;
@@ -74,9 +81,11 @@ void TForm1::SuiteClick() {
   const QString base = SequenceBaseName(*path);
   if (base.isEmpty()) return;
   const TLongWork work(*this, false);
+  TSlowRepaints slowControls(FrameControls());
   const int last = TL->maximum();
   for (int n = 1; n <= last; ++n) {
     ComposeFilmFrame(n);
+    slowControls.Frame();
     ProcessMessages();
     CopyViewportToExportBitmap();
     WriteBmp24(Image2, SequenceFrameName(base, n));
@@ -100,7 +109,11 @@ void TForm1::Button11Click() {
   job.rate = AviRateForCipsIndex(Cips->currentIndex());
   job.lastFrame = TL->maximum();
   job.viewport = &surfaces.fond;
-  job.composeFrame = [this](int n) { ComposeFilmFrame(n); };
+  TSlowRepaints slowControls(FrameControls());
+  job.composeFrame = [this, &slowControls](int n) {
+    ComposeFilmFrame(n);
+    slowControls.Frame();
+  };
   TAviDialogs aviDialogs(dialogs);
   if (ExportAvi(job, *aviServices, aviDialogs).saved)
     ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);

@@ -4,7 +4,13 @@
 #include "export/replacement.h"
 #include "model/errors.h"
 
+#include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 int AviRateForCipsIndex(int index) {
@@ -34,6 +40,84 @@ QString AviFailureText(const TAviExportResult& result, const QString& outputName
 }
 
 namespace {
+
+// Writes the film's frames on a thread of its own: the caller hands over frame n (a copy
+// of the composed picture) and composes frame n + 1 while frame n is turned into the
+// stream's rows and written. One frame is in hand at a time, so they go out in order.
+class TFrameWriter {
+public:
+  TFrameWriter(IAviServices& services, TAviResources& r, uint32_t imageSize)
+      : services(services), r(r), imageSize(imageSize), thread([this] { Work(); }) {}
+  ~TFrameWriter() {
+    {
+      const std::lock_guard lock(mutex);
+      ending = true;
+    }
+    changed.notify_all();
+    thread.join();
+  }
+  TFrameWriter(const TFrameWriter&) = delete;
+  TFrameWriter& operator=(const TFrameWriter&) = delete;
+
+  // Hands over frame n once the frame before it is written; false (and nothing handed
+  // over) when a write has failed.
+  bool Hand(int n, const QImage& frame) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return inHand < 0; });
+    if (failed >= 0 || error) return false;
+    if (slot.size() != frame.size() || slot.format() != frame.format()) slot = QImage(frame.size(), frame.format());
+    for (int y = 0; y < frame.height(); ++y)
+      std::memcpy(slot.scanLine(y), frame.constScanLine(y), size_t(std::min(frame.bytesPerLine(), slot.bytesPerLine())));
+    inHand = n;
+    lock.unlock();
+    changed.notify_all();
+    return true;
+  }
+  // Waits for the frame in hand; the frame whose write failed, or -1. What the thread
+  // threw goes on up from here.
+  int Finish() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return inHand < 0; });
+    if (error) std::rethrow_exception(std::exchange(error, nullptr));
+    return failed;
+  }
+
+private:
+  void Work() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return inHand >= 0 || ending; });
+      if (inHand < 0) return;
+      // The caller waits for the slot: the frame is read without the lock.
+      lock.unlock();
+      bool written = false;
+      std::exception_ptr thrown;
+      try {
+        FillDib24(slot, r.header.data(), r.pixels.data());
+        written = services.StreamWrite(r.compressedStream, inHand, 1, r.pixels.data(), int32_t(imageSize), kAviKeyFrame) == 0;
+      } catch (...) {
+        thrown = std::current_exception();
+      }
+      lock.lock();
+      if (thrown) error = thrown;
+      else if (!written) failed = inHand;
+      inHand = -1;
+      changed.notify_all();
+    }
+  }
+
+  IAviServices& services;
+  TAviResources& r;
+  const uint32_t imageSize;
+  std::mutex mutex;
+  std::condition_variable changed;
+  QImage slot;       // the frame in hand
+  int inHand = -1;   // its number while it waits or is written
+  int failed = -1;   // the frame whose write failed
+  std::exception_ptr error;
+  bool ending = false;
+  std::thread thread;  // last: starts once the rest is made
+};
 
 TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialogs& dialogs, TAviResources& r) {
   // Shows the failing step's message with the file's name and the reason.
@@ -81,12 +165,19 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
   if (services.StreamSetFormat(r.compressedStream, 1, r.header.data(), int32_t(sizes.headerSize)) != 0)
     return fail(kAviFormatFailed);
 
-  for (int n = 0; n <= job.lastFrame; ++n) {
-    job.composeFrame(n);
-    FillDib24(frame, r.header.data(), r.pixels.data());
-    if (services.StreamWrite(r.compressedStream, n, 1, r.pixels.data(), int32_t(sizes.imageSize), kAviKeyFrame) != 0)
-      return fail(kAviCreateFailed);
+  int failed = -1;
+  {
+    TFrameWriter writer(services, r, sizes.imageSize);
+    int composed = -1;
+    for (int n = 0; n <= job.lastFrame; ++n) {
+      job.composeFrame(composed = n);
+      if (!writer.Hand(n, frame)) break;
+    }
+    failed = writer.Finish();
+    // The next frame may be composed already: the window goes back to the one that failed.
+    if (failed >= 0 && composed != failed) job.composeFrame(failed);
   }
+  if (failed >= 0) return fail(kAviCreateFailed);
   // The end of the film (the frames the encoder held back, the index) is written here.
   if (ReleaseAviResources(r, services) != 0) return report(kAviCreateFailed, services.LastError());
   if (const int error = output.Commit())
