@@ -200,6 +200,7 @@ void AviExport(benchmark::State& state, const QString& encoder, const QStringLis
   const QString path = ScratchFile(QStringLiteral("ours.avi"));
   double seconds = 0;
   for (auto _ : state) {
+    QFile::remove(path);  // into a new file, as the references write
     const auto start = TClock::now();
     if (!Film().ExportAvi(encoder, path)) state.SkipWithError("export failed");
     seconds += Seconds(start);

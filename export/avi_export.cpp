@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 int AviRateForCipsIndex(int index) {
   static constexpr std::array<int, 7> rates = {10, 12, 15, 20, 24, 25, 30};
@@ -41,13 +42,15 @@ QString AviFailureText(const TAviExportResult& result, const QString& outputName
 
 namespace {
 
-// Writes the film's frames on a thread of its own: the caller hands over frame n (a copy
-// of the composed picture) and composes frame n + 1 while frame n is turned into the
-// stream's rows and written. One frame is in hand at a time, so they go out in order.
+// Writes the film's frames on a thread of its own: the caller hands over frame n, turned
+// into the stream's rows as it is copied out of the viewport (the 24-bit conversion costs
+// what a plain copy does), and composes the next ones while frame n is encoded and
+// written. Two frames can wait, so the writer finds the next one ready when it is done;
+// they go out in the order they were handed over.
 class TFrameWriter {
 public:
-  TFrameWriter(IAviServices& services, TAviResources& r, uint32_t imageSize)
-      : services(services), r(r), imageSize(imageSize), thread([this] { Work(); }) {}
+  TFrameWriter(IAviServices& services, TAviStream* stream, uint32_t imageSize)
+      : services(services), stream(stream), imageSize(imageSize), thread([this] { Work(); }) {}
   ~TFrameWriter() {
     {
       const std::lock_guard lock(mutex);
@@ -59,61 +62,83 @@ public:
   TFrameWriter(const TFrameWriter&) = delete;
   TFrameWriter& operator=(const TFrameWriter&) = delete;
 
-  // Hands over frame n once the frame before it is written; false (and nothing handed
-  // over) when a write has failed.
-  bool Hand(int n, const QImage& frame) {
+  // Hands over frame n once a slot is free; false (and nothing handed over) when a write
+  // has failed. header receives the frame format.
+  bool Hand(int n, const QImage& frame, uint8_t* header) {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return inHand < 0; });
-    if (failed >= 0 || error) return false;
-    if (slot.size() != frame.size() || slot.format() != frame.format()) slot = QImage(frame.size(), frame.format());
-    for (int y = 0; y < frame.height(); ++y)
-      std::memcpy(slot.scanLine(y), frame.constScanLine(y), size_t(std::min(frame.bytesPerLine(), slot.bytesPerLine())));
-    inHand = n;
+    changed.wait(lock, [this] { return waiting < kSlots || Stopped(); });
+    if (Stopped()) return false;
+    TSlot& slot = held[(first + waiting) % kSlots];
+    // The writer reads only the slots handed over: this one is the caller's until then.
+    lock.unlock();
+    slot.rows.resize(imageSize);
+    FillDib24(frame, header, slot.rows.data());
+    slot.frame = n;
+    lock.lock();
+    ++waiting;
     lock.unlock();
     changed.notify_all();
     return true;
   }
-  // Waits for the frame in hand; the frame whose write failed, or -1. What the thread
-  // threw goes on up from here.
+  // Waits for the frames handed over; the frame whose write failed, or -1. What the
+  // thread threw goes on up from here.
   int Finish() {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return inHand < 0; });
+    changed.wait(lock, [this] { return (waiting == 0 && !writing) || Stopped(); });
+    changed.wait(lock, [this] { return !writing; });
     if (error) std::rethrow_exception(std::exchange(error, nullptr));
     return failed;
   }
 
 private:
+  static constexpr int kSlots = 2;
+  struct TSlot {
+    std::vector<uint8_t> rows;
+    int frame = -1;
+  };
+
+  bool Stopped() const { return failed >= 0 || error != nullptr; }
+
   void Work() {
     std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [this] { return inHand >= 0 || ending; });
-      if (inHand < 0) return;
-      // The caller waits for the slot: the frame is read without the lock.
+      changed.wait(lock, [this] { return waiting > 0 || ending; });
+      if (waiting == 0 || Stopped()) return;
+      TSlot& slot = held[first];
+      writing = true;
       lock.unlock();
       bool written = false;
       std::exception_ptr thrown;
       try {
-        FillDib24(slot, r.header.data(), r.pixels.data());
-        written = services.StreamWrite(r.compressedStream, inHand, 1, r.pixels.data(), int32_t(imageSize), kAviKeyFrame) == 0;
+        written = services.StreamWrite(stream, slot.frame, 1, slot.rows.data(), int32_t(imageSize),
+                                       kAviKeyFrame) == 0;
       } catch (...) {
         thrown = std::current_exception();
       }
       lock.lock();
-      if (thrown) error = thrown;
-      else if (!written) failed = inHand;
-      inHand = -1;
+      writing = false;
+      if (thrown)
+        error = thrown;
+      else if (!written)
+        failed = slot.frame;
+      first = (first + 1) % kSlots;
+      --waiting;
+      // After a failure nothing more is written: the frames still waiting are dropped.
+      if (Stopped()) waiting = 0;
       changed.notify_all();
     }
   }
 
   IAviServices& services;
-  TAviResources& r;
+  TAviStream* const stream;
   const uint32_t imageSize;
   std::mutex mutex;
   std::condition_variable changed;
-  QImage slot;       // the frame in hand
-  int inHand = -1;   // its number while it waits or is written
-  int failed = -1;   // the frame whose write failed
+  TSlot held[kSlots];
+  int first = 0;    // the slot the writer takes next
+  int waiting = 0;  // frames handed over and not yet written, from first on
+  bool writing = false;
+  int failed = -1;  // the frame whose write failed
   std::exception_ptr error;
   bool ending = false;
   std::thread thread;  // last: starts once the rest is made
@@ -167,11 +192,11 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
 
   int failed = -1;
   {
-    TFrameWriter writer(services, r, sizes.imageSize);
+    TFrameWriter writer(services, r.compressedStream, sizes.imageSize);
     int composed = -1;
     for (int n = 0; n <= job.lastFrame; ++n) {
       job.composeFrame(composed = n);
-      if (!writer.Hand(n, frame)) break;
+      if (!writer.Hand(n, frame, r.header.data())) break;
     }
     failed = writer.Finish();
     // The next frame may be composed already: the window goes back to the one that failed.
