@@ -4,6 +4,8 @@
 
 #include "export/avi_export.h"
 #include "export/bmp_export.h"
+#include "export/frame_queue.h"
+#include "export/replacement.h"
 #include "render/composer.h"
 
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -83,13 +86,28 @@ void TForm1::SuiteClick() {
   const TLongWork work(*this, false);
   TSlowRepaints slowControls(FrameControls());
   const int last = TL->maximum();
-  for (int n = 1; n <= last; ++n) {
-    ComposeFilmFrame(n);
-    slowControls.Frame();
-    ProcessMessages();
-    CopyViewportToExportBitmap();
-    WriteBmp24(Image2, SequenceFrameName(base, n));
+  int failed = -1;
+  std::exception_ptr error;
+  {
+    // Each file is written on the queue's thread while the next frames are composed.
+    TFrameQueue files([&base](int n, const std::vector<uint8_t>& bytes) {
+      WriteFileReplacing(SequenceFrameName(base, n), bytes.data(), bytes.size());
+      return true;
+    });
+    int composed = -1;
+    for (int n = 1; n <= last; ++n) {
+      ComposeFilmFrame(composed = n);
+      slowControls.Frame();
+      ProcessMessages();
+      CopyViewportToExportBitmap();
+      if (!files.Hand(n, [this](std::vector<uint8_t>& bytes) { FillBmp24File(Image2, bytes); })) break;
+    }
+    failed = files.Finish();
+    error = files.Error();
+    // A later frame may be composed already: the window goes back to the file that failed.
+    if (failed >= 0 && composed != failed) ComposeFilmFrame(failed);
   }
+  if (error) std::rethrow_exception(error);
   ShowText(QStringLiteral("Suite BMP OK"), project.Texts[54]);
 }
 

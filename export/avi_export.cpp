@@ -1,16 +1,11 @@
 #include "export/avi_export.h"
 
 #include "export/bmp_export.h"
+#include "export/frame_queue.h"
 #include "export/replacement.h"
 #include "model/errors.h"
 
-#include <algorithm>
 #include <array>
-#include <condition_variable>
-#include <cstring>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,108 +36,6 @@ QString AviFailureText(const TAviExportResult& result, const QString& outputName
 }
 
 namespace {
-
-// Writes the film's frames on a thread of its own: the caller hands over frame n, turned
-// into the stream's rows as it is copied out of the viewport (the 24-bit conversion costs
-// what a plain copy does), and composes the next ones while frame n is encoded and
-// written. Two frames can wait, so the writer finds the next one ready when it is done;
-// they go out in the order they were handed over.
-class TFrameWriter {
-public:
-  TFrameWriter(IAviServices& services, TAviStream* stream, uint32_t imageSize)
-      : services(services), stream(stream), imageSize(imageSize), thread([this] { Work(); }) {}
-  ~TFrameWriter() {
-    {
-      const std::lock_guard lock(mutex);
-      ending = true;
-    }
-    changed.notify_all();
-    thread.join();
-  }
-  TFrameWriter(const TFrameWriter&) = delete;
-  TFrameWriter& operator=(const TFrameWriter&) = delete;
-
-  // Hands over frame n once a slot is free; false (and nothing handed over) when a write
-  // has failed. header receives the frame format.
-  bool Hand(int n, const QImage& frame, uint8_t* header) {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return waiting < kSlots || Stopped(); });
-    if (Stopped()) return false;
-    TSlot& slot = held[(first + waiting) % kSlots];
-    // The writer reads only the slots handed over: this one is the caller's until then.
-    lock.unlock();
-    slot.rows.resize(imageSize);
-    FillDib24(frame, header, slot.rows.data());
-    slot.frame = n;
-    lock.lock();
-    ++waiting;
-    lock.unlock();
-    changed.notify_all();
-    return true;
-  }
-  // Waits for the frames handed over; the frame whose write failed, or -1. What the
-  // thread threw goes on up from here.
-  int Finish() {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return (waiting == 0 && !writing) || Stopped(); });
-    changed.wait(lock, [this] { return !writing; });
-    if (error) std::rethrow_exception(std::exchange(error, nullptr));
-    return failed;
-  }
-
-private:
-  static constexpr int kSlots = 2;
-  struct TSlot {
-    std::vector<uint8_t> rows;
-    int frame = -1;
-  };
-
-  bool Stopped() const { return failed >= 0 || error != nullptr; }
-
-  void Work() {
-    std::unique_lock lock(mutex);
-    for (;;) {
-      changed.wait(lock, [this] { return waiting > 0 || ending; });
-      if (waiting == 0 || Stopped()) return;
-      TSlot& slot = held[first];
-      writing = true;
-      lock.unlock();
-      bool written = false;
-      std::exception_ptr thrown;
-      try {
-        written = services.StreamWrite(stream, slot.frame, 1, slot.rows.data(), int32_t(imageSize),
-                                       kAviKeyFrame) == 0;
-      } catch (...) {
-        thrown = std::current_exception();
-      }
-      lock.lock();
-      writing = false;
-      if (thrown)
-        error = thrown;
-      else if (!written)
-        failed = slot.frame;
-      first = (first + 1) % kSlots;
-      --waiting;
-      // After a failure nothing more is written: the frames still waiting are dropped.
-      if (Stopped()) waiting = 0;
-      changed.notify_all();
-    }
-  }
-
-  IAviServices& services;
-  TAviStream* const stream;
-  const uint32_t imageSize;
-  std::mutex mutex;
-  std::condition_variable changed;
-  TSlot held[kSlots];
-  int first = 0;    // the slot the writer takes next
-  int waiting = 0;  // frames handed over and not yet written, from first on
-  bool writing = false;
-  int failed = -1;  // the frame whose write failed
-  std::exception_ptr error;
-  bool ending = false;
-  std::thread thread;  // last: starts once the rest is made
-};
 
 TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialogs& dialogs, TAviResources& r) {
   // Shows the failing step's message with the file's name and the reason.
@@ -190,16 +83,26 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
   if (services.StreamSetFormat(r.compressedStream, 1, r.header.data(), int32_t(sizes.headerSize)) != 0)
     return fail(kAviFormatFailed);
 
+  // Each frame is turned into the stream's rows as it leaves the viewport (the 24-bit
+  // conversion costs what a plain copy does), then encoded and written on the queue's
+  // thread while the next ones are composed.
   int failed = -1;
   {
-    TFrameWriter writer(services, r.compressedStream, sizes.imageSize);
+    TFrameQueue writer([&](int n, const std::vector<uint8_t>& rows) {
+      return services.StreamWrite(r.compressedStream, n, 1, rows.data(), int32_t(sizes.imageSize), kAviKeyFrame) == 0;
+    });
     int composed = -1;
     for (int n = 0; n <= job.lastFrame; ++n) {
       job.composeFrame(composed = n);
-      if (!writer.Hand(n, frame, r.header.data())) break;
+      const bool handed = writer.Hand(n, [&](std::vector<uint8_t>& rows) {
+        rows.resize(sizes.imageSize);
+        FillDib24(frame, r.header.data(), rows.data());
+      });
+      if (!handed) break;
     }
     failed = writer.Finish();
-    // The next frame may be composed already: the window goes back to the one that failed.
+    if (failed >= 0 && writer.Error()) std::rethrow_exception(writer.Error());
+    // A later frame may be composed already: the window goes back to the one that failed.
     if (failed >= 0 && composed != failed) job.composeFrame(failed);
   }
   if (failed >= 0) return fail(kAviCreateFailed);

@@ -77,9 +77,7 @@ void FillDib24(const QImage& image, uint8_t* header, uint8_t* pixels) {
   }
 }
 
-void WriteBmp24(const QImage& image, const QString& path) {
-  // One buffer for every file of a sequence: no allocation and no page faults per frame.
-  thread_local std::vector<uint8_t> file;
+void FillBmp24File(const QImage& image, std::vector<uint8_t>& file) {
   const TDibSizes sizes = MeasureDib24(image);
   const uint32_t offset = kBmpFileHeaderSize + sizes.headerSize;
   file.resize(offset + size_t(sizes.imageSize));
@@ -90,6 +88,12 @@ void WriteBmp24(const QImage& image, const QString& path) {
   PutU16(&file[8], 0);
   PutU32(&file[10], offset);
   FillDib24(image, file.data() + kBmpFileHeaderSize, file.data() + offset);
+}
+
+void WriteBmp24(const QImage& image, const QString& path) {
+  // One buffer for every file of a sequence: no allocation and no page faults per frame.
+  thread_local std::vector<uint8_t> file;
+  FillBmp24File(image, file);
   WriteFileReplacing(path, file.data(), file.size());
 }
 
