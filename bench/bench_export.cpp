@@ -142,7 +142,7 @@ private:
   QString encoder;
 };
 
-// Our AVI layer alone writing the film's frames; frames per second, 0 when it failed.
+// Our AVI layer alone writing the film's frames; seconds, 0 when it failed.
 double LayerAlone(const QString& encoder) {
   const TFilmFrames& film = FilmFrames();
   if (!film.frames) return 0;
@@ -169,11 +169,11 @@ double LayerAlone(const QString& encoder) {
   ReleaseAviResources(r, services);
   const double seconds = Seconds(start);
   QFile::remove(ScratchFile(QStringLiteral("layer.avi")));
-  return written ? (kLastFrame + 1) / seconds : 0;
+  return written ? seconds : 0;
 }
 
 // FFmpeg's command line, with its default threads, encoding the same frames with the same
-// settings (vflip turns the bottom-up rows over without a copy); frames per second.
+// settings (vflip turns the bottom-up rows over without a copy); seconds, 0 when it failed.
 double CommandLine(const QStringList& codecArguments) {
   const TFilmFrames& film = FilmFrames();
   if (!film.frames) return 0;
@@ -187,47 +187,52 @@ double CommandLine(const QStringList& codecArguments) {
   const bool ok = ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
   const double seconds = Seconds(start);
   QFile::remove(ScratchFile(QStringLiteral("ffmpeg.avi")));
-  return ok ? (kLastFrame + 1) / seconds : 0;
+  return ok ? seconds : 0;
 }
 
+// Each iteration times the three in turn, so that a machine shared with other work loads
+// them alike: the export through the window, our layer alone, the command line.
 void AviExport(benchmark::State& state, const QString& encoder, const QStringList& sameWithFfmpeg) {
   if (!FindOfferedEncoder(encoder)) {
     state.SkipWithError("encoder not in this FFmpeg");
     return;
   }
-  const double layer = LayerAlone(encoder);
-  const double commandLine = CommandLine(sameWithFfmpeg);
   const QString path = ScratchFile(QStringLiteral("ours.avi"));
-  double seconds = 0;
+  double ours = 0, layer = 0, commandLine = 0;
   for (auto _ : state) {
     QFile::remove(path);  // into a new file, as the references write
     const auto start = TClock::now();
     if (!Film().ExportAvi(encoder, path)) state.SkipWithError("export failed");
-    seconds += Seconds(start);
+    ours += Seconds(start);
+    state.PauseTiming();
+    const double alone = LayerAlone(encoder), ffmpeg = CommandLine(sameWithFfmpeg);
+    layer = alone > 0 && layer >= 0 ? layer + alone : -1;
+    commandLine = ffmpeg > 0 && commandLine >= 0 ? commandLine + ffmpeg : -1;
+    state.ResumeTiming();
   }
-  const double fps = (kLastFrame + 1) * double(state.iterations()) / seconds;
-  state.counters["frames_per_s"] = fps;
-  state.counters["layer_frames_per_s"] = layer;
-  state.counters["ffmpeg_frames_per_s"] = commandLine;
-  state.counters["ratio_layer"] = layer > 0 ? fps / layer : 0;
-  state.counters["ratio_ffmpeg"] = commandLine > 0 ? fps / commandLine : 0;
+  const double frames = (kLastFrame + 1) * double(state.iterations());
+  state.counters["frames_per_s"] = frames / ours;
+  state.counters["layer_frames_per_s"] = layer > 0 ? frames / layer : 0;
+  state.counters["ffmpeg_frames_per_s"] = commandLine > 0 ? frames / commandLine : 0;
+  state.counters["ratio_layer"] = layer > 0 ? layer / ours : 0;
+  state.counters["ratio_ffmpeg"] = commandLine > 0 ? commandLine / ours : 0;
   QFile::remove(path);
 }
 
 // The command line's settings are those ConfigureEncoder gives each encoder.
 BENCHMARK_CAPTURE(AviExport, Uncompressed, QStringLiteral("rawvideo"), {"-c:v", "rawvideo", "-pix_fmt", "bgr24"})
-    ->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(AviExport, MotionJpeg, QStringLiteral("mjpeg"), {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"})
-    ->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(AviExport, Ffv1, QStringLiteral("ffv1"),
                   {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-pix_fmt", "bgr0"})
-    ->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(AviExport, Mpeg4, QStringLiteral("mpeg4"),
                   {"-c:v", "mpeg4", "-q:v", "3", "-bf", "0", "-vtag", "XVID", "-pix_fmt", "yuv420p"})
-    ->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(AviExport, H264, QStringLiteral("libx264"),
                   {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-bf", "0", "-pix_fmt", "yuv420p"})
-    ->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A BMP sequence as the window writes it ("BmpS": compose, pump, copy, write), against
 // writing the same bytes from a ready buffer; both into new files.
@@ -246,31 +251,35 @@ void BM_BmpSequence(benchmark::State& state) {
   QFile oneFile(one);
   oneFile.open(QIODevice::ReadOnly);
   const QByteArray bytes = oneFile.readAll();
-  const auto plainStart = TClock::now();
-  for (int n = 1; n <= kLastFrame; ++n) {
-    QFile f(SequenceFrameName(base, n));
-    f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    f.write(bytes);
-  }
-  const double plain = kLastFrame / Seconds(plainStart);
 
-  double seconds = 0;
+  // Each iteration times both in turn, into new files: plain writes, then the window's.
+  double seconds = 0, plainSeconds = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    removeSequence();
+    const auto plainStart = TClock::now();
+    for (int n = 1; n <= kLastFrame; ++n) {
+      QFile f(SequenceFrameName(base, n));
+      f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+      f.write(bytes);
+    }
+    plainSeconds += Seconds(plainStart);
     removeSequence();
     film.dialogs.messages.clear();
     film.dialogs.saveAnswers.push_back(chosen);
+    state.ResumeTiming();
     const auto start = TClock::now();
     film.form.Suite->click();
     seconds += Seconds(start);
     if (film.dialogs.messages != QStringList{QStringLiteral("Suite BMP OK")}) state.SkipWithError("sequence failed");
   }
-  const double files = kLastFrame * double(state.iterations()) / seconds;
-  state.counters["files_per_s"] = files;
-  state.counters["plain_files_per_s"] = plain;
-  state.counters["ratio"] = files / plain;
+  const double files = kLastFrame * double(state.iterations());
+  state.counters["files_per_s"] = files / seconds;
+  state.counters["plain_files_per_s"] = files / plainSeconds;
+  state.counters["ratio"] = plainSeconds / seconds;
   QDir(dir).removeRecursively();
 }
-BENCHMARK(BM_BmpSequence)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BmpSequence)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // kB from /proc/self/status.
 double StatusKb(const char* field) {
