@@ -216,7 +216,6 @@ public:
     TForm1& form;
     bool calculitiWasEnabled;
   };
-  bool Working() const { return workDepth > 0; }
 
 private:
   // Long work: the layers holding the controls it disables.

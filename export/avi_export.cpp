@@ -44,20 +44,18 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
     dialogs.ShowMessage(AviFailureText(result, job.outputName));
     return result;
   };
-  auto fail = [&](const QString& message) {
-    const TAviExportResult result = report(message, services.LastError());
+  auto failWith = [&](const QString& message, const QString& reason) {
+    const TAviExportResult result = report(message, reason);
     ReleaseAviResources(r, services);
     return result;
   };
+  auto fail = [&](const QString& message) { return failWith(message, services.LastError()); };
 
   // The film goes to a temporary file, renamed over the target once whole: a failure
   // leaves an earlier film as it was.
   TFileReplacement output(job.outputName);
-  if (const int error = output.Create()) {
-    const TAviExportResult result = report(kAviCreateFailed, QStringLiteral("Création du fichier : ") + SystemErrorText(error));
-    ReleaseAviResources(r, services);
-    return result;
-  }
+  if (const int error = output.Create())
+    return failWith(kAviCreateFailed, QStringLiteral("Création du fichier : ") + SystemErrorText(error));
   if (services.FileOpen(r.file, output.Path()) != 0) return fail(kAviCreateFailed);
 
   const QImage& frame = job.viewport->Image();

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,8 @@ int TFileReplacement::Create() {
   const bool exists = ::stat(Native(target).constData(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return EISDIR;
   if (exists && !S_ISREG(existing.st_mode)) {
+    fd = ::open(Native(target).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
     path = target;
     return 0;
   }
@@ -37,11 +40,10 @@ int TFileReplacement::Create() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString candidate = stem + QString::number(QRandomGenerator::global()->generate(), 36);
     // 0666 less the umask, as for any new file; a replaced file keeps its own mode.
-    const int fd = ::open(Native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(Native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return errno;
     if (exists) (void)::fchmod(fd, existing.st_mode & 07777);
-    ::close(fd);
     path = candidate;
     temporary = true;
     return 0;
@@ -50,14 +52,19 @@ int TFileReplacement::Create() {
 }
 
 int TFileReplacement::Commit() {
-  if (!temporary) return path.isEmpty() ? ENOENT : 0;
-  const int result = ::rename(Native(path).constData(), Native(target).constData()) == 0 ? 0 : errno;
-  if (result == 0) temporary = false;
+  if (path.isEmpty()) return ENOENT;
+  int result = 0;
+  if (fd >= 0 && ::close(std::exchange(fd, -1)) != 0) result = errno;
+  if (result == 0 && temporary) {
+    if (::rename(Native(path).constData(), Native(target).constData()) != 0) result = errno;
+    else temporary = false;
+  }
   Discard();
   return result;
 }
 
 void TFileReplacement::Discard() {
+  if (fd >= 0) ::close(std::exchange(fd, -1));
   if (temporary) ::unlink(Native(path).constData());
   temporary = false;
 }
@@ -73,20 +80,13 @@ namespace {
 void WriteFileReplacing(const QString& target, const void* data, size_t size) {
   TFileReplacement file(target);
   if (const int error = file.Create()) ThrowWriteError(target, error);
-  const int fd = ::open(Native(file.Path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) ThrowWriteError(target, errno);
   const auto* bytes = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
+    const ssize_t written = ::write(file.Descriptor(), bytes, size);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      const int error = written < 0 ? errno : ENOSPC;
-      ::close(fd);
-      ThrowWriteError(target, error);
-    }
+    if (written <= 0) ThrowWriteError(target, written < 0 ? errno : ENOSPC);
     bytes += written;
     size -= size_t(written);
   }
-  if (::close(fd) != 0) ThrowWriteError(target, errno);
   if (const int error = file.Commit()) ThrowWriteError(target, error);
 }

@@ -12,15 +12,16 @@ public:
   TFileReplacement(const TFileReplacement&) = delete;
   TFileReplacement& operator=(const TFileReplacement&) = delete;
 
-  // Makes the (empty) file to write into; 0 or an errno value. A folder in the target's
-  // place is refused at once. A device or pipe (/dev/null, /dev/full) cannot be replaced:
-  // it is written in place.
+  // Makes the (empty) file to write into and opens it; 0 or an errno value. A folder in
+  // the target's place is refused at once. A device (/dev/null, /dev/full) cannot be
+  // replaced: it is written in place.
   int Create();
-  // The file to write into, once created.
+  // The file to write into, once created: by its name, or through the open descriptor.
   const QString& Path() const { return path; }
+  int Descriptor() const { return fd; }
   const QString& Target() const { return target; }
-  // Puts the written file in the target's place; 0 or an errno value. Either way nothing
-  // is left under the temporary name.
+  // Closes the descriptor and puts the written file in the target's place; 0 or an errno
+  // value (a failed close counts). Either way nothing is left under the temporary name.
   int Commit();
 
 private:
@@ -28,6 +29,7 @@ private:
 
   QString target;   // symbolic links resolved: the link stays, its file is replaced
   QString path;
+  int fd = -1;
   bool temporary = false;  // path is ours to remove
 };
 

@@ -2,9 +2,11 @@
 
 #include "model/errors.h"
 
+#include "export/replacement.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <array>
+#include <cerrno>
 
 namespace {
 
@@ -48,11 +50,12 @@ QByteArray EncodeWindows1252(const QString& text) {
 
 QStringList ReadTextLines(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  const auto refuse = [&path](const QString& reason) {
+    throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, reason));
+  };
+  if (!file.open(QIODevice::ReadOnly)) refuse(SystemErrorText(errno));
   const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  if (file.error() != QFileDevice::NoError) refuse(SystemErrorText(errno == 0 ? EIO : errno));
   QStringList lines;
   qsizetype start = 0;
   while (start < data.size()) {
@@ -69,7 +72,5 @@ QStringList ReadTextLines(const QString& path) {
 void WriteTextLines(const QString& path, const QStringList& lines) {
   QByteArray data;
   for (const QString& line : lines) data += EncodeWindows1252(line) + "\r\n";
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-    throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, file.errorString()));
+  WriteFileReplacing(path, data.constData(), size_t(data.size()));
 }

@@ -57,7 +57,7 @@ case "${1:-run}" in
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     seconds=${2:-60}
     for target in build-fuzz/fuzz_*; do
-      [ -x "$target" ] || continue
+      [ -f "$target" ] && [ -x "$target" ] || continue  # not the automoc folders
       name=$(basename "$target"); name=${name#fuzz_}
       work=$(mktemp -d)  # new inputs go here; the committed seeds stay as they are
       echo "== fuzz $name for ${seconds}s"

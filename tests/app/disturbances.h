@@ -46,6 +46,8 @@ public:
       if (!when()) return;
       timer.stop();
       wasEnabled = (form.*row.button)->isEnabled();
+      fermerEnabled = form.Button1->isEnabled();
+      stopEnabled = form.calculiti->isEnabled();
       (form.*row.button)->click();
       clicked = true;
     });
@@ -53,6 +55,8 @@ public:
   }
   bool clicked = false;
   bool wasEnabled = false;
+  // "Fermer" always works; the trace's stop button "calculiti" only during a trace.
+  bool fermerEnabled = false, stopEnabled = false;
 
 private:
   QTimer timer;

@@ -204,6 +204,8 @@ TEST_P(SequenceDisturbed, ClickDuringTheSequenceChangesNoFile) {
   form->Suite->click();
   ASSERT_TRUE(click.clicked);
   EXPECT_FALSE(click.wasEnabled);
+  EXPECT_TRUE(click.fermerEnabled);
+  EXPECT_FALSE(click.stopEnabled);
   EXPECT_EQ(dialogs.messages, QStringList{"Suite BMP OK"});
   const QStringList written = QDir(Path("derange")).entryList(QDir::Files | QDir::Hidden);
   EXPECT_EQ(written, (QStringList{"vol0001.bmp", "vol0002.bmp", "vol0003.bmp"}));

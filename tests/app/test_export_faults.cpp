@@ -2,6 +2,7 @@
 // disk that fills during the film, a failed write over an earlier file. Each shows its
 // failure and never the success message, leaves an earlier file as it was, and leaves no
 // partial file behind.
+#include "../core/file_size_limit.h"
 #include "export/codec_options.h"
 #include "map_files.h"
 #include "render/bmp_file.h"
@@ -10,10 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <functional>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/statvfs.h>
 
 namespace {
@@ -51,15 +50,7 @@ public:
   }
   void Run(const std::function<void()>& work) {
     if (mounted) return work();
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = rlim_t(limit);
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    work();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
+    WithFileSizeLimit(rlim_t(limit), work);
   }
   // Everything in the folder but the filler, hidden files included.
   QStringList Files() const {
@@ -93,7 +84,9 @@ struct TFault {
   // The room the disk has left, as a share of what the export needs (the film, the
   // picture, one file of the sequence); 0: the file is /dev/full.
   double room;
-  bool overEarlier;  // a whole earlier file of that name is there
+  // An earlier file of that name is there, a quarter of the new one's size: even once it
+  // is gone the new one does not fit, so a write that truncates it first loses it.
+  bool overEarlier;
 };
 void PrintTo(const TFault& row, std::ostream* os) { *os << row.name; }
 
@@ -110,7 +103,7 @@ protected:
     form->creerIC->click();
     form->TL->setValue(0);
   }
-  // Runs the row's export to target (a sequence's base name) and clears what it showed.
+  // Runs the row's export to target (for a sequence, its base name).
   void Export(const QString& target) {
     const TFault& row = GetParam();
     dialogs.saveAnswers.push_back(target);
@@ -137,14 +130,14 @@ protected:
 
 TEST_P(ExportFault, ShowsTheFailureAndKeepsWhatWasThere) {
   const TFault& row = GetParam();
-  // The same export where there is room: what it needs, and the earlier file.
+  // The same export where there is room: what it needs.
   const QString roomy = exeDir.filePath(FileName());
   Export(roomy);
   ASSERT_EQ(dialogs.errors, QStringList());
   ASSERT_EQ(dialogs.messages.size(), 1);
-  const QString whole = row.kind == TKind::Sequence ? roomy + "0001.bmp" : roomy;
-  const QByteArray earlier = Bytes(whole);
-  ASSERT_FALSE(earlier.isEmpty());
+  const qint64 need = QFileInfo(row.kind == TKind::Sequence ? roomy + "0001.bmp" : roomy).size();
+  ASSERT_GT(need, 0);
+  const QByteArray earlier = Bytes(roomy).left(int(need / 4));
   dialogs.messages.clear();
 
   TSmallDisk disk;
@@ -153,13 +146,20 @@ TEST_P(ExportFault, ShowsTheFailureAndKeepsWhatWasThere) {
     ASSERT_TRUE(QFile::link("/dev/full", target));
     Export(target);
   } else {
-    if (row.overEarlier) ASSERT_TRUE(QFile::copy(roomy, target));
+    if (row.overEarlier) {
+      QFile file(target);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_EQ(file.write(earlier), earlier.size());
+    }
     // Where the room is per file, a sequence's first file cannot fit.
     const double room = row.kind == TKind::Sequence && disk.RoomPerFile() ? 0.5 : row.room;
-    disk.LeaveRoom(qint64(room * double(earlier.size())));
+    disk.LeaveRoom(qint64(room * double(need)));
     disk.Run([&] { Export(target); });
   }
 
+  // However the export ended, the controls it held are back.
+  for (QPushButton* b : {form->Charger, form->calculiti, form->Button11, form->Suite, form->Button3})
+    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
   const QString success = row.kind == TKind::Sequence ? "Suite BMP OK" : "Fichier sauvé";
   EXPECT_FALSE(dialogs.messages.contains(success));
   if (row.kind == TKind::Film) {

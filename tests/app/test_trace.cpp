@@ -85,6 +85,7 @@ struct TraceTest : WindowTest {
     EXPECT_FALSE(project().TraceRequested);
     EXPECT_EQ(form->calculiti->text(), "Vialume");
     EXPECT_TRUE(form->Button9->isEnabled());
+    EXPECT_TRUE(form->Charger->isEnabled());  // the controls held during the trace are back
     EXPECT_EQ(dialogs.messages.value(dialogs.messages.size() - 1), kDone);
   }
 };
@@ -481,6 +482,8 @@ TEST_P(TraceDisturbed, ClickDuringTheTraceChangesNothing) {
   Trace({demo::kRouteStartX, demo::kRouteStartY});
   ASSERT_TRUE(click.clicked);
   EXPECT_FALSE(click.wasEnabled);
+  EXPECT_TRUE(click.fermerEnabled);
+  EXPECT_TRUE(click.stopEnabled);
   EXPECT_TRUE(Points() == undisturbed) << Points().size() << " points";
   EXPECT_EQ(dialogs.openAnswers.size(), 1u);  // no dialog opened
   EXPECT_EQ(dialogs.saveAnswers.size(), 1u);
