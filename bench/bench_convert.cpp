@@ -1,5 +1,5 @@
 // The frame conversions of the exports against their floor, a plain copy of the bytes:
-// the composed 32-bit frame to bottom-up 24-bit rows, and those rows to full-range 4:2:0.
+// the composed 32-bit frame to bottom-up 24-bit rows, and those rows to 4:2:0.
 #include "export/bmp_export.h"
 #include "export/colour_convert.h"
 #include "render/surface.h"
@@ -42,7 +42,7 @@ void BM_FillDib24(benchmark::State& state) {
 }
 BENCHMARK(BM_FillDib24)->Unit(benchmark::kMicrosecond);
 
-void BM_Dib24ToFullRange420(benchmark::State& state) {
+void BM_Dib24ToYuv420(benchmark::State& state) {
   const QImage frame = Frame();
   const TDibSizes sizes = MeasureDib24(frame);
   std::vector<uint8_t> header(sizes.headerSize), pixels(sizes.imageSize);
@@ -52,11 +52,11 @@ void BM_Dib24ToFullRange420(benchmark::State& state) {
   const uint32_t rowSize = DibRowSize(w);
   for (auto _ : state) {
     // Bottom-up rows read from the top down: the last stored row first, a negative stride.
-    Bgr24ToFullRange420(pixels.data() + size_t(rowSize) * (h - 1), -ptrdiff_t(rowSize), w, h, {y.data(), w},
+    Bgr24ToYuv420(TYuvRange::full, pixels.data() + size_t(rowSize) * (h - 1), -ptrdiff_t(rowSize), w, h, {y.data(), w},
                         {u.data(), w / 2}, {v.data(), w / 2});
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_Dib24ToFullRange420)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dib24ToYuv420)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -23,6 +23,7 @@ extern "C" {
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -122,7 +123,8 @@ public:
   TVideoTrack track;
   std::unique_ptr<AVCodecContext, TCodecDeleter> encoder;
   bool converted = false;  // the encoder takes a picture of its own format, not the rows
-  std::unique_ptr<SwsContext, TScalerDeleter> scaler;  // none for BGR24 and for full-range 4:2:0
+  std::optional<TYuvRange> ownConversion;  // 4:2:0 has a conversion of our own
+  std::unique_ptr<SwsContext, TScalerDeleter> scaler;  // the other formats but BGR24
   std::unique_ptr<AVBufferPool, TPoolDeleter> pictures;  // what the scaler writes into
   std::unique_ptr<AVFrame, TFrameDeleter> source = std::unique_ptr<AVFrame, TFrameDeleter>(av_frame_alloc());
   std::unique_ptr<AVFrame, TFrameDeleter> picture = std::unique_ptr<AVFrame, TFrameDeleter>(av_frame_alloc());
@@ -248,9 +250,9 @@ int TFfmpegAviServices::StreamSetFormat(TAviStream* s, int /*position: one forma
 
   AVCodecContext* encoder = stream->encoder.get();
   stream->converted = encoder->pix_fmt != AV_PIX_FMT_BGR24;
-  // Full-range 4:2:0 (Motion JPEG) has a conversion of our own: swscale's full-range path
-  // costs several times its limited-range one.
-  if (stream->converted && encoder->pix_fmt != AV_PIX_FMT_YUVJ420P) {
+  if (encoder->pix_fmt == AV_PIX_FMT_YUVJ420P) stream->ownConversion = TYuvRange::full;
+  if (encoder->pix_fmt == AV_PIX_FMT_YUV420P) stream->ownConversion = TYuvRange::video;
+  if (stream->converted && !stream->ownConversion) {
     // Threaded: a single-threaded BGR24 -> YUV conversion costs as much as the encoding.
     SwsContext* scaler = sws_alloc_context();
     stream->scaler.reset(scaler);
@@ -350,10 +352,10 @@ int Convert(TCompressedAviStream& stream) {
   // MPEG-video encoders take a fixed quality from each picture, not from the context.
   picture->quality = stream.encoder->global_quality;
   const AVFrame* source = stream.source.get();
-  if (!stream.scaler) {
-    Bgr24ToFullRange420(source->data[0], source->linesize[0], picture->width, picture->height,
-                        {picture->data[0], picture->linesize[0]}, {picture->data[1], picture->linesize[1]},
-                        {picture->data[2], picture->linesize[2]});
+  if (stream.ownConversion) {
+    Bgr24ToYuv420(*stream.ownConversion, source->data[0], source->linesize[0], picture->width, picture->height,
+                  {picture->data[0], picture->linesize[0]}, {picture->data[1], picture->linesize[1]},
+                  {picture->data[2], picture->linesize[2]});
     return 0;
   }
   return sws_scale_frame(stream.scaler.get(), picture, source);

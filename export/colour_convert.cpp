@@ -9,36 +9,47 @@
 
 namespace {
 
-// BT.601 with 15 fractional bits (16-bit lanes for the vector code); each row of
-// coefficients sums to 32768 or to 0, so white gives Y 255 and every grey Cb = Cr = 128.
-constexpr int kYr = 9798, kYg = 19235, kYb = 3735;
-constexpr int kCbR = -5529, kCbG = -10855, kCbB = 16384;
-constexpr int kCrR = 16384, kCrG = -13720, kCrB = -2664;
-constexpr int kHalf = 1 << 14;
+// BT.601 with 15 fractional bits (16-bit lanes for the vector code). Full range: the luma
+// row sums to 32768, so white gives Y 255; video range: 219/255 of it, from 16. The chroma
+// rows sum to 0, so every grey gives Cb = Cr = 128.
+struct TCoefficients {
+  int yr, yg, yb, yOffset;
+  int cbR, cbG, cbB;
+  int crR, crG, crB;
+};
+constexpr TCoefficients kFull{9798, 19235, 3735, 0, -5529, -10855, 16384, 16384, -13720, -2664};
+constexpr TCoefficients kVideo{8414, 16519, 3208, 16, -4857, -9535, 14392, 14392, -12052, -2340};
+
+constexpr int kLumaShift = 15;
 // Chroma comes from the sums of four pixels: two more fractional bits, and 128 added.
 constexpr int kChromaShift = 17;
 constexpr int kChromaOffset = (128 << kChromaShift) + (1 << (kChromaShift - 1));
 
-inline uint8_t Luma(const uint8_t* bgr) { return uint8_t((kYr * bgr[2] + kYg * bgr[1] + kYb * bgr[0] + kHalf) >> 15); }
+constexpr int LumaOffset(const TCoefficients& c) { return (c.yOffset << kLumaShift) + (1 << (kLumaShift - 1)); }
+
+inline uint8_t Luma(const TCoefficients& c, const uint8_t* bgr) {
+  return uint8_t((c.yr * bgr[2] + c.yg * bgr[1] + c.yb * bgr[0] + LumaOffset(c)) >> kLumaShift);
+}
 
 inline uint8_t Chroma(int cr, int cg, int cb, int r4, int g4, int b4) {
   return uint8_t(std::clamp((cr * r4 + cg * g4 + cb * b4 + kChromaOffset) >> kChromaShift, 0, 255));
 }
 
 // Pixels from..width of one row's luma.
-void LumaRow(const uint8_t* in, uint8_t* out, int from, int width) {
-  for (int x = from; x < width; ++x) out[x] = Luma(in + 3 * x);
+void LumaRow(const TCoefficients& c, const uint8_t* in, uint8_t* out, int from, int width) {
+  for (int x = from; x < width; ++x) out[x] = Luma(c, in + 3 * x);
 }
 
 // Chroma samples of the 2 x 2 blocks from pixel from (even) on.
-void ChromaRows(const uint8_t* top, const uint8_t* bottom, uint8_t* u, uint8_t* v, int from, int width) {
+void ChromaRows(const TCoefficients& c, const uint8_t* top, const uint8_t* bottom, uint8_t* u, uint8_t* v, int from,
+                int width) {
   for (int x = from; x < width; x += 2) {
     const int left = 3 * x, right = 3 * std::min(x + 1, width - 1);
     const int b4 = top[left] + top[right] + bottom[left] + bottom[right];
     const int g4 = top[left + 1] + top[right + 1] + bottom[left + 1] + bottom[right + 1];
     const int r4 = top[left + 2] + top[right + 2] + bottom[left + 2] + bottom[right + 2];
-    u[x / 2] = Chroma(kCbR, kCbG, kCbB, r4, g4, b4);
-    v[x / 2] = Chroma(kCrR, kCrG, kCrB, r4, g4, b4);
+    u[x / 2] = Chroma(c.cbR, c.cbG, c.cbB, r4, g4, b4);
+    v[x / 2] = Chroma(c.crR, c.crG, c.crB, r4, g4, b4);
   }
 }
 
@@ -54,15 +65,16 @@ __attribute__((target("ssse3"))) inline void Unpack4(const uint8_t* in, __m128i&
 
 // The same arithmetic as Luma and Chroma, four pixels at a time; returns where the scalar
 // code takes over (16 bytes are read for 12, so the last pixels of a row are left to it).
-__attribute__((target("ssse3"))) int LumaRowVector(const uint8_t* in, uint8_t* out, int width) {
-  const __m128i coefficients = _mm_setr_epi16(kYb, kYg, kYr, 0, kYb, kYg, kYr, 0);
-  const __m128i half = _mm_set1_epi32(kHalf);
+__attribute__((target("ssse3"))) int LumaRowVector(const TCoefficients& c, const uint8_t* in, uint8_t* out, int width) {
+  const __m128i coefficients = _mm_setr_epi16(short(c.yb), short(c.yg), short(c.yr), 0, short(c.yb), short(c.yg),
+                                              short(c.yr), 0);
+  const __m128i offset = _mm_set1_epi32(LumaOffset(c));
   int x = 0;
   for (; x + 6 <= width; x += 4) {
     __m128i lo, hi;
     Unpack4(in + 3 * x, lo, hi);
     __m128i y = _mm_hadd_epi32(_mm_madd_epi16(lo, coefficients), _mm_madd_epi16(hi, coefficients));
-    y = _mm_srai_epi32(_mm_add_epi32(y, half), 15);
+    y = _mm_srai_epi32(_mm_add_epi32(y, offset), kLumaShift);
     y = _mm_packus_epi16(_mm_packs_epi32(y, y), y);
     const int four = _mm_cvtsi128_si32(y);
     std::copy_n(reinterpret_cast<const uint8_t*>(&four), 4, out + x);
@@ -77,10 +89,12 @@ __attribute__((target("ssse3"))) __m128i PairSums(const uint8_t* in) {
   return _mm_unpacklo_epi64(_mm_add_epi16(lo, _mm_srli_si128(lo, 8)), _mm_add_epi16(hi, _mm_srli_si128(hi, 8)));
 }
 
-__attribute__((target("ssse3"))) int ChromaRowsVector(const uint8_t* top, const uint8_t* bottom, uint8_t* u,
-                                                       uint8_t* v, int width) {
-  const __m128i toCb = _mm_setr_epi16(kCbB, kCbG, kCbR, 0, kCbB, kCbG, kCbR, 0);
-  const __m128i toCr = _mm_setr_epi16(kCrB, kCrG, kCrR, 0, kCrB, kCrG, kCrR, 0);
+__attribute__((target("ssse3"))) int ChromaRowsVector(const TCoefficients& c, const uint8_t* top,
+                                                       const uint8_t* bottom, uint8_t* u, uint8_t* v, int width) {
+  const __m128i toCb = _mm_setr_epi16(short(c.cbB), short(c.cbG), short(c.cbR), 0, short(c.cbB), short(c.cbG),
+                                      short(c.cbR), 0);
+  const __m128i toCr = _mm_setr_epi16(short(c.crB), short(c.crG), short(c.crR), 0, short(c.crB), short(c.crG),
+                                      short(c.crR), 0);
   const __m128i offset = _mm_set1_epi32(kChromaOffset);
   int x = 0;
   for (; x + 6 <= width; x += 4) {
@@ -107,20 +121,22 @@ bool HasSsse3() {
 
 }  // namespace
 
-void Bgr24ToFullRange420(const uint8_t* rows, ptrdiff_t stride, int width, int height, TPlane y, TPlane cb, TPlane cr) {
+void Bgr24ToYuv420(TYuvRange range, const uint8_t* rows, ptrdiff_t stride, int width, int height, TPlane y, TPlane cb,
+                   TPlane cr) {
+  const TCoefficients& c = range == TYuvRange::full ? kFull : kVideo;
 #ifdef VIALU_X86
-  const bool vector = HasSsse3();
+  const bool simd = HasSsse3();
 #else
-  const bool vector = false;
+  const bool simd = false;
 #endif
   for (int row = 0; row < height; ++row) {
     const uint8_t* in = rows + stride * row;
     uint8_t* out = y.data + y.stride * row;
     int from = 0;
 #ifdef VIALU_X86
-    if (vector) from = LumaRowVector(in, out, width);
+    if (simd) from = LumaRowVector(c, in, out, width);
 #endif
-    LumaRow(in, out, from, width);
+    LumaRow(c, in, out, from, width);
   }
   for (int row = 0; row < height; row += 2) {
     const uint8_t* top = rows + stride * row;
@@ -129,8 +145,8 @@ void Bgr24ToFullRange420(const uint8_t* rows, ptrdiff_t stride, int width, int h
     uint8_t* v = cr.data + cr.stride * (row / 2);
     int from = 0;
 #ifdef VIALU_X86
-    if (vector) from = ChromaRowsVector(top, bottom, u, v, width);
+    if (simd) from = ChromaRowsVector(c, top, bottom, u, v, width);
 #endif
-    ChromaRows(top, bottom, u, v, from, width);
+    ChromaRows(c, top, bottom, u, v, from, width);
   }
 }

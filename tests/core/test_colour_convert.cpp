@@ -1,6 +1,6 @@
-// The full-range 4:2:0 conversion of the Motion JPEG export: JPEG's values for known
-// colours at every width the vector code and the row ends meet, the 2 x 2 chroma blocks,
-// and rows given bottom-up.
+// The 4:2:0 conversions of the exports: BT.601's values in full range (Motion JPEG) and in
+// video range (MPEG-4, H.264) for known colours at every width the vector code and the
+// row ends meet, the 2 x 2 chroma blocks, and rows given bottom-up.
 #include "export/colour_convert.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +31,11 @@ struct TPicture {
     for (int row = 0; row < height; ++row)
       for (int x = 0; x < width; ++x) Set(x, row, r, g, b);
   }
-  void Convert(bool bottomUp = false) {
+  void Convert(bool bottomUp = false, TYuvRange range = TYuvRange::full) {
     const ptrdiff_t stride = ptrdiff_t(width) * 3;
     const uint8_t* first = bottomUp ? bgr.data() + stride * (height - 1) : bgr.data();
     const int chromaWidth = (width + 1) / 2;
-    Bgr24ToFullRange420(first, bottomUp ? -stride : stride, width, height, {y.data(), width},
+    Bgr24ToYuv420(range, first, bottomUp ? -stride : stride, width, height, {y.data(), width},
                         {cb.data(), chromaWidth}, {cr.data(), chromaWidth});
   }
   int Y(int x, int row) const { return y[size_t(row) * width + x]; }
@@ -47,13 +47,14 @@ struct TPicture {
 
 struct TColourRow {
   const char* name;
+  TYuvRange range;
   int r, g, b;
-  TYcc expected;  // JPEG's full-range BT.601, rounded, Cb and Cr kept within 0..255
+  TYcc expected;  // BT.601 in that range, rounded, kept within 0..255
 };
 
-class FullRangeColours : public ::testing::TestWithParam<TColourRow> {};
+class Yuv420Colours : public ::testing::TestWithParam<TColourRow> {};
 
-TEST_P(FullRangeColours, EveryPixelAndBlockAtEveryWidth) {
+TEST_P(Yuv420Colours, EveryPixelAndBlockAtEveryWidth) {
   const TColourRow& c = GetParam();
   // Widths the vector code covers whole, ends on a scalar tail, or never reaches; odd
   // widths and heights have blocks of one column or one row.
@@ -62,7 +63,7 @@ TEST_P(FullRangeColours, EveryPixelAndBlockAtEveryWidth) {
       SCOPED_TRACE(testing::Message() << width << " x " << height);
       TPicture picture(width, height);
       picture.Fill(c.r, c.g, c.b);
-      picture.Convert();
+      picture.Convert(/*bottomUp=*/false, c.range);
       for (int row = 0; row < height; ++row)
         for (int x = 0; x < width; ++x) ASSERT_EQ(picture.Y(x, row), c.expected.y) << x << ", " << row;
       for (int crow = 0; crow < (height + 1) / 2; ++crow)
@@ -75,17 +76,24 @@ TEST_P(FullRangeColours, EveryPixelAndBlockAtEveryWidth) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, FullRangeColours,
-                         ::testing::Values(TColourRow{"White", 255, 255, 255, {255, 128, 128}},
-                                           TColourRow{"Black", 0, 0, 0, {0, 128, 128}},
-                                           TColourRow{"Grey", 128, 128, 128, {128, 128, 128}},
-                                           TColourRow{"Red", 255, 0, 0, {76, 85, 255}},
-                                           TColourRow{"Green", 0, 255, 0, {150, 44, 21}},
-                                           TColourRow{"Blue", 0, 0, 255, {29, 255, 107}},
-                                           TColourRow{"Orange", 255, 128, 0, {151, 43, 202}}),
+constexpr TYuvRange kFull = TYuvRange::full, kVideo = TYuvRange::video;
+INSTANTIATE_TEST_SUITE_P(Colours, Yuv420Colours,
+                         ::testing::Values(TColourRow{"FullWhite", kFull, 255, 255, 255, {255, 128, 128}},
+                                           TColourRow{"FullBlack", kFull, 0, 0, 0, {0, 128, 128}},
+                                           TColourRow{"FullGrey", kFull, 128, 128, 128, {128, 128, 128}},
+                                           TColourRow{"FullRed", kFull, 255, 0, 0, {76, 85, 255}},
+                                           TColourRow{"FullGreen", kFull, 0, 255, 0, {150, 44, 21}},
+                                           TColourRow{"FullBlue", kFull, 0, 0, 255, {29, 255, 107}},
+                                           TColourRow{"FullOrange", kFull, 255, 128, 0, {151, 43, 202}},
+                                           TColourRow{"VideoWhite", kVideo, 255, 255, 255, {235, 128, 128}},
+                                           TColourRow{"VideoBlack", kVideo, 0, 0, 0, {16, 128, 128}},
+                                           TColourRow{"VideoGrey", kVideo, 128, 128, 128, {126, 128, 128}},
+                                           TColourRow{"VideoRed", kVideo, 255, 0, 0, {81, 90, 240}},
+                                           TColourRow{"VideoGreen", kVideo, 0, 255, 0, {145, 54, 34}},
+                                           TColourRow{"VideoBlue", kVideo, 0, 0, 255, {41, 240, 110}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FullRangeConversion, ChromaIsTheAverageOfEachBlock) {
+TEST(Yuv420Conversion, ChromaIsTheAverageOfEachBlock) {
   // Columns alternate white and black: every block averages to grey, the luma stays sharp.
   TPicture picture(16, 4);
   for (int row = 0; row < 4; ++row)
@@ -107,7 +115,7 @@ TEST(FullRangeConversion, ChromaIsTheAverageOfEachBlock) {
   }
 }
 
-TEST(FullRangeConversion, BottomUpRowsComeOutTopDown) {
+TEST(Yuv420Conversion, BottomUpRowsComeOutTopDown) {
   // Stored bottom row first, as the export's frames are: the stored first row, red, is
   // the picture's bottom row.
   TPicture picture(10, 4);
