@@ -19,15 +19,20 @@
 
 namespace {
 
-// The window's dialogs as the AVI export asks for them.
+// The window's dialogs as the AVI export asks for them. A message ends the slow repaints
+// first, so the controls show the frame it speaks of.
 class TAviDialogs : public IAviDialogs {
 public:
-  explicit TAviDialogs(IDialogs& d) : dialogs(d) {}
+  TAviDialogs(IDialogs& d, TSlowRepaints& slow) : dialogs(d), slowControls(slow) {}
   bool PickCodec(TCodecOptions& options, int flags) override { return dialogs.PickCodec(options, flags); }
-  void ShowMessage(const QString& text) override { dialogs.ShowMessage(text); }
+  void ShowMessage(const QString& text) override {
+    slowControls.End();
+    dialogs.ShowMessage(text);
+  }
 
 private:
   IDialogs& dialogs;
+  TSlowRepaints& slowControls;
 };
 
 }  // namespace
@@ -84,11 +89,12 @@ void TForm1::SuiteClick() {
   const QString base = SequenceBaseName(*path);
   if (base.isEmpty()) return;
   const TLongWork work(*this, false);
-  TSlowRepaints slowControls(FrameControls());
   const int last = TL->maximum();
   int failed = -1;
   std::exception_ptr error;
   {
+    // Ends before a message shows: the controls show the last frame by then.
+    TSlowRepaints slowControls(FrameControls());
     // Each file is written on the queue's thread while the next frames are composed.
     TFrameQueue files([&base](int n, const std::vector<uint8_t>& bytes) {
       WriteFileReplacing(SequenceFrameName(base, n), bytes.data(), bytes.size());
@@ -132,7 +138,8 @@ void TForm1::Button11Click() {
     ComposeFilmFrame(n);
     slowControls.Frame();
   };
-  TAviDialogs aviDialogs(dialogs);
-  if (ExportAvi(job, *aviServices, aviDialogs).saved)
-    ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
+  TAviDialogs aviDialogs(dialogs, slowControls);
+  const bool saved = ExportAvi(job, *aviServices, aviDialogs).saved;
+  slowControls.End();
+  if (saved) ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
 }

@@ -82,13 +82,17 @@ TSlowRepaints::TSlowRepaints(std::vector<QWidget*> widgets) {
   sinceRepaint.start();
 }
 
-TSlowRepaints::~TSlowRepaints() {
+TSlowRepaints::~TSlowRepaints() { End(); }
+
+void TSlowRepaints::End() {
+  if (ended) return;
+  ended = true;
   for (QWidget* w : controls)
     if (w) w->setUpdatesEnabled(true);  // which schedules their repaint
 }
 
 void TSlowRepaints::Frame() {
-  if (sinceRepaint.elapsed() < kIntervalMs) return;
+  if (ended || sinceRepaint.elapsed() < kIntervalMs) return;
   sinceRepaint.restart();
   Repaint();
 }

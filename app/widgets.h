@@ -81,6 +81,9 @@ public:
   TSlowRepaints& operator=(const TSlowRepaints&) = delete;
   // At each frame: repaints the controls when their pace is due.
   void Frame();
+  // Gives the controls their own pace back (they repaint with their last state); the
+  // frames after it change nothing. The destructor does it too.
+  void End();
 
 private:
   void Repaint();
@@ -88,6 +91,7 @@ private:
   static constexpr int kIntervalMs = 250;
   std::vector<QPointer<QWidget>> controls;
   QElapsedTimer sinceRepaint;
+  bool ended = false;
 };
 
 // A read-only edit with no text whose background is the colour it carries.
