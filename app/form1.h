@@ -159,6 +159,8 @@ public:
   // Sets the scroll through the scroll bars, which clamp it to their ranges, and redraws
   // when it moved; true then.
   bool SetScroll(int x, int y);
+  // The same without the redraw, for whoever draws the frame itself; true when it moved.
+  bool MoveScroll(int x, int y);
 
   // Map and display pictures; panning; the end-cap.
   void ChargerClick();
@@ -325,6 +327,9 @@ private:
   std::optional<QString> AskExportPath();
   // Sets the timeline to frame n, scrolls to its camera and draws it.
   void ComposeFilmFrame(int n);
+  // The controls a film's frame changes besides the viewport: the timeline, the time
+  // field, the scroll bars, the key-frame list and buttons.
+  std::vector<QWidget*> FrameControls();
 
   IDialogs& dialogs;
   QString image1Source;  // the file the map surface holds

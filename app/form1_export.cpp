@@ -4,25 +4,35 @@
 
 #include "export/avi_export.h"
 #include "export/bmp_export.h"
+#include "export/frame_queue.h"
+#include "export/replacement.h"
 #include "render/composer.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <cstring>
+#include <exception>
 
 namespace {
 
-// The window's dialogs as the AVI export asks for them.
+// The window's dialogs as the AVI export asks for them. A message ends the slow repaints
+// first, so the controls show the frame it speaks of.
 class TAviDialogs : public IAviDialogs {
 public:
-  explicit TAviDialogs(IDialogs& d) : dialogs(d) {}
+  TAviDialogs(IDialogs& d, TSlowRepaints& slow) : dialogs(d), slowControls(slow) {}
   bool PickCodec(TCodecOptions& options, int flags) override { return dialogs.PickCodec(options, flags); }
-  void ShowMessage(const QString& text) override { dialogs.ShowMessage(text); }
+  void ShowMessage(const QString& text) override {
+    slowControls.End();
+    dialogs.ShowMessage(text);
+  }
 
 private:
   IDialogs& dialogs;
+  TSlowRepaints& slowControls;
 };
 
 }  // namespace
@@ -48,11 +58,16 @@ std::optional<QString> TForm1::AskExportPath() {
 }
 
 void TForm1::ComposeFilmFrame(int n) {
+  // A timeline that moves draws the frame (TLChange); then only a scroll that still moves
+  // or a timeline already at n leaves it to draw: each frame is composed once.
+  const bool timelineMoves = TL->value() != n;
   TL->setValue(n);
   const int p = TL->value();
-  SetScroll(project.Frames.FX[p], project.Frames.FY[p]);
-  RenderFrame(project, surfaces, project.Frames.FP[p]);
+  if (!SetScroll(project.Frames.FX[p], project.Frames.FY[p]) && !timelineMoves)
+    RenderFrame(project, surfaces, project.Frames.FP[p]);
 }
+
+std::vector<QWidget*> TForm1::FrameControls() { return {TL, Wtl, Ascl, Asch, Icle, creerIC, SupIC}; }
 
 void TForm1::Button3Click() {
   if (!MapLoaded()) return;
@@ -75,12 +90,30 @@ void TForm1::SuiteClick() {
   if (base.isEmpty()) return;
   const TLongWork work(*this, false);
   const int last = TL->maximum();
-  for (int n = 1; n <= last; ++n) {
-    ComposeFilmFrame(n);
-    ProcessMessages();
-    CopyViewportToExportBitmap();
-    WriteBmp24(Image2, SequenceFrameName(base, n));
+  int failed = -1;
+  std::exception_ptr error;
+  {
+    // Ends before a message shows: the controls show the last frame by then.
+    TSlowRepaints slowControls(FrameControls());
+    // Each file is written on the queue's thread while the next frames are composed.
+    TFrameQueue files([&base](int n, const std::vector<uint8_t>& bytes) {
+      WriteFileReplacing(SequenceFrameName(base, n), bytes.data(), bytes.size());
+      return true;
+    });
+    int composed = -1;
+    for (int n = 1; n <= last; ++n) {
+      ComposeFilmFrame(composed = n);
+      slowControls.Frame();
+      ProcessMessages();
+      CopyViewportToExportBitmap();
+      if (!files.Hand(n, [this](std::vector<uint8_t>& bytes) { FillBmp24File(Image2, bytes); })) break;
+    }
+    failed = files.Finish();
+    error = files.Error();
+    // A later frame may be composed already: the window goes back to the file that failed.
+    if (failed >= 0 && composed != failed) ComposeFilmFrame(failed);
   }
+  if (error) std::rethrow_exception(error);
   ShowText(QStringLiteral("Suite BMP OK"), project.Texts[54]);
 }
 
@@ -100,8 +133,13 @@ void TForm1::Button11Click() {
   job.rate = AviRateForCipsIndex(Cips->currentIndex());
   job.lastFrame = TL->maximum();
   job.viewport = &surfaces.fond;
-  job.composeFrame = [this](int n) { ComposeFilmFrame(n); };
-  TAviDialogs aviDialogs(dialogs);
-  if (ExportAvi(job, *aviServices, aviDialogs).saved)
-    ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
+  TSlowRepaints slowControls(FrameControls());
+  job.composeFrame = [this, &slowControls](int n) {
+    ComposeFilmFrame(n);
+    slowControls.Frame();
+  };
+  TAviDialogs aviDialogs(dialogs, slowControls);
+  const bool saved = ExportAvi(job, *aviServices, aviDialogs).saved;
+  slowControls.End();
+  if (saved) ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
 }

@@ -110,9 +110,7 @@ void TForm1::suivreICClick() {
   if (!SetScroll(project.Frames.FX[p], project.Frames.FY[p])) Redraw();
 }
 
-bool TForm1::SetScroll(int x, int y) {
-  // Both bars move first, then one redraw does what their change handlers would do: a
-  // redraw per bar would flash the viewport at the new x with the old y.
+bool TForm1::MoveScroll(int x, int y) {
   const int oldX = Ascl->value(), oldY = Asch->value();
   {
     const QSignalBlocker blockX(Ascl), blockY(Asch);
@@ -122,6 +120,13 @@ bool TForm1::SetScroll(int x, int y) {
   if (Ascl->value() == oldX && Asch->value() == oldY) return false;
   project.ScrollX = Ascl->value();
   project.ScrollY = Asch->value();
+  return true;
+}
+
+bool TForm1::SetScroll(int x, int y) {
+  // Both bars move first, then one redraw does what their change handlers would do: a
+  // redraw per bar would flash the viewport at the new x with the old y.
+  if (!MoveScroll(x, y)) return false;
   Redraw();
   return true;
 }

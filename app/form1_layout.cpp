@@ -88,7 +88,7 @@ QPlainTextEdit* Memo(QWidget* parent, const char* name, int x, int y, int w, int
 QSlider* TrackBar(QWidget* parent, const char* name, int x, int y, int w, int h,
                   Qt::Orientation orientation, int minimum, int maximum, int position,
                   bool ticksAbove = false, int pageStep = 2) {
-  auto* s = Place(new QSlider(orientation, parent), name, x, y, w, h);
+  auto* s = Place(new TTrackBar(orientation, parent), name, x, y, w, h);
   s->setRange(minimum, maximum);
   s->setValue(position);
   s->setSingleStep(1);

@@ -19,12 +19,14 @@ const QString kBaseImagePlease = QStringLiteral("Avec l'image de base SVP");
 const QString kStopHint = QStringLiteral("\nPour stopper cliquer sur COULEUR? ou STOP CALCUL (c'est le même bouton)");
 const QString kRouteFull = QStringLiteral("Itinéraire complet : %1 points au maximum").arg(kRouteCapacity);
 
-// The walk runs in the window exactly as for a user: scrolling through the bars (whose
-// handlers redraw) and processing the window's messages once per queue element.
+// The walk runs in the window exactly as for a user: scrolling through the bars and
+// processing the window's messages once per queue element. The walk draws each scroll
+// step's whole route itself: a redraw by the bars at the timeline's progress first would
+// be presented with the route cut short, and cost a second render.
 class TWindowTraceHost : public ITraceHost {
 public:
   explicit TWindowTraceHost(TForm1& form) : form(form) {}
-  void SetScroll(int x, int y) override { form.SetScroll(x, y); }
+  void SetScroll(int x, int y) override { form.MoveScroll(x, y); }
   void ProcessMessages() override { form.ProcessMessages(); }
 
 private:

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -52,6 +54,67 @@ void TViewport::mouseMoveEvent(QMouseEvent* e) {
 void TViewport::wheelEvent(QWheelEvent* e) {
   emit wheelTurned(e->angleDelta(), e->modifiers());
   e->accept();
+}
+
+TTrackBar::TTicksKey TTrackBar::TicksKey() const {
+  return {size(), minimum(), maximum(), tickInterval(), pageStep(), singleStep(), int(tickPosition()),
+          int(orientation()), invertedAppearance(), isEnabled(), palette().cacheKey(), devicePixelRatioF()};
+}
+
+void TTrackBar::paintEvent(QPaintEvent*) {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  QStylePainter painter(this);
+  // The style draws the groove, then the ticks, then the handle; the ticks alone do not
+  // depend on the position.
+  if (tickPosition() != NoTicks && (ticks.isNull() || !(ticksKey == TicksKey()))) {
+    ticksKey = TicksKey();
+    ticks = QPixmap(size() * devicePixelRatioF());
+    ticks.setDevicePixelRatio(devicePixelRatioF());
+    ticks.fill(Qt::transparent);
+    QPainter ticksPainter(&ticks);
+    QStyleOptionSlider ticksOption = option;
+    ticksOption.subControls = QStyle::SC_SliderTickmarks;
+    style()->drawComplexControl(QStyle::CC_Slider, &ticksOption, &ticksPainter, this);
+  }
+  QStyleOptionSlider part = option;
+  part.subControls = QStyle::SC_SliderGroove;
+  painter.drawComplexControl(QStyle::CC_Slider, part);
+  if (tickPosition() != NoTicks) painter.drawPixmap(0, 0, ticks);
+  part.subControls = QStyle::SC_SliderHandle;
+  painter.drawComplexControl(QStyle::CC_Slider, part);
+}
+
+TSlowRepaints::TSlowRepaints(std::vector<QWidget*> widgets) {
+  for (QWidget* w : widgets) {
+    controls.emplace_back(w);
+    w->setUpdatesEnabled(false);
+  }
+  sinceRepaint.start();
+}
+
+TSlowRepaints::~TSlowRepaints() { End(); }
+
+void TSlowRepaints::End() {
+  if (ended) return;
+  ended = true;
+  for (QWidget* w : controls)
+    if (w) w->setUpdatesEnabled(true);  // which schedules their repaint
+}
+
+void TSlowRepaints::Frame() {
+  if (ended || sinceRepaint.elapsed() < kIntervalMs) return;
+  sinceRepaint.restart();
+  Repaint();
+}
+
+void TSlowRepaints::Repaint() {
+  for (QWidget* w : controls) {
+    if (!w || !w->isVisible()) continue;
+    w->setUpdatesEnabled(true);
+    w->repaint();
+    w->setUpdatesEnabled(false);
+  }
 }
 
 TColourSwatch::TColourSwatch(QWidget* parent) : QLineEdit(parent) {

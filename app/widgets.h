@@ -8,8 +8,12 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QSlider>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 class QToolButton;
 
@@ -43,6 +47,58 @@ private:
   const TSurface& surface;
   QElapsedTimer sinceLastPresent;
   QTimer pending;  // shows the latest picture when presents come faster than the screen
+};
+
+// A track bar whose tick marks come from a picture kept until the bar's size, range,
+// ticks or look change: a film's timeline has a tick per frame, up to 1001, and drawing
+// them all again cost more than the rest of the bar at each step of a film.
+class TTrackBar : public QSlider {
+  Q_OBJECT
+public:
+  using QSlider::QSlider;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  struct TTicksKey {
+    QSize size;
+    int minimum, maximum, tickInterval, pageStep, singleStep;
+    int tickPosition, orientation;
+    bool inverted, enabled;
+    qint64 palette;
+    qreal pixelRatio;
+    bool operator==(const TTicksKey&) const = default;
+  };
+  TTicksKey TicksKey() const;
+
+  QPixmap ticks;
+  TTicksKey ticksKey{};
+};
+
+// For its lifetime, the controls a film's frames change are repainted a few times a second
+// rather than at each frame: during an export each of their repaints cost more than
+// composing the frame, and nobody reads a time field at a thousand frames a second. At its
+// end they are repainted with their last state.
+class TSlowRepaints {
+public:
+  explicit TSlowRepaints(std::vector<QWidget*> controls);
+  ~TSlowRepaints();
+  TSlowRepaints(const TSlowRepaints&) = delete;
+  TSlowRepaints& operator=(const TSlowRepaints&) = delete;
+  // At each frame: repaints the controls when their pace is due.
+  void Frame();
+  // Gives the controls their own pace back (they repaint with their last state); the
+  // frames after it change nothing. The destructor does it too.
+  void End();
+
+private:
+  void Repaint();
+
+  static constexpr int kIntervalMs = 250;
+  std::vector<QPointer<QWidget>> controls;
+  QElapsedTimer sinceRepaint;
+  bool ended = false;
 };
 
 // A read-only edit with no text whose background is the colour it carries.

@@ -1,15 +1,15 @@
-// The exports of the demo film through the real window over 1001 frames: AVI films with
-// Motion JPEG and H.264 against FFmpeg's own command line encoding the same frames, a BMP
-// sequence against plain writes of the same bytes, each also with the legend, its shadow
-// and the lens on; and the peak memory for 100 and 1001 frames.
+// The exports of the demo film through the real window over 1001 frames. An AVI film
+// with each encoder of the codec dialog against two references measured in the same run:
+// our own AVI layer encoding the same frames alone (in process: no window, no
+// composition), the one to beat, and FFmpeg's command line. A BMP sequence against plain
+// writes of the same bytes. Motion JPEG, H.264 and the sequence also with the legend, its
+// shadow and the lens on; and the export's peak memory for 100 and 1001 frames.
 #include "bench_window.h"
 #include "export/avi_export.h"
 #include "export/bmp_export.h"
 #include "export/encoders.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -17,30 +17,28 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "../samples/demo_route.h"
 
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kLastFrame = 1000;  // 1001 frames
+constexpr int kRate = 25;
 
 using TClock = std::chrono::steady_clock;
 double Seconds(TClock::time_point since) { return std::chrono::duration<double>(TClock::now() - since).count(); }
 
-// In memory where the machine has it, so the figures are ours and not the disk's.
-QString ScratchRoot() { return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath(); }
-QTemporaryDir& Scratch() {
-  static QTemporaryDir dir(ScratchRoot() + QStringLiteral("/vialu_bench_XXXXXX"));
-  return dir;
-}
+QString ScratchFile(const QString& name) { return BenchScratch() + '/' + name; }
 
 // The demo film in the real window: the demo map, its route traced, 1001 frames with
 // the end-cap on and the camera panning to the far corner and back; with overlays, a
@@ -98,136 +96,221 @@ struct TDemoFilm : TBenchWindow {
   }
 };
 
-// Made once and never destroyed: a window must not outlive the QApplication, and static
-// objects are destroyed after main() has returned.
 TDemoFilm& Film(bool overlays = false) {
   if (overlays) {
-    static TDemoFilm* film = new TDemoFilm(kLastFrame, true);
-    return *film;
+    static TDemoFilm& film = UntilBenchEnd(new TDemoFilm(kLastFrame, true));
+    return film;
   }
-  static TDemoFilm* film = new TDemoFilm(kLastFrame);
-  return *film;
+  static TDemoFilm& film = UntilBenchEnd(new TDemoFilm(kLastFrame));
+  return film;
 }
 
-// The film's 1001 frames as top-down BGR24, once, for FFmpeg's command line to read.
-QString WriteRawFrames(bool overlays) {
-  const QString file = Scratch().filePath(overlays ? QStringLiteral("overlays.bgr24") : QStringLiteral("frames.bgr24"));
-  std::vector<uint8_t> frame(size_t(kViewWidth) * kViewHeight * 3);
-  std::ofstream out(QFile::encodeName(file).toStdString(), std::ios::binary);
-  for (int n = 0; n <= kLastFrame; ++n) {
-    const QImage bgr = Film(overlays).Frame(n).convertToFormat(QImage::Format_BGR888);
-    for (int y = 0; y < kViewHeight; ++y) std::memcpy(&frame[size_t(y) * kViewWidth * 3], bgr.constScanLine(y), kViewWidth * 3);
-    out.write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
-  }
-  return out ? file : QString();
-}
+// The film's 1001 frames as the export hands them to the AVI layer (24-bit rows, bottom
+// row first), made once for the run, mapped into memory for our layer and read by FFmpeg's
+// command line.
+struct TFilmFrames {
+  QString path;
+  uint32_t frameSize = 0;
+  const uint8_t* frames = nullptr;  // mapped, pages already in memory
+  size_t size = 0;
+  std::vector<uint8_t> header;
 
-QString RawFrames(bool overlays) {
+  explicit TFilmFrames(bool overlays) {
+    path = ScratchFile(overlays ? QStringLiteral("overlays.dib24") : QStringLiteral("frames.dib24"));
+    const TDibSizes sizes = MeasureDib24(Film(overlays).Frame(0));
+    frameSize = sizes.imageSize;
+    header.assign(sizes.headerSize, 0);
+    std::vector<uint8_t> pixels(frameSize);
+    {
+      std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+      for (int n = 0; n <= kLastFrame; ++n) {
+        FillDib24(Film(overlays).Frame(n), header.data(), pixels.data());
+        out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
+      }
+      if (!out) return;
+    }
+    size = size_t(frameSize) * (kLastFrame + 1);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (mapped != MAP_FAILED) frames = static_cast<const uint8_t*>(mapped);
+  }
+  ~TFilmFrames() {
+    if (frames) ::munmap(const_cast<uint8_t*>(frames), size);
+  }
+  const uint8_t* Frame(int n) const { return frames + size_t(frameSize) * size_t(n); }
+};
+
+const TFilmFrames& FilmFrames(bool overlays) {
   if (overlays) {
-    static const QString path = WriteRawFrames(true);
-    return path;
+    static const TFilmFrames& frames = UntilBenchEnd(new TFilmFrames(true));
+    return frames;
   }
-  static const QString path = WriteRawFrames(false);
-  return path;
+  static const TFilmFrames& frames = UntilBenchEnd(new TFilmFrames(false));
+  return frames;
 }
 
-// FFmpeg's command line encoding the same frames with the same settings; frames per second.
-double FfmpegAlone(const QStringList& codecArguments, bool overlays) {
-  const QString frames = RawFrames(overlays);
-  if (frames.isEmpty()) return 0;
-  QStringList arguments = {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgr24", "-s", "720x576",
-                           "-r", "25", "-i", frames};
-  arguments << codecArguments << Scratch().filePath(QStringLiteral("ffmpeg.avi"));
+// The codec dialog answered with one encoder at its usual settings.
+class TPickedEncoder : public IAviDialogs {
+public:
+  explicit TPickedEncoder(const QString& encoder) : encoder(encoder) {}
+  bool PickCodec(TCodecOptions& options, int) override {
+    options = TCodecOptions{encoder};
+    return true;
+  }
+  void ShowMessage(const QString&) override {}
+
+private:
+  QString encoder;
+};
+
+// Our AVI layer alone writing the film's frames; seconds, 0 when it failed.
+double LayerAlone(const QString& encoder, bool overlays) {
+  const TFilmFrames& film = FilmFrames(overlays);
+  if (!film.frames) return 0;
+  TFfmpegAviServices services;
+  TPickedEncoder dialogs(encoder);
+  TAviResources r;
+  const auto start = TClock::now();
+  services.FileInit();
+  bool written = services.FileOpen(r.file, ScratchFile(QStringLiteral("layer.avi"))) == 0;
+  TAviStreamInfo info;
+  info.fccType = kStreamTypeVideo;
+  info.dwScale = 1;
+  info.dwRate = kRate;
+  info.dwSuggestedBufferSize = film.frameSize;
+  info.rcFrame = {0, 0, kViewWidth, kViewHeight};
+  TCodecOptions options;
+  r.options = &options;
+  written = written && services.FileCreateStream(r.file, r.rawStream, info) == 0;
+  written = written && services.SaveOptions(dialogs, kOfferKeyFrames | kOfferDataRate, r.options) == 1;
+  written = written && services.MakeCompressedStream(r.compressedStream, r.rawStream, options) == 0;
+  written = written && services.StreamSetFormat(r.compressedStream, 1, film.header.data(), int32_t(film.header.size())) == 0;
+  for (int n = 0; written && n <= kLastFrame; ++n)
+    written = services.StreamWrite(r.compressedStream, n, 1, film.Frame(n), int32_t(film.frameSize), kAviKeyFrame) == 0;
+  ReleaseAviResources(r, services);
+  const double seconds = Seconds(start);
+  QFile::remove(ScratchFile(QStringLiteral("layer.avi")));
+  return written ? seconds : 0;
+}
+
+// FFmpeg's command line, with its default threads, encoding the same frames with the same
+// settings (vflip turns the bottom-up rows over without a copy); seconds, 0 when it failed.
+double CommandLine(const QStringList& codecArguments, bool overlays) {
+  const TFilmFrames& film = FilmFrames(overlays);
+  if (!film.frames) return 0;
+  QStringList arguments = {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgr24", "-s",
+                           QStringLiteral("%1x%2").arg(kViewWidth).arg(kViewHeight), "-r", QString::number(kRate),
+                           "-i", film.path, "-vf", "vflip"};
+  arguments << codecArguments << ScratchFile(QStringLiteral("ffmpeg.avi"));
   const auto start = TClock::now();
   QProcess ffmpeg;
   ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-  if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) return 0;
-  return (kLastFrame + 1) / Seconds(start);
+  const bool ok = ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+  const double seconds = Seconds(start);
+  QFile::remove(ScratchFile(QStringLiteral("ffmpeg.avi")));
+  return ok ? seconds : 0;
 }
 
+// Each iteration times the three in turn, so that a machine shared with other work loads
+// them alike: the export through the window, our layer alone, the command line.
 void AviExport(benchmark::State& state, const QString& encoder, const QStringList& sameWithFfmpeg,
                bool overlays = false) {
   if (!FindOfferedEncoder(encoder)) {
     state.SkipWithError("encoder not in this FFmpeg");
     return;
   }
-  const double reference = FfmpegAlone(sameWithFfmpeg, overlays);
-  const QString path = Scratch().filePath(QStringLiteral("ours.avi"));
-  double seconds = 0;
+  const QString path = ScratchFile(QStringLiteral("ours.avi"));
+  double ours = 0, layer = 0, commandLine = 0;
   for (auto _ : state) {
+    QFile::remove(path);  // into a new file, as the references write
     const auto start = TClock::now();
     if (!Film(overlays).ExportAvi(encoder, path)) state.SkipWithError("export failed");
-    seconds += Seconds(start);
+    ours += Seconds(start);
+    state.PauseTiming();
+    const double alone = LayerAlone(encoder, overlays), ffmpeg = CommandLine(sameWithFfmpeg, overlays);
+    layer = alone > 0 && layer >= 0 ? layer + alone : -1;
+    commandLine = ffmpeg > 0 && commandLine >= 0 ? commandLine + ffmpeg : -1;
+    state.ResumeTiming();
   }
-  const double fps = (kLastFrame + 1) * double(state.iterations()) / seconds;
-  state.counters["frames_per_s"] = fps;
-  state.counters["ffmpeg_frames_per_s"] = reference;
-  state.counters["ratio"] = reference > 0 ? fps / reference : 0;
+  const double frames = (kLastFrame + 1) * double(state.iterations());
+  state.counters["frames_per_s"] = frames / ours;
+  state.counters["layer_frames_per_s"] = layer > 0 ? frames / layer : 0;
+  state.counters["ffmpeg_frames_per_s"] = commandLine > 0 ? frames / commandLine : 0;
+  state.counters["ratio_layer"] = layer > 0 ? layer / ours : 0;
+  state.counters["ratio_ffmpeg"] = commandLine > 0 ? commandLine / ours : 0;
   QFile::remove(path);
 }
 
-const QStringList kMotionJpegArguments = {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"};
-const QStringList kH264Arguments = {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-bf", "0",
-                                    "-pix_fmt", "yuv420p"};
-
-void BM_AviExport_MotionJpeg(benchmark::State& state) { AviExport(state, "mjpeg", kMotionJpegArguments); }
-BENCHMARK(BM_AviExport_MotionJpeg)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_AviExport_H264(benchmark::State& state) { AviExport(state, "libx264", kH264Arguments); }
-BENCHMARK(BM_AviExport_H264)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_AviExport_MotionJpeg_Overlays(benchmark::State& state) {
-  AviExport(state, "mjpeg", kMotionJpegArguments, true);
-}
-BENCHMARK(BM_AviExport_MotionJpeg_Overlays)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_AviExport_H264_Overlays(benchmark::State& state) { AviExport(state, "libx264", kH264Arguments, true); }
-BENCHMARK(BM_AviExport_H264_Overlays)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The command line's settings are those ConfigureEncoder gives each encoder.
+BENCHMARK_CAPTURE(AviExport, Uncompressed, QStringLiteral("rawvideo"), {"-c:v", "rawvideo", "-pix_fmt", "bgr24"})
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(AviExport, MotionJpeg, QStringLiteral("mjpeg"), {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"})
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(AviExport, Ffv1, QStringLiteral("ffv1"),
+                  {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-pix_fmt", "bgr0"})
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(AviExport, Mpeg4, QStringLiteral("mpeg4"),
+                  {"-c:v", "mpeg4", "-q:v", "3", "-bf", "0", "-vtag", "XVID", "-pix_fmt", "yuv420p"})
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(AviExport, H264, QStringLiteral("libx264"),
+                  {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-bf", "0", "-pix_fmt", "yuv420p"})
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(AviExport, MotionJpeg_Overlays, QStringLiteral("mjpeg"),
+                  {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"}, true)
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(AviExport, H264_Overlays, QStringLiteral("libx264"),
+                  {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-bf", "0", "-pix_fmt", "yuv420p"}, true)
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A BMP sequence as the window writes it ("BmpS": compose, pump, copy, write), against
 // writing the same bytes from a ready buffer; both into new files.
 void BmpSequence(benchmark::State& state, bool overlays) {
-  QTemporaryDir dir(ScratchRoot() + QStringLiteral("/vialu_bmp_XXXXXX"));
-  const QString chosen = dir.filePath(QStringLiteral("seq.bmp"));
+  const QString dir = ScratchFile(QStringLiteral("sequence"));
+  QDir().mkpath(dir);
+  const QString chosen = dir + QStringLiteral("/seq.bmp");
   const QString base = SequenceBaseName(chosen);
   auto removeSequence = [&] {
     for (int n = 0; n <= kLastFrame; ++n) QFile::remove(SequenceFrameName(base, n));
   };
   TDemoFilm& film = Film(overlays);
 
-  const QString one = dir.filePath(QStringLiteral("one.bmp"));
+  const QString one = dir + QStringLiteral("/one.bmp");
   WriteBmp24(film.Frame(0), one);
   QFile oneFile(one);
   oneFile.open(QIODevice::ReadOnly);
   const QByteArray bytes = oneFile.readAll();
-  const auto plainStart = TClock::now();
-  for (int n = 1; n <= kLastFrame; ++n) {
-    QFile f(SequenceFrameName(base, n));
-    f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    f.write(bytes);
-  }
-  const double plain = kLastFrame / Seconds(plainStart);
 
-  double seconds = 0;
+  // Each iteration times both in turn, into new files: plain writes, then the window's.
+  double seconds = 0, plainSeconds = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    removeSequence();
+    const auto plainStart = TClock::now();
+    for (int n = 1; n <= kLastFrame; ++n) {
+      QFile f(SequenceFrameName(base, n));
+      f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+      f.write(bytes);
+    }
+    plainSeconds += Seconds(plainStart);
     removeSequence();
     film.dialogs.messages.clear();
     film.dialogs.saveAnswers.push_back(chosen);
+    state.ResumeTiming();
     const auto start = TClock::now();
     film.form.Suite->click();
     seconds += Seconds(start);
     if (film.dialogs.messages != QStringList{QStringLiteral("Suite BMP OK")}) state.SkipWithError("sequence failed");
   }
-  const double files = kLastFrame * double(state.iterations()) / seconds;
-  state.counters["files_per_s"] = files;
-  state.counters["plain_files_per_s"] = plain;
-  state.counters["ratio"] = files / plain;
+  const double files = kLastFrame * double(state.iterations());
+  state.counters["files_per_s"] = files / seconds;
+  state.counters["plain_files_per_s"] = files / plainSeconds;
+  state.counters["ratio"] = plainSeconds / seconds;
+  QDir(dir).removeRecursively();
 }
-void BM_BmpSequence(benchmark::State& state) { BmpSequence(state, false); }
-BENCHMARK(BM_BmpSequence)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_BmpSequence_Overlays(benchmark::State& state) { BmpSequence(state, true); }
-BENCHMARK(BM_BmpSequence_Overlays)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BmpSequence, Plain, false)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BmpSequence, Overlays, true)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // kB from /proc/self/status.
 double StatusKb(const char* field) {
@@ -241,7 +324,7 @@ double StatusKb(const char* field) {
 // The export's peak resident memory (Motion JPEG): it must not grow with the film's length.
 void BM_AviExportPeakMemory(benchmark::State& state) {
   const int lastFrame = int(state.range(0)) - 1;
-  const QString path = Scratch().filePath(QStringLiteral("memory.avi"));
+  const QString path = ScratchFile(QStringLiteral("memory.avi"));
   TDemoFilm film(lastFrame);
   double before = 0, peak = 0;
   for (auto _ : state) {

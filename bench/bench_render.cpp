@@ -1,11 +1,11 @@
 // Frame composition and map loading: RenderFrame of a full route, plain and with the
 // legend, its shadow and the sample 300 x 300 lens, against the floor of a plain viewport
 // copy; loading an 8000 x 8000 map, and one pan step on that map.
+#include "bench_run.h"
 #include "render/composer.h"
 #include "render/magnifier.h"
 #include "trace/smooth.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -101,9 +101,8 @@ BENCHMARK(BM_CopyMapRegionFloor)->Unit(benchmark::kMicrosecond);
 
 // An 8000 x 8000 24-bit map written once for the run.
 const QString& BigMapPath() {
-  static QTemporaryDir folder;
   static const QString path = [] {
-    const QString file = folder.filePath("carte8000.bmp");
+    const QString file = BenchScratch() + QStringLiteral("/carte8000.bmp");
     QImage map(kBigSide, kBigSide, QImage::Format_RGB32);
     FillGradient(map);
     if (!map.save(file, "BMP")) qFatal("cannot write %s", qPrintable(file));

@@ -1,7 +1,9 @@
-// The real window for the benchmarks: shown on the offscreen platform, its dialogs
-// answered from queues, its language files in a folder of its own.
+// The real window for the benchmarks: shown (on the display, or on the offscreen platform
+// when there is none), its dialogs answered from queues, its language files in a folder
+// of its own.
 #pragma once
 #include "app/form1.h"
+#include "bench_run.h"
 #include "tests/app/scripted_dialogs.h"
 
 #include <QCoreApplication>

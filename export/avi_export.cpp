@@ -1,11 +1,13 @@
 #include "export/avi_export.h"
 
 #include "export/bmp_export.h"
+#include "export/frame_queue.h"
 #include "export/replacement.h"
 #include "model/errors.h"
 
 #include <array>
 #include <utility>
+#include <vector>
 
 int AviRateForCipsIndex(int index) {
   static constexpr std::array<int, 7> rates = {10, 12, 15, 20, 24, 25, 30};
@@ -78,12 +80,29 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
   if (services.StreamSetFormat(r.compressedStream, 1, r.header.data(), int32_t(sizes.headerSize)) != 0)
     return fail(kAviFormatFailed);
 
-  for (int n = 0; n <= job.lastFrame; ++n) {
-    job.composeFrame(n);
-    FillDib24(frame, r.header.data(), r.pixels.data());
-    if (services.StreamWrite(r.compressedStream, n, 1, r.pixels.data(), int32_t(sizes.imageSize), kAviKeyFrame) != 0)
-      return fail(kAviCreateFailed);
+  // Each frame is turned into the stream's rows as it leaves the viewport (the 24-bit
+  // conversion costs what a plain copy does), then encoded and written on the queue's
+  // thread while the next ones are composed.
+  int failed = -1;
+  {
+    TFrameQueue writer([&](int n, const std::vector<uint8_t>& rows) {
+      return services.StreamWrite(r.compressedStream, n, 1, rows.data(), int32_t(sizes.imageSize), kAviKeyFrame) == 0;
+    });
+    int composed = -1;
+    for (int n = 0; n <= job.lastFrame; ++n) {
+      job.composeFrame(composed = n);
+      const bool handed = writer.Hand(n, [&](std::vector<uint8_t>& rows) {
+        rows.resize(sizes.imageSize);
+        FillDib24(frame, r.header.data(), rows.data());
+      });
+      if (!handed) break;
+    }
+    failed = writer.Finish();
+    if (failed >= 0 && writer.Error()) std::rethrow_exception(writer.Error());
+    // A later frame may be composed already: the window goes back to the one that failed.
+    if (failed >= 0 && composed != failed) job.composeFrame(failed);
   }
+  if (failed >= 0) return fail(kAviCreateFailed);
   // The end of the film (the frames the encoder held back, the index) is written here.
   if (ReleaseAviResources(r, services) != 0) return report(kAviCreateFailed, services.LastError());
   if (const int error = output.Commit())

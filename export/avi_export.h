@@ -57,6 +57,10 @@ QString AviFailureText(const TAviExportResult& result, const QString& outputName
 // is whole; any failure removes it and leaves an earlier file as it was. The failing
 // step's message is shown through dialogs (AviFailureText) before the release; a failure
 // met while the end of the film is written in the release is shown after it.
+// Frames are composed and turned into rows on the caller's thread; each one is encoded
+// and written on a thread of the export's own while the next ones are composed, in order.
+// When the write of frame n fails, frame n is composed again if a later one was under
+// way: the caller ends at n.
 // An exception from composeFrame (or anything else) releases what is held and goes on up.
 // resources is the caller's so that it can look at what is held while a message shows.
 TAviExportResult ExportAvi(const TAviExportJob& job, IAviServices& services, IAviDialogs& dialogs,

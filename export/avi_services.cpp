@@ -1,6 +1,7 @@
 #include "export/avi_services.h"
 
 #include "export/bmp_export.h"
+#include "export/colour_convert.h"
 #include "export/encoders.h"
 #include "export/ffmpeg_owners.h"
 #include "model/errors.h"
@@ -23,6 +24,7 @@ extern "C" {
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -76,7 +78,9 @@ class TCompressedAviStream final : public TAviStream {
 public:
   TVideoTrack track;
   std::unique_ptr<AVCodecContext, TCodecDeleter> encoder;
-  std::unique_ptr<SwsContext, TScalerDeleter> scaler;  // none when the encoder takes BGR24 as given
+  bool converted = false;  // the encoder takes a picture of its own format, not the rows
+  std::optional<TYuvRange> ownConversion;  // 4:2:0 has a conversion of our own
+  std::unique_ptr<SwsContext, TScalerDeleter> scaler;  // the other formats but BGR24
   std::unique_ptr<AVBufferPool, TPoolDeleter> pictures;  // what the scaler writes into
   std::unique_ptr<AVFrame, TFrameDeleter> source = std::unique_ptr<AVFrame, TFrameDeleter>(av_frame_alloc());
   std::unique_ptr<AVFrame, TFrameDeleter> picture = std::unique_ptr<AVFrame, TFrameDeleter>(av_frame_alloc());
@@ -201,10 +205,11 @@ int TFfmpegAviServices::StreamSetFormat(TAviStream* s, int /*position: one forma
   stream->imageSize = stream->rowSize * uint32_t(track.height);
 
   AVCodecContext* encoder = stream->encoder.get();
-  if (encoder->pix_fmt != AV_PIX_FMT_BGR24) {
+  stream->converted = encoder->pix_fmt != AV_PIX_FMT_BGR24;
+  if (encoder->pix_fmt == AV_PIX_FMT_YUVJ420P) stream->ownConversion = TYuvRange::full;
+  if (encoder->pix_fmt == AV_PIX_FMT_YUV420P) stream->ownConversion = TYuvRange::video;
+  if (stream->converted && !stream->ownConversion) {
     // Threaded: a single-threaded BGR24 -> YUV conversion costs as much as the encoding.
-    // A third of the cores: the encoder works at the same time, and slices wait for the
-    // slowest thread, so more threads than cores make the conversion slower, not faster.
     SwsContext* scaler = sws_alloc_context();
     stream->scaler.reset(scaler);
     if (!scaler) return Fail(AVERROR(ENOMEM), QStringLiteral("Format du flux : conversion des couleurs"));
@@ -215,9 +220,11 @@ int TFfmpegAviServices::StreamSetFormat(TAviStream* s, int /*position: one forma
     av_opt_set_int(scaler, "dsth", track.height, 0);
     av_opt_set_int(scaler, "dst_format", encoder->pix_fmt, 0);
     av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC, 0);
-    av_opt_set_int(scaler, "threads", std::max(1, av_cpu_count() / 3), 0);
+    av_opt_set_int(scaler, "threads", HelperThreads(), 0);
     const int rc = sws_init_context(scaler, nullptr, nullptr);
     if (rc < 0) return Fail(rc, QStringLiteral("Format du flux : conversion des couleurs"));
+  }
+  if (stream->converted) {
     const int pictureSize = av_image_get_buffer_size(encoder->pix_fmt, track.width, track.height, kPictureAlign);
     if (pictureSize < 0) return Fail(pictureSize, QStringLiteral("Format du flux : image de travail"));
     stream->pictures.reset(av_buffer_pool_init(size_t(pictureSize), nullptr));
@@ -262,7 +269,7 @@ int WriteReadyPackets(TCompressedAviStream& stream) {
 
 // Lends the caller's rows to the source frame. The encoder of uncompressed frames takes
 // them as they are, bottom row first, as the AVI keeps them (flipped_raw_rgb); the scaler
-// reads them from the top down.
+// and our own conversion read them from the top down.
 int LendRows(TCompressedAviStream& stream, const void* buffer) {
   AVFrame* source = stream.source.get();
   const TVideoTrack& track = stream.track;
@@ -273,7 +280,7 @@ int LendRows(TCompressedAviStream& stream, const void* buffer) {
   source->width = track.width;
   source->height = track.height;
   uint8_t* rows = source->buf[0]->data;
-  if (stream.scaler) {
+  if (stream.converted) {
     source->data[0] = rows + size_t(stream.rowSize) * size_t(track.height - 1);
     source->linesize[0] = -int(stream.rowSize);
   } else {
@@ -300,7 +307,14 @@ int Convert(TCompressedAviStream& stream) {
   picture->height = stream.track.height;
   // MPEG-video encoders take a fixed quality from each picture, not from the context.
   picture->quality = stream.encoder->global_quality;
-  return sws_scale_frame(stream.scaler.get(), picture, stream.source.get());
+  const AVFrame* source = stream.source.get();
+  if (stream.ownConversion) {
+    Bgr24ToYuv420(*stream.ownConversion, source->data[0], source->linesize[0], picture->width, picture->height,
+                  {picture->data[0], picture->linesize[0]}, {picture->data[1], picture->linesize[1]},
+                  {picture->data[2], picture->linesize[2]});
+    return 0;
+  }
+  return sws_scale_frame(stream.scaler.get(), picture, source);
 }
 
 }  // namespace
@@ -320,7 +334,7 @@ int TFfmpegAviServices::StreamWrite(TAviStream* s, int start, int samples, const
   AVFrame* source = stream->source.get();
   int rc = LendRows(*stream, buffer);
   AVFrame* toEncode = source;
-  if (rc >= 0 && stream->scaler) {
+  if (rc >= 0 && stream->converted) {
     rc = Convert(*stream);
     toEncode = stream->picture.get();
   }

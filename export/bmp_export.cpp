@@ -7,12 +7,36 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VIALU_X86 1
+#endif
+
 namespace {
 
 // Where the file-name part of a path begins: after its last "/" or ":".
 qsizetype FileNameStart(const QString& path) {
   return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char(':'))) + 1;
 }
+
+#ifdef VIALU_X86
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+// Four pixels (B, G, R, A in memory) at a time lose their A in one shuffle; each store
+// writes 16 bytes for 12, so it stops where the scalar code must finish the row.
+__attribute__((target("ssse3"))) int PackRowVector(const uint32_t* from, uint8_t* to, int width) {
+  const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  int x = 0;
+  for (; x + 6 <= width; x += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 3 * x), _mm_shuffle_epi8(four, pack));
+  }
+  return x;
+}
+#endif
 
 void PutU16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 void PutU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
@@ -39,17 +63,21 @@ void FillDib24(const QImage& image, uint8_t* header, uint8_t* pixels) {
   for (int y = 0; y < height; ++y) {
     const uint32_t* from = reinterpret_cast<const uint32_t*>(source.constScanLine(height - 1 - y));
     uint8_t* to = pixels + size_t(y) * rowSize;
-    // Each QRgb is B, G, R, A in memory: a 4-byte store that the next pixel overwrites
-    // leaves B, G, R. The row's last pixel gets its own 3 bytes so nothing passes the row.
-    for (int x = 0; x < width - 1; ++x, to += 3) std::memcpy(to, from + x, 4);
-    std::memcpy(to, from + width - 1, 3);
-    std::memset(to + 3, 0, rowSize - uint32_t(width) * 3);
+    int x = 0;
+#ifdef VIALU_X86
+    if (HasSsse3()) x = PackRowVector(from, to, width);
+#endif
+    for (; x < width; ++x) {
+      const uint32_t p = from[x];
+      to[3 * x] = uint8_t(p);
+      to[3 * x + 1] = uint8_t(p >> 8);
+      to[3 * x + 2] = uint8_t(p >> 16);
+    }
+    std::memset(to + 3 * width, 0, rowSize - uint32_t(width) * 3);
   }
 }
 
-void WriteBmp24(const QImage& image, const QString& path) {
-  // One buffer for every file of a sequence: no allocation and no page faults per frame.
-  thread_local std::vector<uint8_t> file;
+void FillBmp24File(const QImage& image, std::vector<uint8_t>& file) {
   const TDibSizes sizes = MeasureDib24(image);
   const uint32_t offset = kBmpFileHeaderSize + sizes.headerSize;
   file.resize(offset + size_t(sizes.imageSize));
@@ -60,6 +88,12 @@ void WriteBmp24(const QImage& image, const QString& path) {
   PutU16(&file[8], 0);
   PutU32(&file[10], offset);
   FillDib24(image, file.data() + kBmpFileHeaderSize, file.data() + offset);
+}
+
+void WriteBmp24(const QImage& image, const QString& path) {
+  // One buffer for every file of a sequence: no allocation and no page faults per frame.
+  thread_local std::vector<uint8_t> file;
+  FillBmp24File(image, file);
   WriteFileReplacing(path, file.data(), file.size());
 }
 

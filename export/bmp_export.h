@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #pragma pack(push, 1)
 struct TBitmapInfoHeader {
@@ -39,6 +40,8 @@ TDibSizes MeasureDib24(const QImage& image);
 // sizes MeasureDib24 gives; one pass over the pixels.
 void FillDib24(const QImage& image, uint8_t* header, uint8_t* pixels);
 
+// The whole file WriteBmp24 writes, in file (resized to fit).
+void FillBmp24File(const QImage& image, std::vector<uint8_t>& file);
 // Writes image as an uncompressed 24-bit BMP in one write, replacing the file only once
 // the new one is whole. Throws EFileError ("Impossible d'écrire le fichier <path> :
 // <raison>") when it cannot, and then leaves the earlier file as it was.

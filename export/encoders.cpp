@@ -20,15 +20,14 @@ enum class TThreads {
   // Uncompressed frames go straight from the caller's buffer into the encoder, which
   // must not hold on to it in another thread.
   single,
-  // Frame threads, each with its own copy of the encoder: measured faster with a third of
-  // the cores than with all of them (the colour conversion runs beside them).
-  third,
+  // Frame threads, each with its own copy of the encoder: HelperThreads().
+  helpers,
 };
 
 int ThreadCount(TThreads threads) {
   switch (threads) {
     case TThreads::single: return 1;
-    case TThreads::third: return std::max(1, av_cpu_count() / 3);
+    case TThreads::helpers: return HelperThreads();
     case TThreads::automatic: break;
   }
   return 0;
@@ -50,7 +49,7 @@ const std::vector<TEncoderRecipe>& Recipes() {
       {{QStringLiteral("rawvideo"), QStringLiteral("Images complètes (non compressées)"), true, false, false, {}},
        AV_PIX_FMT_BGR24, TQualityKnob::none, 0, TThreads::single, {}},
       {{QStringLiteral("mjpeg"), QStringLiteral("Motion JPEG"), false, false, true, TQualityScale{2, 31, 3, kQscaleHint}},
-       AV_PIX_FMT_YUVJ420P, TQualityKnob::qscale, 0, TThreads::third, {}},
+       AV_PIX_FMT_YUVJ420P, TQualityKnob::qscale, 0, TThreads::helpers, {}},
       // Level 3 with slices is what lets FFV1 use more than one thread.
       {{QStringLiteral("ffv1"), QStringLiteral("FFV1 (sans perte)"), true, true, false, {}},
        AV_PIX_FMT_BGR0, TQualityKnob::none, 0, TThreads::automatic, {{"slices", "16"}}},
@@ -82,6 +81,8 @@ const TEncoderRecipe* FindRecipe(const QString& name) {
 }
 
 }  // namespace
+
+int HelperThreads() { return std::max(av_cpu_count() >= 2 ? 2 : 1, av_cpu_count() / 3); }
 
 const std::vector<TEncoderInfo>& OfferedEncoders() {
   static const std::vector<TEncoderInfo> offered = [] {
@@ -120,7 +121,7 @@ void ConfigureEncoder(const TEncoderInfo& encoder, const TCodecOptions& settings
     context->rc_buffer_size = int(std::min<int64_t>(context->bit_rate, INT_MAX));
     // Rate control needs one encoder: FFmpeg refuses frame threads for it (one thread
     // for Motion JPEG), slices keep the cores busy.
-    if (recipe->threads == TThreads::third) context->thread_type = FF_THREAD_SLICE;
+    if (recipe->threads == TThreads::helpers) context->thread_type = FF_THREAD_SLICE;
   } else if (encoder.quality) {
     const TQualityScale& scale = *encoder.quality;
     const int q = settings.quality < scale.minimum || settings.quality > scale.maximum ? scale.usual : settings.quality;

@@ -25,6 +25,12 @@ struct TEncoderInfo {
   std::optional<TQualityScale> quality;
 };
 
+// Threads for an encoder's frame threads and for the colour conversion beside it: a third
+// of the cores (measured faster than all of them: the two work at the same time, and
+// slices wait for the slowest thread), and two wherever there are two cores, or a small
+// machine encodes on one.
+int HelperThreads();
+
 // Probed once, in the dialog's order: uncompressed first.
 const std::vector<TEncoderInfo>& OfferedEncoders();
 // nullptr when the name is not offered.

@@ -47,7 +47,7 @@ case "${1:-run}" in
   bench)
     install_missing
     build build-bench -DCMAKE_BUILD_TYPE=Release -DVIALU_TESTS=OFF
-    QT_QPA_PLATFORM=offscreen ./build-bench/vialu_bench "${@:2}"
+    ./build-bench/vialu_bench "${@:2}"  # shown on $DISPLAY when there is one, offscreen otherwise
     ;;
   fuzz)
     install_missing "${fuzz_packages[@]}"

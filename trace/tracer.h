@@ -13,7 +13,7 @@ class ITraceHost {
 public:
   virtual ~ITraceHost() = default;
   // Moves the viewport's origin as the scroll bars do: clamped to their ranges, and
-  // project.ScrollX / ScrollY follow.
+  // project.ScrollX / ScrollY follow. Draws nothing: the walk draws the step's picture.
   virtual void SetScroll(int x, int y) = 0;
   // Processes the pending window messages once; a stop may be confirmed in there.
   virtual void ProcessMessages() = 0;

@@ -252,3 +252,59 @@ TEST_F(ExportTest, ClosingTheWindowDuringTheSequenceEndsItCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// An export's end as the user sees it: the message that ends it (or the error box).
+struct TExportEnd {
+  const char* name;
+  QPushButton* TForm1::*button;
+  QString answer;            // the save dialog's answer, in the films folder
+  const char* encoder;       // the codec dialog's answer; nullptr for the sequence
+  bool failsAtFrame2;        // the film's third frame cannot be written
+  const char* message;       // what the end shows
+};
+void PrintTo(const TExportEnd& e, std::ostream* os) { *os << e.name; }
+
+class ExportEnd : public ExportTest, public ::testing::WithParamInterface<TExportEnd> {};
+
+// Frames change the timeline, the time field and the scroll bars a few times a second
+// only; by the time the end's message shows, they paint again and show the frame reached.
+TEST_P(ExportEnd, ControlsShowTheFrameReachedWhenTheMessageShows) {
+  const TExportEnd& row = GetParam();
+  TFfmpegAviServices real;
+  if (row.failsAtFrame2) {
+    auto faulty = std::make_unique<TFaultyAviServices>(real);
+    faulty->FailAt(TAviStep::write, 2);
+    form->SetAviServices(std::move(faulty));
+  }
+  if (row.encoder)
+    dialogs.codecAnswer = [encoder = QString(row.encoder)](TCodecOptions& options, int) {
+      options.encoder = encoder;
+      return true;
+    };
+  form->show();
+  QStringList stale;
+  QString timeShown;
+  dialogs.onMessage = [&](const QString&) {
+    for (QWidget* w : {static_cast<QWidget*>(form->TL), static_cast<QWidget*>(form->Wtl),
+                       static_cast<QWidget*>(form->Ascl), static_cast<QWidget*>(form->Asch)})
+      if (!w->updatesEnabled()) stale << w->objectName();
+    timeShown = form->Wtl->text();
+  };
+  dialogs.saveAnswers.push_back(Path(row.answer));
+  (form.get()->*row.button)->click();
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].startsWith(row.message)) << dialogs.messages[0].toStdString();
+  EXPECT_EQ(stale, QStringList());
+  EXPECT_EQ(timeShown, row.failsAtFrame2 ? "00:02" : "00:03");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, ExportEnd,
+    ::testing::Values(TExportEnd{"Film", &TForm1::Button11, "film.avi", "ffv1", false, "Fichier sauvé"},
+                      TExportEnd{"FilmFailing", &TForm1::Button11, "panne.avi", "ffv1", true, "Erreur création AVI"},
+                      TExportEnd{"Sequence", &TForm1::Suite, "vol.bmp", nullptr, false, "Suite BMP OK"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

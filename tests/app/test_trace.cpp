@@ -263,6 +263,34 @@ TEST_F(TraceTest, RouteToTheRightEdgeScrollsByTensToTheBarsMaximum) {
   ExpectIdle();
 }
 
+// Every picture handed to the viewport during a scrolling trace holds the whole route taken
+// so far wherever it is in view: whichever of them the screen's pace lets through, none
+// flashes the route off. A scroll step hands over its finished picture only.
+TEST_F(TraceTest, ScrollStepsPresentTheWholeRouteInView) {
+  Load(MapFile(800, 576, HorizontalLine(300, 690, 799)));
+  form->show();
+  int presents = 0, cut = 0;  // pictures presented while tracing, and those missing a point in view
+  form->surfaces.fond.SetPresenter([&](const TSurface& view) {
+    if (project().TraceState == tsTracing) {
+      ++presents;
+      const TRouteStore& route = project().Route;
+      for (int i = 0; i <= route.Last; ++i) {
+        const int x = route.X[i] - project().ScrollX, y = route.Y[i] - project().ScrollY;
+        if (x >= 0 && x < kViewWidth && view.Pixel(x, y) != kBlue) {
+          ++cut;
+          break;
+        }
+      }
+    }
+    form->fond->Present();
+  });
+  Trace({690, 300});
+  ASSERT_EQ(form->Ascl->value(), 80);
+  EXPECT_GT(presents, 110);
+  EXPECT_EQ(cut, 0) << "of " << presents << " pictures";
+  ExpectIdle();
+}
+
 TEST_F(TraceTest, StopDuringTheTraceKeepsThePointsFoundSoFar) {
   Load(MapFile(720, 576, Block(100, 100, 300, 300)));
   // Once the trace is under way, the user presses "Stop calcul" and answers "Oui".

@@ -21,6 +21,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 // Readable failures: gtest prints these through ADL, in their own (global) namespace.
@@ -360,6 +361,11 @@ TEST_P(AviWaysOut, ShowTheMessageThenReleaseWhatIsHeld) {
     EXPECT_EQ(calls.mid(callsAtMessage), row.releases);
   }
   if (row.step == TAviStep::write) {
+    // Frames 0 to n went to the stream, none after the one that failed, and the export
+    // ends on that frame, though the next one was being composed as it was written.
+    QStringList writes;
+    for (int n = 0; n <= row.sample; ++n) writes << QStringLiteral("StreamWrite %1").arg(n);
+    EXPECT_EQ(calls.filter("StreamWrite"), writes);
     EXPECT_EQ(film.lastComposed, row.sample);
   }
   if (row.framesInFile < 0 && !row.fileName.startsWith('/')) {
@@ -412,6 +418,45 @@ INSTANTIATE_TEST_SUITE_P(
         TWayOut{"IndexOntoDeviceFull", TAviStep::none, 0, "/dev/full", 25, QStringLiteral("mjpeg"), kAviCreateFailed,
                 "", {}, -1, "disque plein"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Each frame is written while the next is composed, into the same viewport in place, as
+// the window does: the film holds the frames composed one by one, each once and in order.
+TEST(AviFilms, FramesWrittenWhileTheNextIsComposedAreTheFramesComposedOneByOne) {
+  constexpr int kLast = 40;
+  // Every frame its own: a stripe at the frame's own row, and its number in the blue.
+  auto draw = [](QImage& image, int n) {
+    for (int y = 0; y < image.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) row[x] = qRgb((x + 5 * n) & 255, y / 3 == n ? 255 : y & 127, n);
+    }
+  };
+  QTemporaryDir dir;
+  for (const TEncoderInfo& encoder : OfferedEncoders()) {
+    if (!encoder.lossless) continue;
+    SCOPED_TRACE(encoder.name.toStdString());
+    TSurface viewport(kViewWidth, kViewHeight);
+    std::vector<int> composed;
+    const TAviExportJob job{dir.filePath("f.avi"), 25, kLast, &viewport, [&](int n) {
+                              composed.push_back(n);
+                              draw(viewport.Image(), n);
+                            }};
+    TTestDialogs dialogs;
+    dialogs.Choose(encoder.name);
+    TFfmpegAviServices services;
+    ASSERT_TRUE(ExportAvi(job, services, dialogs).saved);
+    std::vector<int> once(kLast + 1);
+    std::iota(once.begin(), once.end(), 0);
+    EXPECT_EQ(composed, once);
+    const auto back = ReadBack(dir.filePath("f.avi"));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->frames.size(), size_t(kLast + 1));
+    QImage alone(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    for (int n = 0; n <= kLast; ++n) {
+      draw(alone, n);
+      EXPECT_TRUE(back->frames[size_t(n)] == alone) << "frame " << n;
+    }
+  }
+}
 
 TEST(AviFilms, ComposingErrorReleasesEverythingAndPropagates) {
   QTemporaryDir dir;

@@ -61,7 +61,8 @@ TEST_F(BmpFiles, RowsPaddedToFourBytesReadBackExactly) {
     QImage::Format format;
   } rows[] = {{1, 3, QImage::Format_RGB32},  {2, 2, QImage::Format_RGB32},
               {3, 4, QImage::Format_ARGB32}, {5, 3, QImage::Format_RGB888},
-              {6, 1, QImage::Format_ARGB32_Premultiplied}};
+              {6, 1, QImage::Format_ARGB32_Premultiplied}, {7, 2, QImage::Format_RGB32},
+              {10, 3, QImage::Format_RGB32}, {13, 2, QImage::Format_ARGB32}};
   // A large file first: the buffer kept between files must not lengthen the small ones.
   WriteBmp24(Pattern(720, 576), Path("large.bmp"));
   for (const auto& row : rows) {
