@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <benchmark/benchmark.h>
@@ -181,10 +182,9 @@ double LayerAlone(const QString& encoder, bool overlays) {
   info.dwRate = kRate;
   info.dwSuggestedBufferSize = film.frameSize;
   info.rcFrame = {0, 0, kViewWidth, kViewHeight};
-  TCodecOptions options;
-  r.options = &options;
+  TCodecOptions& options = r.options.emplace();
   written = written && services.FileCreateStream(r.file, r.rawStream, info) == 0;
-  written = written && services.SaveOptions(dialogs, kOfferKeyFrames | kOfferDataRate, r.options) == 1;
+  written = written && services.SaveOptions(dialogs, kOfferKeyFrames | kOfferDataRate, &options) == 1;
   written = written && services.MakeCompressedStream(r.compressedStream, r.rawStream, options) == 0;
   written = written && services.StreamSetFormat(r.compressedStream, 1, film.header.data(), int32_t(film.header.size())) == 0;
   for (int n = 0; written && n <= kLastFrame; ++n)
