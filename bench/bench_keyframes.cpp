@@ -1,18 +1,12 @@
 // Building the frame table from a full key-frame table.
+#include "full_key_frames.h"
 #include "timeline/keyframes.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
 
 static void BM_BuildFrameTable_101Keys_1001Frames(benchmark::State& state) {
-  auto p = std::make_unique<TProject>();
-  p->TotalFrames = kMaxTotalFrames;
-  p->Keys.Count = kKeyFrameCapacity;
-  for (int k = 0; k < kKeyFrameCapacity; ++k) {
-    p->Keys.T[k] = k * 10;
-    p->Keys.X[k] = (k * 37) % 880;
-    p->Keys.Y[k] = (k * 53) % 624;
-  }
+  auto p = ProjectWithFullKeyFrames();
   for (auto _ : state) {
     BuildFrameTable(*p);
     benchmark::DoNotOptimize(p->Frames.FX[500]);

@@ -1,6 +1,6 @@
 // The parameter file of a full project (36001 route points, 1001 frames, 101 key frames):
 // writing it, reading it, and reading the same file's bytes without parsing them.
-#include "model/notation.h"
+#include "full_key_frames.h"
 #include "model/paramfile.h"
 #include "model/textfile.h"
 #include "timeline/keyframes.h"
@@ -12,15 +12,7 @@
 namespace {
 
 std::unique_ptr<TProject> FullProject() {
-  auto p = std::make_unique<TProject>();
-  p->TotalFrames = kMaxTotalFrames;
-  p->Keys.Count = kKeyFrameCapacity;
-  for (int k = 0; k < kKeyFrameCapacity; ++k) {
-    p->Keys.T[k] = k * 10;
-    p->Keys.X[k] = (k * 37) % 880;
-    p->Keys.Y[k] = (k * 53) % 624;
-    p->Keys.Label[k] = FormatFrameTime(k * 10, p->FramesPerSecond);
-  }
+  auto p = ProjectWithFullKeyFrames();
   BuildFrameTable(*p);
   for (int i = 0; i < kRouteCapacity; ++i) p->Route.Append(100 + i % 1400, 100 + i / 1400, 0x000000FF + (i / 9000), i / 9000);
   p->EndCapLength = QStringLiteral("30");
