@@ -221,6 +221,10 @@ void AviExport(benchmark::State& state, const QString& encoder, const QStringLis
     state.SkipWithError("encoder not in this FFmpeg");
     return;
   }
+  // The film and its frames are made before the first timing: the first benchmark to run
+  // would otherwise pay for them.
+  Film(overlays);
+  FilmFrames(overlays);
   const QString path = ScratchFile(QStringLiteral("ours.avi"));
   double ours = 0, layer = 0, commandLine = 0;
   for (auto _ : state) {

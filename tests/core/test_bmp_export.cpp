@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,46 @@ TEST_F(BmpFiles, RowsPaddedToFourBytesReadBackExactly) {
     EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
   }
 }
+
+// The AVI rows: bottom row first, B, G, R per pixel, each row padded with zeros to four
+// bytes, whatever the width (the fast path takes 4 pixels at a time and stores 16 bytes for
+// 12); nothing written past the image.
+struct DibRowsCase {
+  const char* name;
+  int width, height;
+};
+
+class DibRows : public ::testing::TestWithParam<DibRowsCase> {};
+
+TEST_P(DibRows, HoldEveryPixelBottomUp) {
+  const DibRowsCase& c = GetParam();
+  const QImage image = Pattern(c.width, c.height);
+  const TDibSizes sizes = MeasureDib24(image);
+  const uint32_t rowSize = DibRowSize(c.width);
+  ASSERT_EQ(sizes.imageSize, rowSize * uint32_t(c.height));
+  std::vector<uint8_t> header(sizes.headerSize);
+  constexpr size_t kGuard = 64;
+  std::vector<uint8_t> buffer(sizes.imageSize + kGuard, 0xAB);
+  uint8_t* pixels = buffer.data();
+  FillDib24(image, header.data(), pixels);
+  for (int y = 0; y < c.height; ++y) {
+    const uint8_t* row = pixels + size_t(c.height - 1 - y) * rowSize;
+    for (int x = 0; x < c.width; ++x) {
+      const QRgb p = image.pixel(x, y);
+      ASSERT_EQ(row[3 * x], qBlue(p)) << x << ", " << y;
+      ASSERT_EQ(row[3 * x + 1], qGreen(p)) << x << ", " << y;
+      ASSERT_EQ(row[3 * x + 2], qRed(p)) << x << ", " << y;
+    }
+    for (uint32_t pad = uint32_t(c.width) * 3; pad < rowSize; ++pad) EXPECT_EQ(row[pad], 0) << y;
+  }
+  for (size_t i = 0; i < kGuard; ++i) ASSERT_EQ(pixels[sizes.imageSize + i], 0xAB) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, DibRows,
+                         ::testing::Values(DibRowsCase{"one", 1, 3}, DibRowsCase{"five", 5, 2}, DibRowsCase{"six", 6, 2},
+                                           DibRowsCase{"seven", 7, 3}, DibRowsCase{"nine", 9, 2},
+                                           DibRowsCase{"seventeen", 17, 2}, DibRowsCase{"viewport", 720, 4}),
+                         [](const ::testing::TestParamInfo<DibRowsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BmpFiles, ReplacesAnExistingLongerFile) {
   const QString path = Path("again.bmp");
