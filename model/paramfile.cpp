@@ -215,7 +215,6 @@ private:
     if (coloured) {
       c = Colour(colourField);
       segment = Int(segmentField);
-      colourColumnsSeen = true;
     }
     TRouteStore& route = next.Route;
     if (route.Full()) {
@@ -264,16 +263,10 @@ private:
   // segment 0; then the film must be one the timeline can play.
   void Finish() {
     TRouteStore& route = next.Route;
-    if (!colourColumnsSeen) {
-      for (int i = 0; i <= route.Last; ++i) {
-        route.C[i] = next.RouteColour;
-        route.S[i] = 0;
-      }
-    } else {
-      for (int i : uncoloured) {
-        route.C[i] = next.RouteColour;
-        route.S[i] = 0;
-      }
+    // Only points this file gave: a route the file lacks keeps its colours and segments.
+    for (int i : uncoloured) {
+      route.C[i] = next.RouteColour;
+      route.S[i] = 0;
     }
     const QString name = fileName.isEmpty() ? QStringLiteral("de paramètres") : fileName;
     if (next.Keys.Count < 2)
@@ -302,7 +295,6 @@ private:
   TParamReadReport report;
   qsizetype index = 0;
   bool routeRead = false, framesRead = false, keysRead = false;
-  bool colourColumnsSeen = false;
   std::vector<int> uncoloured;
 };
 

@@ -325,6 +325,15 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(p.LegendLabel, "ailleurs");
                     EXPECT_FALSE(r.Has(TParamSection::Txtautre));
                     EXPECT_TRUE(r.Has(TParamSection::Km));
+                  }},
+        TReadCase{"RouteTheFileLacksKeepsItsColoursAndSegments", With({"[COULROUTE]", "65280"}),
+                  [](const TProject& p, const TParamReadReport&) {
+                    const ProjectPtr before = Elsewhere();
+                    ASSERT_EQ(p.Route.Last, before->Route.Last);
+                    for (int i = 0; i <= p.Route.Last; ++i) {
+                      EXPECT_EQ(p.Route.C[i], before->Route.C[i]) << i;
+                      EXPECT_EQ(p.Route.S[i], before->Route.S[i]) << i;
+                    }
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
