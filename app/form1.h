@@ -269,6 +269,7 @@ public:
   void ShowCannotLoad(const QString& path);
   void WireLanguage();
   void FillFrameRates(const QString& unit);
+  void ShowFrameRateInEffect();
   void RelabelWindow();
   // The Qt dialogs speak the language in use where Qt has a translation for it.
   void UseToolkitLanguage();

@@ -4,6 +4,7 @@
 
 #include "model/errors.h"
 #include "model/textfile.h"
+#include "timeline/duration.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,12 +20,12 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <algorithm>
 #include <QTranslator>
 
 namespace {
 
 const QString kFrancais = QStringLiteral("Français");
-constexpr int kFrameRates[] = {10, 12, 15, 20, 24, 25, 30};
 constexpr int kDefaultRatePosition = 5;  // 25 frames per second
 
 void SetLabel(QLabel* label, const QString& text) {
@@ -104,7 +105,13 @@ void TForm1::LanguageStepsOfStartUp() {
 void TForm1::FillFrameRates(const QString& unit) {
   Cips->clear();
   for (int rate : kFrameRates) Cips->addItem(QString::number(rate) + ' ' + unit);
-  Cips->setCurrentIndex(kDefaultRatePosition);
+  ShowFrameRateInEffect();
+}
+
+// The list shows the rate the film runs at: the AVI export takes its rate from the list.
+void TForm1::ShowFrameRateInEffect() {
+  const auto rate = std::find(kFrameRates.begin(), kFrameRates.end(), project.FramesPerSecond);
+  Cips->setCurrentIndex(rate == kFrameRates.end() ? kDefaultRatePosition : int(rate - kFrameRates.begin()));
 }
 
 void TForm1::ApplyLanguage() {

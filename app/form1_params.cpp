@@ -36,10 +36,7 @@ void TForm1::LoadMagnifierSurface(const QString& path) { LoadMagnifierPicture(su
 
 void TForm1::ReadParams(const QString& path) {
   const TParamReadReport report = ReadParamFile(path, project);
-  for (const QString& picture : report.missingPictures) {
-    const QString& text24 = project.Texts[24];
-    ShowText(QStringLiteral("Impossible de charger\n") + picture, text24.isEmpty() ? text24 : text24 + '\n' + picture);
-  }
+  for (const QString& picture : report.missingPictures) ShowCannotLoad(picture);
   if (report.beyondCapacity) dialogs.ShowMessage(BeyondCapacityMessage(path));
 
   {
@@ -48,6 +45,7 @@ void TForm1::ReadParams(const QString& path) {
     Icle->addItems(KeyFrameLabels(project.Keys));
   }
   coulmon->SetColour(project.FollowColour);
+  ShowFrameRateInEffect();
   // The frame count, the duration and the timeline's end; a shorter film moves the
   // timeline, which draws the new frame.
   RefreshDuration();

@@ -208,6 +208,19 @@ INSTANTIATE_TEST_SUITE_P(Folders, ProgramFolderThatTakesNoFiles,
                          ::testing::Values(TProgramFolderCase{"Missing", false}, TProgramFolderCase{"ReadOnly", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A language change relabels the rate list and keeps it on the rate in effect: the AVI
+// export takes its rate from the list.
+TEST_F(LanguageWindowTest, LanguageChangeKeepsTheRateShown) {
+  WriteBytes(ExeDir() + "langue.csv", kTwoLanguages);
+  Open();
+  form->Cips->setCurrentIndex(6);  // 30 frames per second, picked
+  emit form->Cips->activated(6);
+  ASSERT_EQ(form->project.FramesPerSecond, 30);
+  emit form->langue->activated(1);
+  EXPECT_EQ(form->project.FramesPerSecond, 30);
+  EXPECT_EQ(form->Cips->currentIndex(), 6);
+}
+
 // A table that cannot be read at start-up: one error box, French, and start-up completes.
 TEST_F(LanguageWindowTest, TableThatCannotBeReadAtStartUp) {
   ASSERT_TRUE(QDir().mkdir(ExeDir() + "langue.csv"));

@@ -136,6 +136,22 @@ TEST_F(ParamsTest, SavedProjectComesBackWithTheMap) {
   EXPECT_EQ(form->creerIC->text(), "Modifier");
 }
 
+// The AVI export takes its rate from the list, so the list must show the file's rate.
+TEST_F(ParamsTest, FrameRateListShowsTheRateOfTheFileRead) {
+  MakeProject();
+  form->Cips->setCurrentIndex(6);  // 30 frames per second, picked
+  emit form->Cips->activated(6);
+  ASSERT_EQ(project().FramesPerSecond, 30);
+  form->sauver->click();
+
+  Open();  // a new run, at 25
+  dialogs.openAnswers.push_back(map);
+  dialogs.yesNoAnswers.push_back(true);
+  form->Charger->click();
+  EXPECT_EQ(project().FramesPerSecond, 30);
+  EXPECT_EQ(form->Cips->currentIndex(), 6);
+}
+
 TEST_F(ParamsTest, OfferOnlyWhenTheFileExistsAndOnlyOuiReads) {
   // No file: no question.
   Load(true);
