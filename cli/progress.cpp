@@ -23,7 +23,8 @@ void TProgressLine::Started(int frames) {
 }
 
 void TProgressLine::FrameDone(int done) {
-  if (stop && *stop) {
+  // After the last frame the output is in place: a stop then comes too late to undo it.
+  if (stop && *stop && done < total) {
     Finished();
     throw ERenderError(kExitInterrupted, QStringLiteral("interrompu, rien n'est écrit"));
   }

@@ -161,8 +161,10 @@ public:
 
   const QImage& Compose(int n) {
     return Stage(kExitInput, [&]() -> const QImage& {
-      Draw(project, surfaces, n);
-      if (!overlay) return surfaces.fond.Image();
+      if (!overlay) {
+        Draw(project, surfaces, n);
+        return surfaces.fond.Image();
+      }
       Draw(*overlay, *mattes[0], n);
       Draw(*overlay, *mattes[1], n);
       const QImage &black = mattes[0]->fond.Image(), &white = mattes[1]->fond.Image();

@@ -37,6 +37,14 @@ quint32 Colour(const QString& text) {
   return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;  // 0x00BBGGRR
 }
 
+// Options that only some outputs take.
+void RefuseOptionsWithoutEffect(const TRenderOptions& o) {
+  if (!o.codec.isEmpty() && o.kind != TOutputKind::avi) Usage(QStringLiteral("--codec : seulement pour un .avi"));
+  const bool stills = o.kind == TOutputKind::still || o.kind == TOutputKind::sequence;
+  if (o.quality && (o.kind == TOutputKind::gif || o.kind == TOutputKind::mov || stills))
+    Usage(QStringLiteral("--quality : sans effet sur %1").arg(o.output));
+}
+
 void PickKind(TRenderOptions& o) {
   const QString name = o.output.toLower();
   const bool numbered = NumberField().match(o.output).hasMatch();
@@ -46,6 +54,7 @@ void PickKind(TRenderOptions& o) {
       Usage(QStringLiteral("%1 : une suite d'images demande un nom avec %04d, une image seule --frame N").arg(o.output));
     o.kind = numbered ? TOutputKind::sequence : TOutputKind::still;
     if (o.transparent && !o.png) Usage(QStringLiteral("--transparent : le BMP n'a pas de transparence, prendre .png"));
+    RefuseOptionsWithoutEffect(o);
     return;
   }
   if (numbered) Usage(QStringLiteral("%1 : une suite d'images se termine par .png ou .bmp").arg(o.output));
@@ -58,9 +67,7 @@ void PickKind(TRenderOptions& o) {
   else Usage(QStringLiteral("%1 : extension inconnue (.mp4, .webm, .avi, .gif, .mov, .png, .bmp)").arg(o.output));
   if (o.transparent && o.kind != TOutputKind::webm && o.kind != TOutputKind::mov)
     Usage(QStringLiteral("--transparent : seuls .webm, .mov et .png gardent la transparence"));
-  if (!o.codec.isEmpty() && o.kind != TOutputKind::avi) Usage(QStringLiteral("--codec : seulement pour un .avi"));
-  if (o.quality && (o.kind == TOutputKind::gif || o.kind == TOutputKind::mov))
-    Usage(QStringLiteral("--quality : sans effet sur %1").arg(o.output));
+  RefuseOptionsWithoutEffect(o);
   if (o.quality && o.kind == TOutputKind::mp4 && *o.quality > 51)
     Usage(QStringLiteral("--quality %1 : de 0 (sans perte) à 51 pour H.264").arg(*o.quality));
 }

@@ -1,5 +1,6 @@
 #include "export/film_writer.h"
 
+#include "export/encoders.h"
 #include "export/ffmpeg_owners.h"
 #include "model/errors.h"
 
@@ -239,8 +240,7 @@ void TFilmWriter::TState::Open() {
   av_opt_set_int(s, "dsth", settings.height, 0);
   av_opt_set_int(s, "dst_format", recipe.pixelFormat, 0);
   av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0);
-  // A third of the cores: the encoder's threads run beside the conversion.
-  av_opt_set_int(s, "threads", std::max(1, av_cpu_count() / 3), 0);
+  av_opt_set_int(s, "threads", HelperThreads(), 0);
   Check(sws_init_context(s, nullptr, nullptr), QStringLiteral("conversion des couleurs"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/errors.h"
 #include "model/notation.h"
+#include "timeline/duration.h"
 #include "timeline/keyframes.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ int HeadAtFrame(const TRouteStore& route, int frame, int total) {
 void FollowRoute(TProject& p) {
   if (!p.HasMap()) throw EVialuError(QStringLiteral("Charger d'abord une image"));
   if (p.Route.Last < 0) throw EVialuError(QStringLiteral("Pas d'itinéraire à suivre : tracer d'abord la route"));
-  const int total = std::clamp(p.TotalFrames, 1, kMaxTotalFrames);
+  const int total = ClampTotal(p.TotalFrames, p.FramesPerSecond);
   const TRouteStore& route = p.Route;
 
   TCamera camera{p, {}, {}, {}};
