@@ -5,6 +5,7 @@
 #include "export/replacement.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 #include <cerrno>
 
@@ -51,7 +52,10 @@ QByteArray ReadTextFile(const QString& path) {
   const auto refuse = [&path](const QString& reason) {
     throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, reason));
   };
-  if (!file.open(QIODevice::ReadOnly)) refuse(SystemErrorText(errno));
+  // Qt opens a folder and then refuses it without a failed system call: errno would be stale.
+  if (QFileInfo(path).isDir()) refuse(SystemErrorText(EISDIR));
+  errno = 0;
+  if (!file.open(QIODevice::ReadOnly)) refuse(SystemErrorText(errno == 0 ? EIO : errno));
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError) refuse(SystemErrorText(errno == 0 ? EIO : errno));
   return data;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -487,6 +488,19 @@ TEST_F(ParamFileTest, FilmOf100SecondsAtTenEndsShortOfThem) {
   ProjectPtr twelve = Elsewhere();
   EXPECT_FALSE(ReadParamText(WriteParamFile(*Film(40, 1, kMaxTotalFrames, 3, 12)), *twelve).beyondCapacity);
   EXPECT_EQ(twelve->TotalFrames, kMaxTotalFrames);
+}
+
+TEST_F(ParamFileTest, AFolderInTheFilesPlaceSaysSo) {
+  const QString path = Path(QStringLiteral("dossier.vrd"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("dossier.vrd")));
+  errno = ENOSPC;  // whatever an earlier call left must not become the reason
+  ProjectPtr p = Elsewhere();
+  try {
+    ReadParamFile(path, *p);
+    ADD_FAILURE() << "read";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Impossible de lire le fichier %1 : un dossier porte ce nom").arg(path));
+  }
 }
 
 TEST_F(ParamFileTest, FailedSaveKeepsThePreviousFile) {
