@@ -21,7 +21,8 @@ TForm1::TForm1(IDialogs& d, const QString& exeDir)
                                  : TLanguageFolders{exeDir, QString(), TLanguageFolders::UserConfigDir()}) {}
 
 TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
-    : languageFolders(folders), dialogs(d), aviServices(std::make_unique<TFfmpegAviServices>()) {
+    : project(session.project), surfaces(session.surfaces), languageFolders(folders), dialogs(d),
+      aviServices(std::make_unique<TFfmpegAviServices>()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vialume V1.60"));
   // Linux has no "MS Sans Serif": a metric-compatible sans stands in for it.
@@ -54,6 +55,12 @@ QString TForm1::Txt(int n, const QString& french) const {
 
 void TForm1::ShowText(const QString& french, const QString& translated) {
   dialogs.ShowMessage(translated.isEmpty() ? french : translated);
+}
+
+void TForm1::ShowNotice(const TNotice& notice) {
+  const QString message = notice.Message(project.Texts);
+  if (notice.error) dialogs.ShowError(ErrorBoxText(message));
+  else dialogs.ShowMessage(message);
 }
 
 bool TForm1::MapLoaded() {

@@ -5,8 +5,7 @@
 #include "app/dialogs.h"
 #include "app/language.h"
 #include "app/widgets.h"
-#include "model/project.h"
-#include "render/surfaces.h"
+#include "session/film_session.h"
 
 #include <QImage>
 #include <QStringList>
@@ -42,8 +41,10 @@ public:
   TForm1(IDialogs& dialogs, const TLanguageFolders& folders);
   ~TForm1() override;
 
-  TProject project;
-  TSurfaces surfaces;
+  // The film session the window drives; project and surfaces are its own.
+  TFilmSession session;
+  TProject& project;
+  TSurfaces& surfaces;
 
   // Controls placed on the window.
   TViewport* fond;
@@ -117,14 +118,15 @@ public:
   QLabel *Label17, *Label18;
   QSlider *txloupe, *estompe;
 
-  // Hidden work areas.
-  QImage Image2;          // the export frame buffer
+  // Hidden work areas (the export bitmap is the session's).
   QStringList ListBox1;   // one line per frame-table entry
   QTimer Timer1;
 
   // Text n of the table, or the French default when the table holds nothing for it.
   QString Txt(int n, const QString& french) const;
   void ShowText(const QString& french, const QString& translated);
+  // A notice of the session: a message in the language in use, or the error box.
+  void ShowNotice(const TNotice& notice);
   // True when a map is loaded; otherwise says "Charger d'abord une image" (text 10).
   bool MapLoaded();
 
@@ -156,11 +158,13 @@ public:
 
   // Timeline.
   void TLChange();
-  // Sets the scroll through the scroll bars, which clamp it to their ranges, and redraws
-  // when it moved; true then.
+  // Sets the scroll within the map and redraws when it moved; true then.
   bool SetScroll(int x, int y);
   // The same without the redraw, for whoever draws the frame itself; true when it moved.
   bool MoveScroll(int x, int y);
+  // The controls that show the frame the session shows: the time field, the key-frame
+  // buttons, the scroll bars, the free label's field.
+  void ShowFrameControls();
 
   // Map and display pictures; panning; the end-cap.
   void ChargerClick();
@@ -209,19 +213,14 @@ public:
   void Button16Click();
   // The free label's field shows while a drawn legend counts with the free label.
   void ShowFreeLabelField();
-  // A drawn legend's maximum too large to count with, whoever set it (a parameter file),
-  // is refused once: the error box, and the maximum becomes "0".
-  void KeepCountableMaximum();
 
   // Parameter file: "Sauver" writes it; a map load offers to read it back.
   void sauverClick();
   // When the map's parameter file exists, asks whether to read it, and reads it on "Oui".
   void OfferParamFile();
-  // Reads the file into the project, then brings the window to it. A file that does not
+  // Reads the file into the session, then brings the window to it. A file that does not
   // read leaves project and window as they were.
   void ReadParams(const QString& path);
-  // Loads the magnifier picture; the scratch surface takes its size.
-  void LoadMagnifierSurface(const QString& path);
 
   // Route tracer, segments, smoothed path.
   void calculitiClick();
@@ -265,8 +264,6 @@ public:
   void ApplyLanguage();
   // position: of the item picked in `langue`, -1 for none.
   void langueChange(int position);
-  // "Impossible de charger" (text 24), a line break and the path of a missing picture.
-  void ShowCannotLoad(const QString& path);
   void WireLanguage();
   void FillFrameRates(const QString& unit);
   void ShowFrameRateInEffect();
@@ -320,20 +317,18 @@ private:
   // "Charger" once its dialog has answered.
   void LoadMap(const QString& path);
   void ResetEndCapLength();
-  // Loads a picture into the map surface, unless it holds that file already.
-  void LoadMapSurface(const QString& path);
+  // The scroll bars at the session's scroll, raising nothing.
+  void ShowScroll();
 
   // Exports.
-  void CopyViewportToExportBitmap();
   std::optional<QString> AskExportPath();
-  // Sets the timeline to frame n, scrolls to its camera and draws it.
-  void ComposeFilmFrame(int n);
+  // The timeline and the controls at frame n, which the session has just composed.
+  void ShowFilmFrame(int n);
   // The controls a film's frame changes besides the viewport: the timeline, the time
   // field, the scroll bars, the key-frame list and buttons.
   std::vector<QWidget*> FrameControls();
 
   IDialogs& dialogs;
-  QString image1Source;  // the file the map surface holds
   // The shared save dialog keeps the folder and filter the AVI export last gave it.
   QString saveDialogDir, saveDialogFilter;
   std::unique_ptr<IAviServices> aviServices;

@@ -2,20 +2,14 @@
 // of the film, and an AVI film through the codec the user picks.
 #include "app/form1.h"
 
-#include "export/avi_export.h"
 #include "export/bmp_export.h"
-#include "export/frame_queue.h"
-#include "export/replacement.h"
-#include "render/composer.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
-#include <cstring>
-#include <exception>
 
 namespace {
 
@@ -45,26 +39,17 @@ void TForm1::WireExport() {
 
 void TForm1::SetAviServices(std::unique_ptr<IAviServices> services) { aviServices = std::move(services); }
 
-void TForm1::CopyViewportToExportBitmap() {
-  const QImage& view = surfaces.fond.Image();
-  // One export bitmap serves every frame: it is made once, then overwritten in place.
-  if (Image2.size() != view.size() || Image2.format() != view.format()) Image2 = QImage(view.size(), view.format());
-  for (int y = 0; y < view.height(); ++y)
-    std::memcpy(Image2.scanLine(y), view.constScanLine(y), size_t(view.bytesPerLine()));
-}
-
 std::optional<QString> TForm1::AskExportPath() {
   return dialogs.SaveFile(saveDialogDir, saveDialogFilter);
 }
 
-void TForm1::ComposeFilmFrame(int n) {
-  // A timeline that moves draws the frame (TLChange); then only a scroll that still moves
-  // or a timeline already at n leaves it to draw: each frame is composed once.
-  const bool timelineMoves = TL->value() != n;
-  TL->setValue(n);
-  const int p = TL->value();
-  if (!SetScroll(project.Frames.FX[p], project.Frames.FY[p]) && !timelineMoves)
-    RenderFrame(project, surfaces, project.Frames.FP[p]);
+void TForm1::ShowFilmFrame(int n) {
+  {
+    // The session has drawn the frame: the timeline only shows where the film is.
+    const QSignalBlocker quiet(TL);
+    TL->setValue(n);
+  }
+  ShowFrameControls();
 }
 
 std::vector<QWidget*> TForm1::FrameControls() { return {TL, Wtl, Ascl, Asch, Icle, creerIC, SupIC}; }
@@ -77,8 +62,7 @@ void TForm1::Button3Click() {
   if (name.isEmpty()) return;
   const TLongWork work(*this, false);
   ProcessMessages();
-  CopyViewportToExportBitmap();
-  WriteBmp24(Image2, name);
+  session.ExportViewportBmp(name);
   ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
 }
 
@@ -89,31 +73,18 @@ void TForm1::SuiteClick() {
   const QString base = SequenceBaseName(*path);
   if (base.isEmpty()) return;
   const TLongWork work(*this, false);
-  const int last = TL->maximum();
-  int failed = -1;
-  std::exception_ptr error;
   {
     // Ends before a message shows: the controls show the last frame by then.
     TSlowRepaints slowControls(FrameControls());
-    // Each file is written on the queue's thread while the next frames are composed.
-    TFrameQueue files([&base](int n, const std::vector<uint8_t>& bytes) {
-      WriteFileReplacing(SequenceFrameName(base, n), bytes.data(), bytes.size());
-      return true;
-    });
-    int composed = -1;
-    for (int n = 1; n <= last; ++n) {
-      ComposeFilmFrame(composed = n);
-      slowControls.Frame();
-      ProcessMessages();
-      CopyViewportToExportBitmap();
-      if (!files.Hand(n, [this](std::vector<uint8_t>& bytes) { FillBmp24File(Image2, bytes); })) break;
-    }
-    failed = files.Finish();
-    error = files.Error();
-    // A later frame may be composed already: the window goes back to the file that failed.
-    if (failed >= 0 && composed != failed) ComposeFilmFrame(failed);
+    session.ExportPictures(
+        1, [&base](int n) { return SequenceFrameName(base, n); }, TPictureFormat::bmp, false,
+        [&](int n) {
+          ShowFilmFrame(n);
+          slowControls.Frame();
+          ProcessMessages();
+        },
+        TSequenceCut::keepWritten);
   }
-  if (error) std::rethrow_exception(error);
   ShowText(QStringLiteral("Suite BMP OK"), project.Texts[54]);
 }
 
@@ -128,18 +99,16 @@ void TForm1::Button11Click() {
   if (!path) return;
 
   const TLongWork work(*this, false);
-  TAviExportJob job;
-  job.outputName = AviOutputName(*path);
-  job.rate = AviRateForCipsIndex(Cips->currentIndex());
-  job.lastFrame = TL->maximum();
-  job.viewport = &surfaces.fond;
   TSlowRepaints slowControls(FrameControls());
-  job.composeFrame = [this, &slowControls](int n) {
-    ComposeFilmFrame(n);
-    slowControls.Frame();
-  };
   TAviDialogs aviDialogs(dialogs, slowControls);
-  const bool saved = ExportAvi(job, *aviServices, aviDialogs).saved;
+  const bool saved = session
+                         .ExportAvi(AviOutputName(*path), AviRateForCipsIndex(Cips->currentIndex()), *aviServices,
+                                    aviDialogs,
+                                    [&](int n) {
+                                      ShowFilmFrame(n);
+                                      slowControls.Frame();
+                                    })
+                         .saved;
   slowControls.End();
   if (saved) ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
 }

@@ -106,20 +106,13 @@ void TForm1::suivreICClick() {
   FillList(Icle, KeyFrameLabels(project.Keys));
   RefreshKeyFrameButtons();
   RebuildFrameTable();
-  const int p = project.Position;
-  if (!SetScroll(project.Frames.FX[p], project.Frames.FY[p])) Redraw();
+  session.ShowFrame(project.Position);
+  ShowFrameControls();
 }
 
 bool TForm1::MoveScroll(int x, int y) {
-  const int oldX = Ascl->value(), oldY = Asch->value();
-  {
-    const QSignalBlocker blockX(Ascl), blockY(Asch);
-    Ascl->setValue(x);
-    Asch->setValue(y);
-  }
-  if (Ascl->value() == oldX && Asch->value() == oldY) return false;
-  project.ScrollX = Ascl->value();
-  project.ScrollY = Asch->value();
+  if (!session.MoveScroll(x, y)) return false;
+  ShowScroll();
   return true;
 }
 
@@ -131,11 +124,14 @@ bool TForm1::SetScroll(int x, int y) {
   return true;
 }
 
-void TForm1::TLChange() {
-  const int p = TL->value();
-  project.Position = p;
-  Wtl->setText(FormatFrameTime(p, project.FramesPerSecond));
+void TForm1::ShowFrameControls() {
+  Wtl->setText(FormatFrameTime(project.Position, project.FramesPerSecond));
   RefreshKeyFrameButtons();
-  // A scroll that moved has drawn the frame already; a redraw would draw it again.
-  if (!SetScroll(project.Frames.FX[p], project.Frames.FY[p])) Redraw();
+  ShowScroll();
+  ShowFreeLabelField();
+}
+
+void TForm1::TLChange() {
+  session.ShowFrame(TL->value());
+  ShowFrameControls();
 }

@@ -207,8 +207,3 @@ void TForm1::UseToolkitLanguage() {
   if (toolkitTranslation) QCoreApplication::installTranslator(toolkitTranslation.get());
   QLocale::setDefault(QLocale(code));
 }
-
-void TForm1::ShowCannotLoad(const QString& path) {
-  const QString& text = project.Texts[24];
-  ShowText(QStringLiteral("Impossible de charger\n") + path, text.isEmpty() ? QString() : text + '\n' + path);
-}

@@ -1,14 +1,11 @@
 // The map and the display picture, panning over them, and the end-cap settings.
 #include "app/form1.h"
 
-#include "model/notation.h"
-#include "render/composer.h"
-
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -24,9 +21,10 @@ void PanBy(QScrollBar* bar, int eighths) {
   bar->setValue(bar->value() - eighths * kWheelPanPerNotch / 120);
 }
 
-// A scroll bar spans what the map has beyond the viewport; none means hidden.
-void SetScrollRange(QScrollBar* bar, int mapSize, int viewSize) {
-  const int maximum = mapSize == viewSize ? 0 : mapSize - viewSize;
+// A scroll bar spans what the map has beyond the viewport; none means hidden. The session
+// has kept the scroll within the map already: the bar only shows it.
+void SetScrollRange(QScrollBar* bar, int maximum) {
+  const QSignalBlocker quiet(bar);
   bar->setMaximum(maximum);
   bar->setVisible(maximum != 0);
 }
@@ -48,17 +46,8 @@ void TForm1::WireMap() {
 }
 
 void TForm1::Redraw() {
-  KeepCountableMaximum();
-  RenderFrame(project, surfaces, project.Frames.FP[project.Position]);
+  session.Redraw();
   ShowFreeLabelField();
-}
-
-void TForm1::LoadMapSurface(const QString& path) {
-  // Switching pictures reloads the same file more than once in a row (a map load
-  // unchecks "Visu", which loads the map again); a large map is read only once.
-  if (path == image1Source) return;
-  surfaces.Image1.LoadFromFile(path);
-  image1Source = path;
 }
 
 void TForm1::ChargerClick() {
@@ -76,38 +65,32 @@ void TForm1::OpenMapFile(const QString& path) {
 }
 
 void TForm1::ResetEndCapLength() {
-  UpDown1->SetPosition(30);
-  bordnb->setText(QStringLiteral("30"));
-  project.EndCapLength = bordnb->text();
+  session.ResetEndCapLength();
+  UpDown1->SetPosition(TFilmSession::kEndCapLengthOnOpen);
+  bordnb->setText(project.EndCapLength);
+}
+
+void TForm1::ShowScroll() {
+  const QSignalBlocker quietX(Ascl), quietY(Asch);
+  Ascl->setValue(project.ScrollX);
+  Asch->setValue(project.ScrollY);
 }
 
 void TForm1::LoadMap(const QString& path) {
-  image1Source.clear();  // the user asked for this file: read it afresh
-  LoadMapSurface(path);
-  project.MapWidth = surfaces.Image1.Width();
-  project.MapHeight = surfaces.Image1.Height();
-  if (project.MapWidth > kViewWidth - 1 && project.MapHeight > kViewHeight - 1) {
-    SetScrollRange(Ascl, project.MapWidth, kViewWidth);
-    SetScrollRange(Asch, project.MapHeight, kViewHeight);
-    surfaces.Image1.Flip();
-    Redraw();
-    const QFileInfo file(path);
-    project.MapDir = file.absolutePath() + '/';
-    project.MapName = file.fileName();
-    project.ParamName = SplitField(project.MapName, 1, '.') + QStringLiteral(".vrd");
-    project.DisplayImagePath.clear();
-    Check->setChecked(false);
-    Check->hide();
-    OfferParamFile();
-  } else {
-    ShowText(QStringLiteral("Image 720*576 minimum"), project.Texts[25]);
-    surfaces.Image1.Fill(clBlack);
-    image1Source.clear();
-    surfaces.Image1.Flip();
-    surfaces.fond.Fill(clBlack);
-    surfaces.fond.Flip();
-    project.MapName.clear();
+  if (!session.OpenMap(path)) {
+    ShowNotice(MapTooSmallNotice(path));
+    return;
   }
+  SetScrollRange(Ascl, project.ScrollLimitX);
+  SetScrollRange(Asch, project.ScrollLimitY);
+  ShowScroll();
+  ShowFreeLabelField();
+  {
+    const QSignalBlocker quiet(Check);  // the session shows the map already
+    Check->setChecked(false);
+  }
+  Check->hide();
+  OfferParamFile();
 }
 
 void TForm1::Button12Click() {
@@ -117,26 +100,18 @@ void TForm1::Button12Click() {
   }
   const std::optional<QString> path = dialogs.OpenPicture(kMapFilter);
   if (!path) return;
-  image1Source.clear();
-  LoadMapSurface(*path);
-  if (surfaces.Image1.Width() == project.MapWidth && surfaces.Image1.Height() == project.MapHeight) {
-    project.DisplayImagePath = *path;
-    Check->show();
-    Check->setChecked(true);
-    Redraw();
-  } else {
-    ShowText(QStringLiteral("L'image de visu doit avoir la même \ndimension que l'image de calcul"),
-             project.Texts[63]);
-    project.DisplayImagePath.clear();
-    Check->hide();
-    Check->setChecked(false);
-    LoadMapSurface(project.MapDir + project.MapName);
-    Redraw();
+  const bool shown = session.LoadDisplayPicture(*path);
+  if (!shown) ShowNotice(DisplaySizeNotice(*path));
+  {
+    const QSignalBlocker quiet(Check);  // the session shows what the box says
+    Check->setChecked(shown);
   }
+  Check->setVisible(shown);
+  Redraw();
 }
 
 void TForm1::CheckClick() {
-  LoadMapSurface(Check->isChecked() ? project.DisplayImagePath : project.MapDir + project.MapName);
+  session.ShowDisplayPicture(Check->isChecked());
   Redraw();
 }
 

@@ -63,6 +63,8 @@ void TForm1::ShowOverlaySettings() {
   UpDown1->SetPosition(capLength.toInt());
   txloupe->setValue(p.MagnifierZoom);
   estompe->setValue(p.Smoothing);
+  // The session keeps the lens off without its picture, and says so itself.
+  const QSignalBlocker quiet(Okloupe);
   Okloupe->setChecked(p.MagnifierActive);
 }
 
@@ -155,7 +157,7 @@ void TForm1::OkloupeClick() {
     Okloupe->setChecked(false);
   }
   project.MagnifierActive = false;
-  ShowText(QStringLiteral("Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"), project.Texts[64]);
+  ShowNotice(NoMagnifierPictureNotice());
 }
 
 void TForm1::txloupeChange() {

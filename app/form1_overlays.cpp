@@ -2,11 +2,6 @@
 // magnifier picture. The composer draws both from the project.
 #include "app/form1.h"
 
-#include "model/errors.h"
-#include "render/legend.h"
-#include "render/magnifier.h"
-
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -36,27 +31,16 @@ void TForm1::Button16Click() {
   const std::optional<QString> path = dialogs.OpenPicture(QStringLiteral("Loupe BMP|*.bmp"));
   if (!path) return;
   // A file that does not read stops here with its error: picture, sizes and zoom range stay.
-  LoadMagnifierPicture(surfaces, *path);
-  // A zoom above the new width comes down to it, which redraws.
-  txloupe->setMaximum(surfaces.loupe.Width());
-  project.MagnifierImagePath = *path;
+  session.LoadMagnifier(*path);
+  // The session has brought the zoom within the new range already.
+  {
+    const QSignalBlocker quiet(txloupe);
+    txloupe->setMaximum(session.ZoomMaximum());
+  }
   // The active flag stays: while the magnifier is on, this shows the new picture.
   Redraw();
 }
 
 void TForm1::ShowFreeLabelField() {
   if (project.LegendActive && project.LegendMode == 0) txtautre->setVisible(project.LegendUnit == 3);
-}
-
-void TForm1::KeepCountableMaximum() {
-  if (!project.LegendActive) return;
-  try {
-    LegendMaximum(project.LegendMaximum);
-  } catch (const EConvertError& e) {
-    // Shown here rather than thrown, so that the redraw and whatever called it go on.
-    dialogs.ShowError(ErrorBoxText(e.Message()));
-    const QSignalBlocker quiet(Lkm);
-    Lkm->setText(QStringLiteral("0"));
-    project.LegendMaximum = Lkm->text();
-  }
 }

@@ -1,7 +1,7 @@
 // The parameter file of a full project (36001 route points, 1001 frames, 101 key frames):
 // writing it, reading it, and reading the same file's bytes without parsing them.
 #include "full_key_frames.h"
-#include "model/paramfile.h"
+#include "session/paramfile.h"
 #include "model/textfile.h"
 #include "timeline/keyframes.h"
 

@@ -44,16 +44,13 @@ QStringList FilmArguments(const QString& output) {
 // The film's frames as the renderer composes them, top-down BGR24, for FFmpeg to read.
 QString RawFrames() {
   static const QString path = [] {
-    auto project = std::make_unique<TProject>();
-    TSurfaces surfaces;
+    auto session = std::make_unique<TFilmSession>();
     QStringList warnings;
-    PrepareProject(ParseRenderArguments(FilmArguments(QStringLiteral("unused.mp4"))), *project, surfaces, warnings);
+    PrepareSession(ParseRenderArguments(FilmArguments(QStringLiteral("unused.mp4"))), *session, warnings);
     const QString file = Scratch().filePath(QStringLiteral("frames.bgr24"));
     std::ofstream out(QFile::encodeName(file).toStdString(), std::ios::binary);
     for (int n = 0; n < kFrames; ++n) {
-      TQuietTraceHost(*project).SetScroll(project->Frames.FX[n], project->Frames.FY[n]);
-      RenderFrame(*project, surfaces, project->Frames.FP[n]);
-      const QImage bgr = surfaces.fond.Image().convertToFormat(QImage::Format_BGR888);
+      const QImage bgr = session->ComposeFrame(n).convertToFormat(QImage::Format_BGR888);
       for (int y = 0; y < kViewHeight; ++y) out.write(reinterpret_cast<const char*>(bgr.constScanLine(y)), kViewWidth * 3);
     }
     return out ? file : QString();

@@ -117,8 +117,7 @@ void RunWalk(benchmark::State& state, const QImage& map, QPoint start) {
   auto project = std::make_unique<TProject>();
   TSurfaces surfaces;
   surfaces.Image1.Image() = map;
-  project->MapWidth = map.width();
-  project->MapHeight = map.height();
+  SetMapSize(*project, map.width(), map.height());
   project->FollowColour = kRed;
   project->RouteColour = kBlue;
   project->NewRouteMode = true;

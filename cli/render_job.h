@@ -1,9 +1,8 @@
-// One run of vialu-render: the map, its parameter file or a trace, the camera, then every
-// frame of the film composed as the window composes it and written to the output.
+// One run of vialu-render: the options turned into the steps of a film session (the map,
+// its parameter file or a trace, the camera), then the film written to the output.
 #pragma once
 #include "cli/render_options.h"
-#include "model/project.h"
-#include "render/surfaces.h"
+#include "session/film_session.h"
 
 #include <QStringList>
 
@@ -18,7 +17,7 @@ public:
 
 // Everything before the first frame: the map, its parameter file or the trace, the
 // film's options and the camera; the parameter file saved when asked. Throws ERenderError.
-void PrepareProject(const TRenderOptions& options, TProject& project, TSurfaces& surfaces, QStringList& warnings);
+void PrepareSession(const TRenderOptions& options, TFilmSession& session, QStringList& warnings);
 
 // Renders as the options say. Throws ERenderError with its exit code; warnings (a full
 // route, ...) are added to warnings and do not stop the run.

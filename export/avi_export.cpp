@@ -2,7 +2,7 @@
 
 #include "export/bmp_export.h"
 #include "export/frame_queue.h"
-#include "export/replacement.h"
+#include "model/replacement.h"
 #include "model/errors.h"
 
 #include <array>
@@ -83,25 +83,15 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
   // Each frame is turned into the stream's rows as it leaves the viewport (the 24-bit
   // conversion costs what a plain copy does), then encoded and written on the queue's
   // thread while the next ones are composed.
-  int failed = -1;
-  {
-    TFrameQueue writer([&](int n, const std::vector<uint8_t>& rows) {
-      return services.StreamWrite(r.compressedStream, n, 1, rows.data(), int32_t(sizes.imageSize), kAviKeyFrame) == 0;
-    });
-    int composed = -1;
-    for (int n = 0; n <= job.lastFrame; ++n) {
-      job.composeFrame(composed = n);
-      const bool handed = writer.Hand(n, [&](std::vector<uint8_t>& rows) {
+  const int failed = WriteFramesInOrder(
+      0, job.lastFrame, job.composeFrame,
+      [&](int, std::vector<uint8_t>& rows) {
         rows.resize(sizes.imageSize);
         FillDib24(frame, r.header.data(), rows.data());
+      },
+      [&](int n, const std::vector<uint8_t>& rows) {
+        return services.StreamWrite(r.compressedStream, n, 1, rows.data(), int32_t(sizes.imageSize), kAviKeyFrame) == 0;
       });
-      if (!handed) break;
-    }
-    failed = writer.Finish();
-    if (failed >= 0 && writer.Error()) std::rethrow_exception(writer.Error());
-    // A later frame may be composed already: the window goes back to the one that failed.
-    if (failed >= 0 && composed != failed) job.composeFrame(failed);
-  }
   if (failed >= 0) return fail(kAviCreateFailed);
   // The end of the film (the frames the encoder held back, the index) is written here.
   if (ReleaseAviResources(r, services) != 0) return report(kAviCreateFailed, services.LastError());

@@ -1,6 +1,6 @@
 // The AVI file services the export calls, one operation per step and in the order it
-// takes them (FileInit ... FileExit), each result 0 on success; our implementation over
-// FFmpeg, and a layer that makes a chosen step fail, for tests.
+// takes them (FileInit ... FileExit), each result 0 on success, and our implementation
+// over FFmpeg.
 #pragma once
 #include "export/codec_options.h"
 
@@ -119,44 +119,4 @@ private:
 
   QString lastError;
   int savedLogLevel = 0;
-};
-
-enum class TAviStep { none, fileOpen, createStream, makeCompressedStream, setFormat, write };
-
-// Wraps real services: the chosen step fails without reaching them (a write fails at
-// one sample), and every call is recorded, so tests see what is released and in what order.
-class TFaultyAviServices final : public IAviServices {
-public:
-  explicit TFaultyAviServices(IAviServices& real) : real(real) {}
-  void FailAt(TAviStep step, int sample = 0) {
-    failing = step;
-    failingSample = sample;
-  }
-  // "FileInit", "FileOpen", ..., "StreamWrite 3", ..., "StreamRelease raw",
-  // "StreamRelease compressed", "FileRelease", "FileExit".
-  const QStringList& Calls() const { return calls; }
-
-  void FileInit() override;
-  int FileOpen(TAviFile*& file, const QString& name) override;
-  int FileCreateStream(TAviFile* file, TAviStream*& raw, const TAviStreamInfo& info) override;
-  int SaveOptions(IAviDialogs& dialogs, int flags, TCodecOptions* options) override;
-  int MakeCompressedStream(TAviStream*& compressed, TAviStream* raw, const TCodecOptions& options) override;
-  int StreamSetFormat(TAviStream* stream, int position, const void* format, int32_t formatSize) override;
-  int StreamWrite(TAviStream* stream, int start, int samples, const void* buffer, int32_t bufferSize,
-                  int flags) override;
-  void SaveOptionsFree(TCodecOptions* options) override;
-  int StreamRelease(TAviStream* stream) override;
-  int FileRelease(TAviFile* file) override;
-  void FileExit() override;
-  QString LastError() const override;
-
-private:
-  bool Fails(TAviStep step, const QString& call);
-
-  IAviServices& real;
-  TAviStep failing = TAviStep::none;
-  int failingSample = 0;
-  QStringList calls;
-  TAviStream* raw = nullptr;
-  bool simulated = false;
 };

@@ -1,6 +1,6 @@
 #include "export/bmp_export.h"
 
-#include "export/replacement.h"
+#include "model/replacement.h"
 #include "model/notation.h"
 
 #include <algorithm>

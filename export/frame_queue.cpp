@@ -64,3 +64,22 @@ void TFrameQueue::Work() {
     changed.notify_all();
   }
 }
+
+int WriteFramesInOrder(int first, int last, const std::function<void(int)>& compose,
+                       const std::function<void(int, std::vector<uint8_t>&)>& fill, const TFrameQueue::TWrite& write) {
+  int failed = -1;
+  std::exception_ptr error;
+  {
+    TFrameQueue queue(write);
+    int composed = -1;
+    for (int n = first; n <= last; ++n) {
+      compose(composed = n);
+      if (!queue.Hand(n, [&](std::vector<uint8_t>& bytes) { fill(n, bytes); })) break;
+    }
+    failed = queue.Finish();
+    error = queue.Error();
+    if (failed >= 0 && composed != failed) compose(failed);
+  }
+  if (error) std::rethrow_exception(error);
+  return failed;
+}

@@ -51,3 +51,13 @@ private:
   bool ending = false;
   std::thread thread;  // last: starts once the rest is made
 };
+
+// Frames first to last through a queue: compose(n) and then fill(n, bytes) on the caller's
+// thread, write(n, bytes) on the queue's, so frame n is written while the next ones are
+// composed. When a write fails with a later frame composed already, compose runs again for
+// the failed frame, so that the caller ends on the frame the failure is about. Returns the
+// failed frame, or -1; what its write threw is thrown then. What compose or fill throw goes
+// on up, once the frames handed over are written.
+int WriteFramesInOrder(int first, int last, const std::function<void(int frame)>& compose,
+                       const std::function<void(int frame, std::vector<uint8_t>& bytes)>& fill,
+                       const TFrameQueue::TWrite& write);

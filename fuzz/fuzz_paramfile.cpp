@@ -2,7 +2,7 @@
 // when it refuses a file, and what it reads the writer writes back in a form that reads
 // to the same bytes again.
 #include "model/errors.h"
-#include "model/paramfile.h"
+#include "session/paramfile.h"
 #include "timeline/keyframes.h"
 
 #include <cstdlib>

@@ -4,7 +4,9 @@
 #pragma once
 #include "model/colour.h"
 
+#include <QPoint>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -15,12 +17,6 @@ constexpr int kMaxTotalFrames = kFrameCapacity - 1;
 constexpr int kTextCount = 101;         // localised texts 0..100
 constexpr int kViewWidth = 720;
 constexpr int kViewHeight = 576;
-
-struct TRoutePoint {
-  int32_t x, y;
-  TColor colour;
-  int32_t segment;
-};
 
 struct TRouteStore {
   std::array<int32_t, kRouteCapacity> X{}, Y{};
@@ -41,19 +37,10 @@ struct TSmoothedPath {
   std::array<int32_t, kRouteCapacity> SX{}, SY{};
 };
 
-struct TKeyFrame {
-  int32_t frame, x, y;
-  QString label;
-};
-
 struct TKeyFrameTable {
   std::array<int32_t, kKeyFrameCapacity> T{}, X{}, Y{};
   std::array<QString, kKeyFrameCapacity> Label;
   int Count = 0;
-};
-
-struct TFrameEntry {
-  int32_t fx, fy, fp;
 };
 
 struct TFrameTable {
@@ -117,6 +104,9 @@ struct TProject {
   int Smoothing = 10;
 
   int MapWidth = 0, MapHeight = 0;
+  // How far the viewport's origin goes over the map, as the scroll bars' ranges show it:
+  // 0 to 100 until a map is opened (SetMapSize).
+  int ScrollLimitX = 100, ScrollLimitY = 100;
   QString ExeDir;
   QString MapDir, MapName, ParamName;
   QString DisplayImagePath;
@@ -127,3 +117,16 @@ struct TProject {
 
   bool HasMap() const { return !MapName.isEmpty(); }
 };
+
+// An opened map's size, and how far the viewport then scrolls over it: to where the map
+// ends, nowhere where it is no larger than the viewport.
+inline void SetMapSize(TProject& p, int width, int height) {
+  p.MapWidth = width;
+  p.MapHeight = height;
+  p.ScrollLimitX = std::max(0, width - kViewWidth);
+  p.ScrollLimitY = std::max(0, height - kViewHeight);
+}
+// A scroll brought within the limits.
+inline QPoint ClampedScroll(const TProject& p, int x, int y) {
+  return QPoint(std::clamp(x, 0, std::max(0, p.ScrollLimitX)), std::clamp(y, 0, std::max(0, p.ScrollLimitY)));
+}

@@ -2,7 +2,7 @@
 
 #include "model/errors.h"
 
-#include "export/replacement.h"
+#include "model/replacement.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -60,8 +60,8 @@ struct TCamera {
 
   TScroll ScrollAt(int n) const {
     const TPoint c = centres[size_t(n)];
-    return {std::clamp(int(std::lround(c.x)) - kViewWidth / 2, 0, std::max(0, project.MapWidth - kViewWidth)),
-            std::clamp(int(std::lround(c.y)) - kViewHeight / 2, 0, std::max(0, project.MapHeight - kViewHeight))};
+    const QPoint at = ClampedScroll(project, int(std::lround(c.x)) - kViewWidth / 2, int(std::lround(c.y)) - kViewHeight / 2);
+    return {at.x(), at.y()};
   }
   // How far the head of frame n lies outside the middle with the interpolated camera.
   double Miss(int n, TScroll s) const {

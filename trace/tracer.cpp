@@ -21,8 +21,9 @@ constexpr int kScrollStep = 10;
 }  // namespace
 
 void TQuietTraceHost::SetScroll(int x, int y) {
-  project.ScrollX = std::clamp(x, 0, std::max(0, project.MapWidth - kViewWidth));
-  project.ScrollY = std::clamp(y, 0, std::max(0, project.MapHeight - kViewHeight));
+  const QPoint at = ClampedScroll(project, x, y);
+  project.ScrollX = at.x();
+  project.ScrollY = at.y();
 }
 
 TTracer::TTracer(TProject& p, TSurfaces& s, ITraceHost& h) : project(p), surfaces(s), host(h) {}

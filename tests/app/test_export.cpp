@@ -1,6 +1,6 @@
 // The three exports driven through the window: names, the frames written, the film's
 // stream values read back with ffprobe, and every way a write can fail.
-#include "export/avi_services.h"
+#include "tests/faulty_avi_services.h"
 #include "export/codec_options.h"
 #include "disturbances.h"
 #include "map_files.h"

@@ -4,7 +4,7 @@
 #include "map_files.h"
 #include "window_fixture.h"
 
-#include "model/paramfile.h"
+#include "session/paramfile.h"
 #include "render/legend.h"
 
 #include "../../samples/demo_route.h"

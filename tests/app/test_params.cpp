@@ -3,7 +3,7 @@
 #include "map_files.h"
 #include "window_fixture.h"
 
-#include "model/paramfile.h"
+#include "session/paramfile.h"
 #include "model/textfile.h"
 #include "timeline/keyframes.h"
 

@@ -3,7 +3,7 @@
 // from --follow. Also the map given on the window's command line.
 #include "cli/render_job.h"
 #include "export/codec_options.h"
-#include "model/paramfile.h"
+#include "session/paramfile.h"
 #include "samples/demo_route.h"
 #include "tests/cli/render_run.h"
 #include "tests/film_readback.h"
@@ -46,11 +46,11 @@ TEST_F(RendererTest, TraceFromTheCommandLineIsTheWindowsPointForPoint) {
   TraceInWindow();
   ASSERT_EQ(project().Route.Count(), demo::kRoutePixelCount);
 
-  auto rendered = std::make_unique<TProject>();
-  TSurfaces surfaces;
+  auto session = std::make_unique<TFilmSession>();
+  const TProject* rendered = &session->project;
   QStringList warnings;
-  PrepareProject(ParseRenderArguments(QStringList{map, "-o", exeDir.filePath("x.mp4")} + TraceArguments()), *rendered,
-                 surfaces, warnings);
+  PrepareSession(ParseRenderArguments(QStringList{map, "-o", exeDir.filePath("x.mp4")} + TraceArguments()), *session,
+                 warnings);
   EXPECT_TRUE(warnings.isEmpty());
   const TRouteStore &window = project().Route, &cli = rendered->Route;
   ASSERT_EQ(cli.Last, window.Last);
@@ -163,10 +163,10 @@ TEST_F(RendererTest, SavedFromTheCommandLineOpensInTheWindow) {
   const TRun run = RunRender(QStringList{map, "-o", exeDir.filePath("x.mp4"), "--follow", "--save", "--duration", "00:05",
                                          "--quiet"} + TraceArguments());
   ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
-  auto rendered = std::make_unique<TProject>();
-  TSurfaces surfaces;
+  auto session = std::make_unique<TFilmSession>();
+  const TProject* rendered = &session->project;
   QStringList warnings;
-  PrepareProject(ParseRenderArguments({map, "-o", exeDir.filePath("y.mp4")}), *rendered, surfaces, warnings);
+  PrepareSession(ParseRenderArguments({map, "-o", exeDir.filePath("y.mp4")}), *session, warnings);
 
   Open();
   dialogs.openAnswers.push_back(map);

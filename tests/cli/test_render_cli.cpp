@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"MissingMap", {"DATA/nothing.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"MapIsAFolder", {"DATA/bmpsuite", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"DamagedMap", {"DATA/bmpsuite/b/badheadersize.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "badheadersize.bmp"},
-        TBadRun{"MapTooSmall", {"DATA/bmpsuite/g/rgb24.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "720 x 576"},
+        TBadRun{"MapTooSmall", {"DATA/bmpsuite/g/rgb24.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "Image 720*576 minimum"},
         TBadRun{"NoParameterFile", {"MAP", "-o", "OUT"}, kExitInput, "--trace X,Y"},
         TBadRun{"MissingParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/nothing.vrd"}, kExitInput, "introuvable"},
         TBadRun{"DamagedParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/render/damaged.vrd"}, kExitInput, "vingt"},

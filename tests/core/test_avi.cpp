@@ -1,6 +1,7 @@
 // AVI films: each offered encoder's film read back with FFmpeg, the stream values, what
 // each failing step shows and releases, and a film past AVI's first gigabyte.
 #include "export/avi_export.h"
+#include "tests/faulty_avi_services.h"
 #include "export/bmp_export.h"
 #include "export/encoders.h"
 #include "tests/film_readback.h"

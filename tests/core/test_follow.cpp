@@ -20,8 +20,7 @@ namespace {
 void DemoRoute(TProject& project) {
   TSurfaces surfaces;
   surfaces.Image1.LoadFromFile(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"));
-  project.MapWidth = surfaces.Image1.Width();
-  project.MapHeight = surfaces.Image1.Height();
+  SetMapSize(project, surfaces.Image1.Width(), surfaces.Image1.Height());
   RenderFrame(project, surfaces, 0);
   project.FollowColour = demo::kRouteColour;
   project.RouteColour = 0x00FF0000;
@@ -36,8 +35,7 @@ void DemoRoute(TProject& project) {
 // A 3-pixel-thick line that wiggles 30 pixels up and down as it runs right across a
 // 2000 x 900 map, then turns and runs back left 200 pixels lower.
 void TurnBackRoute(TProject& project) {
-  project.MapWidth = 2000;
-  project.MapHeight = 900;
+  SetMapSize(project, 2000, 900);
   auto wiggle = [](int x) { return int(std::lround(30 * std::sin(x / 15.0))); };
   auto add = [&](int x, int y) {
     for (int t = -1; t <= 1 && !project.Route.Full(); ++t) project.Route.Append(x, y + t, 0x00FF0000, 0);
@@ -122,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, FollowCamera,
 TEST(FollowCameraCuts, ManyFarStrokesStayWithinTheTable) {
   auto project = std::make_unique<TProject>();
   project->MapName = QStringLiteral("carte.bmp");
-  project->MapWidth = 3000;
-  project->MapHeight = 3000;
+  SetMapSize(*project, 3000, 3000);
   for (int stroke = 0; stroke < 150; ++stroke)
     for (int i = 0; i < 40; ++i) project->Route.Append(100 + (stroke % 2) * 2500 + i, 100 + stroke * 18, 0x00FF0000, stroke);
   project->TotalFrames = kMaxTotalFrames;

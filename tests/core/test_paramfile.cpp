@@ -2,7 +2,7 @@
 // for sections, headers and old files; damaged files leave the project as it was.
 #include "model/errors.h"
 #include "model/notation.h"
-#include "model/paramfile.h"
+#include "session/paramfile.h"
 #include "model/textfile.h"
 #include "timeline/keyframes.h"
 

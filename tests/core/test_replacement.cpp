@@ -1,6 +1,6 @@
 // Replacing a file through a temporary one beside it: what ends under the target's name
 // and what is left around it, for each kind of target.
-#include "export/replacement.h"
+#include "model/replacement.h"
 #include "file_size_limit.h"
 #include "model/errors.h"
 

@@ -43,8 +43,7 @@ struct TracerTest : ::testing::Test {
     map.fill(ColorToRgb(kPaper));
     for (const QPoint& p : red) map.setPixel(p, ColorToRgb(kRed));
     surfaces.Image1.Image() = map;
-    project->MapWidth = width;
-    project->MapHeight = height;
+    SetMapSize(*project, width, height);
     project->ScrollX = scrollX;
     project->ScrollY = scrollY;
     RenderFrame(*project, surfaces, 1000);

@@ -1,4 +1,4 @@
-#include "export/replacement.h"
+#include "model/replacement.h"
 
 #include "model/errors.h"
 

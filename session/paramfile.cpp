@@ -1,4 +1,4 @@
-#include "model/paramfile.h"
+#include "session/paramfile.h"
 
 #include "model/errors.h"
 #include "model/notation.h"
@@ -199,7 +199,11 @@ private:
         if (!line.isEmpty() && !PictureThere(line)) {
           report.missingPictures << line;
           next.MagnifierImagePath.clear();
+        }
+        // A lens needs its picture: the box cannot stay checked without one.
+        if (next.MagnifierActive && next.MagnifierImagePath.isEmpty()) {
           next.MagnifierActive = false;
+          report.magnifierWithoutPicture = true;
         }
         break;
     }

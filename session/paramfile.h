@@ -21,8 +21,11 @@ struct TParamReadReport {
   // Display and magnifier pictures the file names that are not there (no file of that
   // name, or a folder), in file order.
   // A missing display picture stays in the project; a missing magnifier picture is
-  // dropped and the magnifier switched off.
+  // dropped.
   QStringList missingPictures;
+  // The file switches the magnifier on without a picture it can show (none named, or a
+  // missing one): the magnifier stays off.
+  bool magnifierWithoutPicture = false;
   // The file held more than the tables keep (route points, frames, key frames, or a
   // longer film): the rest was not stored.
   bool beyondCapacity = false;

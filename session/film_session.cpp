@@ -1,0 +1,382 @@
+#include "session/film_session.h"
+
+#include "export/bmp_export.h"
+#include "export/frame_queue.h"
+#include "model/errors.h"
+#include "model/notation.h"
+#include "model/replacement.h"
+#include "render/composer.h"
+#include "render/legend.h"
+#include "render/magnifier.h"
+#include "session/paramfile.h"
+#include "trace/smooth.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+TNotice ErrorNotice(const QString& message) { return TNotice{true, -1, message, {}, {}}; }
+
+// Frame n on any project and surfaces: the timeline at n, the scroll at the frame
+// table's camera within the map, then composed.
+void ComposeOn(TProject& p, TSurfaces& s, int n) {
+  n = std::clamp(n, 0, std::max(0, p.Frames.Last));
+  p.Position = n;
+  const QPoint at = ClampedScroll(p, p.Frames.FX[size_t(n)], p.Frames.FY[size_t(n)]);
+  p.ScrollX = at.x();
+  p.ScrollY = at.y();
+  RenderFrame(p, s, p.Frames.FP[size_t(n)]);
+}
+
+// A composed frame's pixel rows as the queue carries them, and the picture over them again.
+void CopyRows(const QImage& image, std::vector<uint8_t>& bytes) {
+  bytes.resize(size_t(image.sizeInBytes()));
+  std::memcpy(bytes.data(), image.constBits(), bytes.size());
+}
+QImage ImageOver(const std::vector<uint8_t>& bytes, QImage::Format format) {
+  return QImage(bytes.data(), kViewWidth, kViewHeight, kViewWidth * 4, format);
+}
+
+// A PNG made in memory, then written as safely as any export.
+void WritePng(const QImage& image, const QString& path) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
+  WriteFileReplacing(path, bytes.constData(), size_t(bytes.size()));
+}
+
+QString CannotWrite(const QString& path, int error) {
+  return QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, SystemErrorText(error));
+}
+
+}  // namespace
+
+// --- Notices ---------------------------------------------------------------------------
+
+QString TNotice::Message(const std::array<QString, kTextCount>& texts) const {
+  const QString translated = text >= 0 && text < kTextCount ? texts[size_t(text)] : QString();
+  const QString head = translated.isEmpty() ? french : translated;
+  return detail.isEmpty() ? head : head + '\n' + detail;
+}
+
+QString TNotice::Line(const std::array<QString, kTextCount>& texts) const {
+  const QString message = Message(texts);
+  return file.isEmpty() || message.contains(file) ? message : file + QStringLiteral(" : ") + message;
+}
+
+TNotice MapTooSmallNotice(const QString& path) {
+  return TNotice{false, 25, QStringLiteral("Image 720*576 minimum"), {}, path};
+}
+
+TNotice CannotLoadNotice(const QString& path) {
+  return TNotice{false, 24, QStringLiteral("Impossible de charger"), path, path};
+}
+
+TNotice DisplaySizeNotice(const QString& path) {
+  return TNotice{false, 63, QStringLiteral("L'image de visu doit avoir la même \ndimension que l'image de calcul"), {},
+                 path};
+}
+
+TNotice NoMagnifierPictureNotice() {
+  return TNotice{false, 64, QStringLiteral("Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"), {}, {}};
+}
+
+// --- The session -----------------------------------------------------------------------
+
+struct TFilmSession::TOverlay {
+  // The film's settings without the lens, drawn over a black and over a white map: what
+  // differs between the two is the map, the rest is the overlay.
+  explicit TOverlay(const TProject& film) : project(std::make_unique<TProject>(film)) {
+    project->MagnifierActive = false;
+    for (int i = 0; i < 2; ++i) {
+      mattes[i].Image1.SetSize(film.MapWidth, film.MapHeight);
+      mattes[i].Image1.Fill(i == 0 ? clBlack : TColor(0x00FFFFFF));
+    }
+    matted = QImage(kViewWidth, kViewHeight, QImage::Format_ARGB32);
+  }
+  const QImage& Compose(int n) {
+    ComposeOn(*project, mattes[0], n);
+    ComposeOn(*project, mattes[1], n);
+    const QImage &black = mattes[0].fond.Image(), &white = mattes[1].fond.Image();
+    for (int y = 0; y < kViewHeight; ++y) {
+      const QRgb* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
+      const QRgb* w = reinterpret_cast<const QRgb*>(white.constScanLine(y));
+      QRgb* out = reinterpret_cast<QRgb*>(matted.scanLine(y));
+      for (int x = 0; x < kViewWidth; ++x) out[x] = b[x] == w[x] ? (b[x] | 0xFF000000u) : 0u;
+    }
+    return matted;
+  }
+
+  std::unique_ptr<TProject> project;
+  TSurfaces mattes[2];
+  QImage matted;
+};
+
+TFilmSession::TFilmSession() = default;
+TFilmSession::~TFilmSession() = default;
+
+void TFilmSession::ResetEndCapLength() { project.EndCapLength = QString::number(kEndCapLengthOnOpen); }
+
+void TFilmSession::LoadMapSurface(const QString& path) {
+  if (path == image1Source) return;
+  surfaces.Image1.LoadFromFile(path);
+  image1Source = path;
+}
+
+bool TFilmSession::OpenMap(const QString& path) {
+  image1Source.clear();  // the user asked for this file: read it afresh
+  LoadMapSurface(path);
+  const int width = surfaces.Image1.Width(), height = surfaces.Image1.Height();
+  if (width < kViewWidth || height < kViewHeight) {
+    // The refused picture's size stays, the scroll keeps its range.
+    project.MapWidth = width;
+    project.MapHeight = height;
+    surfaces.Image1.Fill(clBlack);
+    image1Source.clear();
+    surfaces.Image1.Flip();
+    surfaces.fond.Fill(clBlack);
+    surfaces.fond.Flip();
+    project.MapName.clear();
+    displayShown = false;
+    return false;
+  }
+  SetMapSize(project, width, height);
+  surfaces.Image1.Flip();
+  MoveScroll(project.ScrollX, project.ScrollY);  // within the new map
+  Redraw();
+  const QFileInfo file(path);
+  project.MapDir = file.absolutePath() + '/';
+  project.MapName = file.fileName();
+  project.ParamName = SplitField(project.MapName, 1, '.') + QStringLiteral(".vrd");
+  project.DisplayImagePath.clear();
+  displayShown = false;
+  return true;
+}
+
+bool TFilmSession::LoadDisplayPicture(const QString& path) {
+  TSurface picture;
+  picture.LoadFromFile(path);
+  if (picture.Width() != project.MapWidth || picture.Height() != project.MapHeight) {
+    project.DisplayImagePath.clear();
+    ShowDisplayPicture(false);
+    return false;
+  }
+  surfaces.Image1.Image() = picture.Image();
+  image1Source = path;
+  project.DisplayImagePath = path;
+  displayShown = true;
+  return true;
+}
+
+void TFilmSession::ShowDisplayPicture(bool shown) {
+  shown = shown && !project.DisplayImagePath.isEmpty();
+  LoadMapSurface(shown ? project.DisplayImagePath : MapPath());
+  displayShown = shown;
+}
+
+void TFilmSession::LoadMagnifier(const QString& path) {
+  // A file that does not read stops here: picture, sizes and zoom range stay.
+  LoadMagnifierPicture(surfaces, path);
+  zoomMaximum = surfaces.loupe.Width();
+  project.MagnifierZoom = std::min(project.MagnifierZoom, zoomMaximum);
+  project.MagnifierImagePath = path;
+}
+
+TNotices TFilmSession::ReadParameterFile(const QString& path) {
+  const TParamReadReport report = ReadParamFile(path, project);
+  TNotices notices;
+  for (const QString& picture : report.missingPictures) notices.push_back(CannotLoadNotice(picture));
+  if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path});
+
+  // The zoom's range is the track bar's: a file does not widen it.
+  project.MagnifierZoom = std::clamp(project.MagnifierZoom, 0, zoomMaximum);
+  if (report.Has(TParamSection::Visu)) {
+    // A display picture of another size is never shown in the map's place; its path
+    // stays, so a save writes again what the user's file names.
+    const QString display = project.DisplayImagePath;
+    bool shown = false;
+    if (!display.isEmpty() && !report.missingPictures.contains(display)) {
+      try {
+        TSurface picture;
+        picture.LoadFromFile(display);
+        if (picture.Width() == project.MapWidth && picture.Height() == project.MapHeight) {
+          surfaces.Image1.Image() = picture.Image();
+          image1Source = display;
+          shown = true;
+        } else {
+          notices.push_back(DisplaySizeNotice(display));
+        }
+      } catch (const EVialuError& e) {
+        notices.push_back(ErrorNotice(e.Message()));
+      }
+    }
+    ShowDisplayPicture(shown);
+  }
+  bool magnifierWithoutPicture = report.magnifierWithoutPicture;
+  if (report.Has(TParamSection::Loupe) && !project.MagnifierImagePath.isEmpty()) {
+    try {
+      LoadMagnifierPicture(surfaces, project.MagnifierImagePath);
+    } catch (const EVialuError& e) {
+      notices.push_back(ErrorNotice(e.Message()));
+      project.MagnifierImagePath.clear();
+      magnifierWithoutPicture = project.MagnifierActive;
+      project.MagnifierActive = false;
+    }
+  }
+  if (magnifierWithoutPicture) notices.push_back(NoMagnifierPictureNotice());
+  if (!LegendMaximumCounts(project.LegendMaximum)) {
+    try {
+      LegendMaximum(project.LegendMaximum);
+    } catch (const EVialuError& e) {
+      notices.push_back(ErrorNotice(e.Message()));
+    }
+    project.LegendMaximum = QStringLiteral("0");
+  }
+
+  SmoothPath(project);
+  ShowFrame(std::clamp(project.Position, 0, LastFrame()));
+  return notices;
+}
+
+void TFilmSession::SaveParameterFile() const { SaveParamFile(project, ParamFilePath()); }
+
+bool TFilmSession::MoveScroll(int x, int y) {
+  const QPoint at = ClampedScroll(project, x, y);
+  if (at.x() == project.ScrollX && at.y() == project.ScrollY) return false;
+  project.ScrollX = at.x();
+  project.ScrollY = at.y();
+  return true;
+}
+
+void TFilmSession::ShowFrame(int n) { ComposeOn(project, surfaces, n); }
+
+void TFilmSession::Redraw() { RenderFrame(project, surfaces, project.Frames.FP[size_t(project.Position)]); }
+
+const QImage& TFilmSession::ComposeFrame(int n, bool withOverlay) {
+  if (!withOverlay) {
+    ShowFrame(n);
+    return surfaces.fond.Image();
+  }
+  if (!overlay) overlay = std::make_unique<TOverlay>(project);
+  return overlay->Compose(n);
+}
+
+std::vector<QRgb> TFilmSession::DrawnColours() const {
+  std::set<QRgb> colours;
+  for (int i = 0; i <= project.Route.Last; ++i) colours.insert(ColorToRgb(project.Route.C[size_t(i)]) & 0xFFFFFF);
+  if (project.EndCapActive) colours.insert(ColorToRgb(project.EndCapColour) & 0xFFFFFF);
+  if (project.LegendActive) colours.insert(ColorToRgb(project.LegendFont.colour) & 0xFFFFFF);
+  if (project.LegendActive && project.ShadowActive) colours.insert(ColorToRgb(project.ShadowColour) & 0xFFFFFF);
+  return {colours.begin(), colours.end()};
+}
+
+// --- Exports ---------------------------------------------------------------------------
+
+void TFilmSession::CopyViewportToExportBitmap() {
+  const QImage& view = surfaces.fond.Image();
+  // One export bitmap serves every frame: it is made once, then overwritten in place.
+  if (exportBitmap.size() != view.size() || exportBitmap.format() != view.format())
+    exportBitmap = QImage(view.size(), view.format());
+  for (int y = 0; y < view.height(); ++y)
+    std::memcpy(exportBitmap.scanLine(y), view.constScanLine(y), size_t(view.bytesPerLine()));
+}
+
+void TFilmSession::ExportViewportBmp(const QString& name) {
+  CopyViewportToExportBitmap();
+  WriteBmp24(exportBitmap, name);
+}
+
+void TFilmSession::ExportStill(int n, const QString& path, TPictureFormat format, bool withOverlay) {
+  overlay.reset();
+  const QImage& frame = ComposeFrame(n, withOverlay);
+  if (format == TPictureFormat::png) WritePng(frame, path);
+  else WriteBmp24(frame, path);
+}
+
+void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format,
+                                  bool withOverlay, const TFrameShown& shown, TSequenceCut cut) {
+  overlay.reset();
+  const QImage::Format pixels = withOverlay ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+  std::vector<QString> written;  // by the queue's thread, read once it has ended
+  try {
+    WriteFramesInOrder(
+        first, LastFrame(),
+        [&](int n) {
+          ComposeFrame(n, withOverlay);
+          if (shown) shown(n);
+        },
+        [&](int, std::vector<uint8_t>& bytes) {
+          if (withOverlay) return CopyRows(overlay->matted, bytes);
+          CopyViewportToExportBitmap();
+          // A BMP is made here, in one pass over the pixels; a PNG's slow encoding is
+          // left to the queue's thread.
+          if (format == TPictureFormat::bmp) FillBmp24File(exportBitmap, bytes);
+          else CopyRows(exportBitmap, bytes);
+        },
+        [&](int n, const std::vector<uint8_t>& bytes) {
+          const QString name = nameOf(n);
+          if (format == TPictureFormat::png) WritePng(ImageOver(bytes, pixels), name);
+          else if (withOverlay) WriteBmp24(ImageOver(bytes, pixels), name);
+          else WriteFileReplacing(name, bytes.data(), bytes.size());
+          written.push_back(name);
+          return true;
+        });
+  } catch (...) {
+    overlay.reset();
+    if (cut == TSequenceCut::removeWritten)
+      for (const QString& name : written) QFile::remove(name);
+    throw;
+  }
+  overlay.reset();
+}
+
+TAviExportResult TFilmSession::ExportAvi(const QString& outputName, int rate, IAviServices& services,
+                                         IAviDialogs& dialogs, const TFrameShown& shown) {
+  TAviExportJob job;
+  job.outputName = outputName;
+  job.rate = rate;
+  job.lastFrame = LastFrame();
+  job.viewport = &surfaces.fond;
+  job.composeFrame = [&](int n) {
+    ShowFrame(n);
+    if (shown) shown(n);
+  };
+  return ::ExportAvi(job, services, dialogs);
+}
+
+void TFilmSession::ExportFilm(const QString& path, const TFilmSettings& settings, const TFrameShown& shown) {
+  overlay.reset();
+  TFileReplacement file(path);
+  if (const int error = file.Create()) throw EFileError(CannotWrite(path, error));
+  const QImage::Format pixels = settings.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+  try {
+    TFilmWriter writer(file.Path(), settings);
+    // GIF's colours come from the finished route, which shows them all.
+    if (settings.format == TFilmFormat::gif) writer.SetPalette(ComposeFrame(LastFrame(), settings.alpha), DrawnColours());
+    WriteFramesInOrder(
+        0, LastFrame(),
+        [&](int n) {
+          ComposeFrame(n, settings.alpha);
+          if (shown) shown(n);
+        },
+        [&](int, std::vector<uint8_t>& bytes) {
+          CopyRows(settings.alpha ? overlay->matted : surfaces.fond.Image(), bytes);
+        },
+        [&](int, const std::vector<uint8_t>& bytes) {
+          writer.Write(ImageOver(bytes, pixels));
+          return true;
+        });
+    writer.Finish();
+  } catch (const EFileError& e) {
+    overlay.reset();
+    // The failure names the output, not its temporary file.
+    throw EFileError(QString(e.Message()).replace(file.Path(), path));
+  }
+  overlay.reset();
+  if (const int error = file.Commit()) throw EFileError(CannotWrite(path, error));
+}

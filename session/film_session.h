@@ -1,0 +1,145 @@
+// One film session: a map and everything made for it, with the rules both front ends
+// follow. Opening the map, reading its parameter file (with the limits the window's
+// controls keep), the pictures the file names, frame n of the film, and the exports'
+// frame loops live here once; the window and vialu-render only show or print what the
+// session reports, and drive it from their controls or options.
+#pragma once
+#include "export/avi_export.h"
+#include "export/film_writer.h"
+#include "model/project.h"
+#include "render/surfaces.h"
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Something the user must be told: a message box, or the standard error box.
+struct TNotice {
+  bool error = false;
+  int text = -1;       // the text table's entry; -1: `french` is the message in every language
+  QString french;      // the text when the table has nothing for `text`
+  QString detail;      // follows the text on a line of its own
+  QString file;        // the file the message is about, for a front end that names it
+
+  // The message in the language of `texts`.
+  QString Message(const std::array<QString, kTextCount>& texts) const;
+  // The message naming its file, for a line of its own (a warning on the command line).
+  QString Line(const std::array<QString, kTextCount>& texts) const;
+};
+using TNotices = std::vector<TNotice>;
+
+// The messages of the session's rules.
+TNotice MapTooSmallNotice(const QString& path);
+TNotice CannotLoadNotice(const QString& path);
+TNotice DisplaySizeNotice(const QString& path);
+TNotice NoMagnifierPictureNotice();
+
+// What each frame of an export tells its front end once composed (the controls, the
+// progress); it may throw to stop the export.
+using TFrameShown = std::function<void(int frame)>;
+
+enum class TPictureFormat { bmp, png };
+// What a sequence cut short leaves: the window keeps the files it wrote, the renderer
+// (whose film is the whole sequence or nothing) removes them.
+enum class TSequenceCut { keepWritten, removeWritten };
+
+class TFilmSession {
+public:
+  TFilmSession();
+  ~TFilmSession();
+  TFilmSession(const TFilmSession&) = delete;
+  TFilmSession& operator=(const TFilmSession&) = delete;
+
+  TProject project;
+  TSurfaces surfaces;
+  // The export bitmap: the viewport as the exports copy it.
+  QImage exportBitmap;
+
+  // --- The map -----------------------------------------------------------------------
+  // Opening a map sets the end-cap length to this, whether or not a map is then chosen.
+  static constexpr int kEndCapLengthOnOpen = 30;
+  void ResetEndCapLength();
+  // Loads the map. At least 720 x 576: the map's folder and name are kept, the parameter
+  // file is named after it (up to its first dot, then ".vrd"), the display picture goes,
+  // the map is shown; true. Smaller: map and viewport go black and there is no map (the
+  // size stays that of the refused picture); false, MapTooSmallNotice says why. Throws
+  // EFileError when the file does not read as a picture.
+  bool OpenMap(const QString& path);
+  QString ParamFilePath() const { return project.MapDir + project.ParamName; }
+
+  // --- The display picture ----------------------------------------------------------
+  // A picture of the map's size becomes the display picture and is shown; any other size
+  // is refused (DisplaySizeNotice), the path emptied and the map shown. Throws EFileError
+  // when it does not read; nothing changes then.
+  bool LoadDisplayPicture(const QString& path);
+  // The display picture in the map's place, or the map.
+  void ShowDisplayPicture(bool shown);
+  bool DisplayPictureShown() const { return displayShown; }
+
+  // --- The magnifier picture --------------------------------------------------------
+  // "Charge": the picture of the lens; from now on the zoom goes up to its width, and a
+  // zoom above it comes down to it. Throws EFileError; nothing changes then.
+  void LoadMagnifier(const QString& path);
+  // The zoom's range is 0 to this: 100 until a picture was loaded with LoadMagnifier.
+  int ZoomMaximum() const { return zoomMaximum; }
+
+  // --- The parameter file -----------------------------------------------------------
+  // Reads the file into the project, keeps what is read within what the film can show
+  // (the zoom's range, a lens only with its picture, a legend maximum that counts, the
+  // position within the film), loads the pictures it names, smooths the path and shows the
+  // current frame. What the user must be told comes back in file order. A file that does
+  // not read throws (EConvertError naming the line, EVialuError, EFileError) and changes
+  // nothing.
+  TNotices ReadParameterFile(const QString& path);
+  // Writes the project beside the map. Throws EFileError; the earlier file then stays.
+  void SaveParameterFile() const;
+
+  // --- Frames ------------------------------------------------------------------------
+  // The film's last frame: frames 0 to it make the film.
+  int LastFrame() const { return project.TotalFrames; }
+  // Moves the viewport within the map, draws nothing; true when it moved.
+  bool MoveScroll(int x, int y);
+  // Frame n: the timeline at n, the viewport at the frame table's camera, composed.
+  void ShowFrame(int n);
+  // The current frame at the current scroll.
+  void Redraw();
+  // Frame n as a film takes it: the viewport (ShowFrame), or with `overlay` only the
+  // route, end-cap and legend over a transparent background.
+  const QImage& ComposeFrame(int n, bool overlay = false);
+
+  // --- Exports -----------------------------------------------------------------------
+  void CopyViewportToExportBitmap();
+  // The viewport as it is, as one 24-bit BMP. Throws EFileError.
+  void ExportViewportBmp(const QString& name);
+  // Frame n as one picture. Throws EFileError.
+  void ExportStill(int n, const QString& path, TPictureFormat format, bool overlay);
+  // Frames `first` to the last, one file each (nameOf(n)), composed here and written on a
+  // thread of their own. When one cannot be written, the viewport goes back to it and its
+  // error is thrown, after what `cut` says is done with the files written before it.
+  void ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format, bool overlay,
+                      const TFrameShown& shown, TSequenceCut cut);
+  // The AVI film of frames 0 to the last at `rate`, the codec as dialogs answer (see
+  // ExportAvi); failures are shown through dialogs.
+  TAviExportResult ExportAvi(const QString& outputName, int rate, IAviServices& services, IAviDialogs& dialogs,
+                             const TFrameShown& shown);
+  // A film to share (MP4, WebM, GIF, MOV), written through a temporary file put in place
+  // once whole. Throws EFileError naming path.
+  void ExportFilm(const QString& path, const TFilmSettings& settings, const TFrameShown& shown);
+
+private:
+  // Loads a picture into the map surface unless it holds that file already: switching
+  // pictures reloads the same file more than once in a row, and a large map is read once.
+  void LoadMapSurface(const QString& path);
+  QString MapPath() const { return project.MapDir + project.MapName; }
+  void KeepPicturesOfFile(bool displayRead, bool magnifierRead, bool magnifierAsked, TNotices& notices);
+  // Every colour the overlays draw, so that a palette keeps them exact.
+  std::vector<QRgb> DrawnColours() const;
+
+  QString image1Source;  // the file the map surface holds
+  bool displayShown = false;
+  int zoomMaximum = 100;
+  struct TOverlay;
+  std::unique_ptr<TOverlay> overlay;
+};
