@@ -1,6 +1,6 @@
 // The window and vialu-render make the same film: the same route from the same click,
-// the same frames from the same settings, and the follow camera from its button and
-// from --follow. Also the map given on the window's command line.
+// the same frames from the same parameter file, whatever its settings and camera. Also
+// the map given on the window's command line.
 #include "cli/render_job.h"
 #include "export/codec_options.h"
 #include "session/paramfile.h"
@@ -8,12 +8,16 @@
 #include "tests/cli/render_run.h"
 #include "tests/film_readback.h"
 #include "timeline/follow.h"
+#include "map_files.h"
 #include "window_fixture.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,33 +69,226 @@ TEST_F(RendererTest, TraceFromTheCommandLineIsTheWindowsPointForPoint) {
   EXPECT_EQ(rendered->FollowColour, project().FollowColour);
 }
 
-struct TSameFilm {
-  const char* name;
-  bool follow;  // the window's "Suivre le tracé", the renderer's --follow
-  bool saved;   // the renderer reads the window's parameter file instead of tracing
+// --- One parameter file, one film -----------------------------------------------------
+// Each row writes the map's parameter file, then the window exports it through "AVI" and
+// vialu-render renders it; both films must be the same, frame for frame.
+
+constexpr int kLastFrame = 25;  // one second at 25 frames per second
+constexpr int kMaxScrollX = demo::kMapWidth - kViewWidth, kMaxScrollY = demo::kMapHeight - kViewHeight;
+
+// The demo route as vialu-render traced and saved it beside the sample map: its lines,
+// kept as they are, and its points, for cameras that go where its head is.
+struct TDemoRoute {
+  QByteArray lines;
+  std::vector<QPoint> points;
 };
 
-class SameFilm : public RendererTest, public ::testing::WithParamInterface<TSameFilm> {};
+const TDemoRoute& DemoRoute() {
+  static const TDemoRoute route = [] {
+    TDemoRoute r;
+    QFile file(QStringLiteral(VIALU_SAMPLES "/demo_map.vrd"));
+    if (!file.open(QIODevice::ReadOnly)) return r;
+    bool inRoute = false;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+      const QByteArray line = raw.trimmed();
+      if (line.startsWith('[')) inRoute = line == "[CHEMIN]";
+      if (!inRoute || line.isEmpty() || line.startsWith('[')) continue;
+      r.lines += line + "\r\n";
+      const QList<QByteArray> fields = line.split('\t');
+      r.points.emplace_back(fields.value(0).toInt(), fields.value(1).toInt());
+    }
+    return r;
+  }();
+  return route;
+}
 
-TEST_P(SameFilm, RendererFilmIsTheWindowsExportFrameForFrame) {
-  TraceInWindow();
-  for (int i = 0; i < 5; ++i) form->Button5->click();  // 06:00 -> 01:00, 25 frames
-  if (GetParam().follow) {
+// The route's last drawn point at a progress (0..1000), as the composer draws it.
+QPoint HeadAt(int progress) {
+  const std::vector<QPoint>& points = DemoRoute().points;
+  return points[size_t(int64_t(progress) * int64_t(points.size() - 1) / 1000)];
+}
+
+QPoint WithinMap(QPoint scroll) {
+  return {std::clamp(scroll.x(), 0, kMaxScrollX), std::clamp(scroll.y(), 0, kMaxScrollY)};
+}
+
+enum class TCamera {
+  Centred,  // a key frame per frame, the route's head in the middle of the viewport
+  Pan,      // two key frames: from the map's top-left corner to its bottom-right one
+  Edges,    // a key frame per frame, the head at the viewport's left, top, right, bottom edge in turn
+  Jumps,    // a frame table of its own: the camera jumps about, the route grows unevenly
+  Follow,   // the window's "Suivre le tracé", saved with "Sauver" for the renderer
+};
+
+struct TFilmRow {
+  const char* name;
+  TCamera camera = TCamera::Centred;
+  bool lensPicture = false;  // [LOUPE] names a copy of loupe.bmp; else no picture
+  int zoom = 10;
+  bool magnifier = false;
+  QSize display{};           // [VISU] names a picture of this size; none when empty
+  int legendUnit = -1;       // [KM], with the legend and its shadow on; -1: no legend
+  QPoint legendAt{480, 500};
+  bool endCap = false;
+};
+
+struct TCameraLine {
+  int x, y, frameOrProgress;
+};
+
+// The frame table ([PHOTO]: scroll, progress) and the key frames ([CLE]: scroll, frame).
+struct TCameraTables {
+  std::vector<TCameraLine> frames, keys;
+};
+
+TCameraTables CameraTables(TCamera camera) {
+  TCameraTables tables;
+  for (int n = 0; n <= kLastFrame; ++n) {
+    int progress = n * 1000 / kLastFrame;
+    const QPoint head = HeadAt(progress);
+    const QPoint centred = WithinMap(head - QPoint(kViewWidth / 2, kViewHeight / 2));
+    QPoint scroll;
+    switch (camera) {
+      case TCamera::Centred: scroll = centred; break;
+      // As the window interpolates two key frames.
+      case TCamera::Pan: scroll = {n * kMaxScrollX / kLastFrame, n * kMaxScrollY / kLastFrame}; break;
+      case TCamera::Edges: {
+        // The head 4, 24 or 44 pixels inside the edge, so the lens (and the part of the
+        // viewport it enlarges) lies across it; the opposite edge where the map's end
+        // keeps the camera from this one.
+        const int inset = 4 + 20 * (n % 3);
+        const bool across = n % 2 == 0, far = n % 4 >= 2;
+        const int at = across ? head.x() : head.y(), view = across ? kViewWidth : kViewHeight;
+        const int most = across ? kMaxScrollX : kMaxScrollY;
+        int s = far ? at - (view - 1 - inset) : at - inset;
+        if (s < 0 || s > most) s = far ? at - inset : at - (view - 1 - inset);
+        scroll = WithinMap(across ? QPoint(s, centred.y()) : QPoint(centred.x(), s));
+        break;
+      }
+      case TCamera::Jumps:
+        scroll = {n * 397 % (kMaxScrollX + 1), n * 229 % (kMaxScrollY + 1)};
+        progress = n * n * 1000 / (kLastFrame * kLastFrame);
+        break;
+      case TCamera::Follow: scroll = {0, 0}; break;  // the window replaces it
+    }
+    tables.frames.push_back({scroll.x(), scroll.y(), progress});
+  }
+  if (camera == TCamera::Centred || camera == TCamera::Edges) {
+    for (int n = 0; n <= kLastFrame; ++n) tables.keys.push_back({tables.frames[n].x, tables.frames[n].y, n});
+  } else {
+    const bool pan = camera == TCamera::Pan;
+    tables.keys = {{0, 0, 0}, {pan ? kMaxScrollX : 0, pan ? kMaxScrollY : 0, kLastFrame}};
+  }
+  return tables;
+}
+
+// The map's parameter file as the window's "Sauver" lays it out: Windows-1252 (the text
+// here is Latin-1, the same bytes), CR LF. [POLICE], [TAILLE] and [COULEUR] keep the
+// counter font, which the legend does not draw with.
+QByteArray ParamFile(const TFilmRow& row, const QString& lensPicture, const QString& displayPicture) {
+  QByteArray text;
+  const auto line = [&text](const QString& value) { text += value.toLatin1() + "\r\n"; };
+  const auto section = [&line](const char* header, std::initializer_list<QString> values) {
+    line(QString::fromLatin1(header));
+    for (const QString& value : values) line(value);
+  };
+  const auto number = [](int value) { return QString::number(value); };
+  const TCameraTables camera = CameraTables(row.camera);
+  const bool legend = row.legendUnit >= 0;
+
+  text = "[CHEMIN]\r\n" + DemoRoute().lines;
+  line("[PHOTO]");
+  for (const TCameraLine& f : camera.frames)
+    line(QStringLiteral("%1\t%2\t%3").arg(f.x).arg(f.y).arg(f.frameOrProgress));
+  section("[IPS]", {"25"});
+  line("[CLE]");
+  for (const TCameraLine& k : camera.keys)
+    line(QStringLiteral("%1\t%2\t%3:%4").arg(k.x).arg(k.y).arg(k.frameOrProgress / 25, 2, 10, QChar('0'))
+             .arg(k.frameOrProgress % 25, 2, 10, QChar('0')));
+  section("[IMGMAX]", {number(kLastFrame)});
+  section("[COULROUTE]", {"16744448"});  // the route's own light blue
+  section("[COULFOND]", {"255"});        // the map's red it was traced on
+  section("[POLICE]", {"DejaVu Sans"});
+  section("[CPTMAX]", {legend ? "120" : "0"});
+  section("[COULEUR]", {"0"});
+  section("[POSX]", {number(row.legendAt.x())});
+  section("[POSY]", {number(row.legendAt.y())});
+  section("[TAILLE]", {"-16"});
+  section("[MONTRE]", {legend ? "1" : "0"});
+  section("[KM]", {number(std::max(row.legendUnit, 0))});
+  section("[TXTAUTRE]", {row.legendUnit == 3 ? QStringLiteral("Étape") : QString()});
+  section("[BORDOK]", {row.endCap ? "1" : "0"});
+  section("[BORDCOUL]", {"65280"});  // green
+  section("[BORDNB]", {row.endCap ? "200" : "30"});
+  section("[VISU]", {displayPicture});
+  section("[OMBRE]", {legend ? "1" : "0", "65535", "3", "3"});  // yellow, 3 pixels right and down
+  section("[LOUPE]", {lensPicture, number(row.zoom), "10", row.magnifier ? "1" : "0"});
+  return text;
+}
+
+// Empty when the frames are the same; else where they first differ, in what colours, and
+// the box that holds every difference.
+std::string Difference(const QImage& window, const QImage& renderer) {
+  if (window == renderer) return {};
+  if (window.size() != renderer.size())
+    return QStringLiteral("window %1 x %2, vialu-render %3 x %4")
+        .arg(window.width()).arg(window.height()).arg(renderer.width()).arg(renderer.height()).toStdString();
+  QRect box;
+  QString first;
+  for (int y = 0; y < window.height(); ++y)
+    for (int x = 0; x < window.width(); ++x) {
+      const QRgb a = window.pixel(x, y) & 0xFFFFFF, b = renderer.pixel(x, y) & 0xFFFFFF;
+      if (a == b) continue;
+      if (first.isEmpty())
+        first = QStringLiteral("first at %1,%2: window #%3, vialu-render #%4")
+                    .arg(x).arg(y).arg(a, 6, 16, QChar('0')).arg(b, 6, 16, QChar('0'));
+      box |= QRect(x, y, 1, 1);
+    }
+  if (first.isEmpty()) return {};
+  return QStringLiteral("%1; all within %2,%3 .. %4,%5")
+      .arg(first).arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom()).toStdString();
+}
+
+// A failing row names itself, not its bytes.
+void PrintTo(const TFilmRow& row, std::ostream* out) { *out << row.name; }
+
+class FilmTable : public WindowTest, public ::testing::WithParamInterface<TFilmRow> {};
+
+TEST_P(FilmTable, RendererFilmIsTheWindowsExportFrameForFrame) {
+  const TFilmRow& row = GetParam();
+  ASSERT_EQ(DemoRoute().points.size(), size_t(demo::kRoutePixelCount));
+  const QString map = exeDir.filePath("demo_map.bmp");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), map));
+  QString lens, display;
+  if (row.lensPicture) {
+    lens = exeDir.filePath("loupe.bmp");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VIALU_SAMPLES "/loupe.bmp"), lens));
+  }
+  // The map's size: the map with a block of colour over it; another size: a picture
+  // that is nothing like the map.
+  const bool mapSized = row.display == QSize(demo::kMapWidth, demo::kMapHeight);
+  QImage displayed;
+  if (!row.display.isEmpty()) {
+    displayed = mapSized ? QImage(map).convertToFormat(QImage::Format_RGB32)
+                         : PlacePicture(row.display.width(), row.display.height(), 200);
+    if (mapSized) QPainter(&displayed).fillRect(50, 100, 600, 300, Qt::magenta);
+    display = WriteBmp(exeDir.path(), "visu.bmp", displayed);
+  }
+  {
+    QFile file(exeDir.filePath("demo_map.vrd"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ParamFile(row, lens, display));
+  }
+
+  dialogs.openAnswers.push_back(map);
+  dialogs.yesNoAnswers.push_back(true);
+  form->Charger->click();
+  ASSERT_EQ(dialogs.questions, QStringList{"Il y a fichier paramètres on le charge ?"});
+  ASSERT_EQ(project().Frames.Last, kLastFrame) << dialogs.errors.join('\n').toStdString();
+  if (row.camera == TCamera::Follow) {
     dialogs.yesNoAnswers.push_back(true);
     form->suivreIC->click();
-    ASSERT_EQ(dialogs.questions.value(0), "Remplacer les images clés par une caméra qui suit le tracé ?");
     ASSERT_GT(project().Keys.Count, 2);
-  }
-  if (GetParam().saved) {
-    form->CheckBox1->setChecked(true);  // the end-cap, at the length a map load gives it
-    form->km->setChecked(true);         // the legend, counting to 120 km
-    form->Lkm->setText("120");
-    form->montre->setChecked(true);
-    dialogs.openAnswers.push_back(QStringLiteral(VIALU_SAMPLES "/loupe.bmp"));
-    form->Button16->click();
-    form->txloupe->setValue(40);
-    form->Okloupe->setChecked(true);
-    ASSERT_TRUE(project().LegendActive && project().MagnifierActive && project().EndCapActive);
     form->sauver->click();
   }
   dialogs.codecAnswer = [](TCodecOptions& options, int) {
@@ -102,29 +299,47 @@ TEST_P(SameFilm, RendererFilmIsTheWindowsExportFrameForFrame) {
   form->Button11->click();
   ASSERT_EQ(dialogs.messages.value(dialogs.messages.size() - 1), "Fichier sauvé");
 
-  QStringList arguments{map, "-o", exeDir.filePath("cli.avi"), "--codec", "ffv1", "--quiet"};
-  if (!GetParam().saved) arguments << TraceArguments() << "--duration" << "01:00";
-  if (GetParam().follow && !GetParam().saved) arguments << "--follow";
-  const TRun run = RunRender(arguments);
+  const TRun run = RunRender({map, "-o", exeDir.filePath("cli.avi"), "--codec", "ffv1", "--quiet"});
   ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
 
   const auto windowFilm = ReadBack(exeDir.filePath("window.avi"));
   const auto cliFilm = ReadBack(exeDir.filePath("cli.avi"));
   ASSERT_TRUE(windowFilm && cliFilm);
-  ASSERT_EQ(windowFilm->frames.size(), 26u);
+  ASSERT_EQ(windowFilm->frames.size(), size_t(kLastFrame + 1));
   ASSERT_EQ(cliFilm->frames.size(), windowFilm->frames.size());
+  EXPECT_EQ(av_q2d(windowFilm->frameRate), 25.0);
   EXPECT_EQ(av_q2d(cliFilm->frameRate), av_q2d(windowFilm->frameRate));
-  for (size_t n = 0; n < windowFilm->frames.size(); ++n) ASSERT_EQ(cliFilm->frames[n], windowFilm->frames[n]) << "frame " << n;
-  // The camera moved down the map with the route.
-  if (GetParam().follow) {
-    EXPECT_LT(project().Frames.FY[0], project().Frames.FY[25]);
+  for (size_t n = 0; n < windowFilm->frames.size(); ++n) {
+    const std::string difference = Difference(windowFilm->frames[n], cliFilm->frames[n]);
+    ASSERT_TRUE(difference.empty()) << "frame " << n << ": " << difference;
+  }
+  // Frame 0 is the viewport at 0,0 and one point of route: the display picture when it
+  // has the map's size, else the map.
+  if (!row.display.isEmpty()) {
+    const QRgb shown = (mapSized ? displayed : QImage(map)).pixel(300, 250);
+    EXPECT_EQ(windowFilm->frames[0].pixel(300, 250) & 0xFFFFFF, shown & 0xFFFFFF);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Films, SameFilm,
-                         ::testing::Values(TSameFilm{"StillCamera", false, false}, TSameFilm{"FollowCamera", true, false},
-                                           TSameFilm{"SavedInTheWindow", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , FilmTable,
+    ::testing::Values(
+        // The zoom track bar holds 0..100 until "Charge" loads a picture.
+        TFilmRow{.name = "ZoomBeyondTheTrackBar", .lensPicture = true, .zoom = 125, .magnifier = true},
+        TFilmRow{.name = "MagnifierOnWithoutPicture", .magnifier = true},
+        TFilmRow{.name = "DisplayPictureOfAnotherSize", .display = {800, 600}},
+        TFilmRow{.name = "DisplayPictureOfTheMapsSize", .display = {demo::kMapWidth, demo::kMapHeight}},
+        TFilmRow{.name = "LegendNoUnit", .legendUnit = 0, .legendAt = {20, 20}},
+        TFilmRow{.name = "LegendKilometres", .legendUnit = 1},
+        TFilmRow{.name = "LegendMiles", .legendUnit = 2, .legendAt = {690, 560}},  // cut by the viewport's edges
+        TFilmRow{.name = "LegendFreeLabel", .legendUnit = 3},
+        TFilmRow{.name = "EndCap", .endCap = true},
+        TFilmRow{.name = "LensAtTheViewportsEdges", .camera = TCamera::Edges, .lensPicture = true, .zoom = 40,
+                 .magnifier = true},
+        TFilmRow{.name = "MovingCamera", .camera = TCamera::Pan},
+        TFilmRow{.name = "FollowCamera", .camera = TCamera::Follow},
+        TFilmRow{.name = "FrameTableNotFromKeyFrames", .camera = TCamera::Jumps}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // For editors: the route, the end-cap and the legend, nothing of the map or the lens.
 TEST_F(RendererTest, TransparentOverlayKeepsTheRouteAndTheLegendOnly) {
