@@ -1,0 +1,176 @@
+// The film session's rules for a parameter file, which both front ends rely on: what the
+// film can show (the zoom's range, a lens only with its picture, a display picture only of
+// the map's size, a legend maximum that counts) and what the user is told.
+#include "export/bmp_export.h"
+#include "model/textfile.h"
+#include "session/film_session.h"
+#include "session/paramfile.h"
+#include "timeline/keyframes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr TColor kMagenta = 0x00FF00FF;
+
+struct TFolder {
+  QTemporaryDir dir;
+  QString map = dir.filePath("carte.bmp");
+  QString lens = dir.filePath("loupe.bmp");        // 300 x 300
+  QString sameSize = dir.filePath("visu.bmp");     // the map's size, magenta
+  QString otherSize = dir.filePath("petite.bmp");  // 800 x 600
+  QString absent = dir.filePath("absente.bmp");
+  TFolder() {
+    QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), map);
+    QFile::copy(QStringLiteral(VIALU_SAMPLES "/loupe.bmp"), lens);
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 255));
+    WriteBmp24(picture, sameSize);
+    WriteBmp24(picture.copy(0, 0, 800, 600), otherSize);
+  }
+};
+
+struct TSessionCase {
+  const char* name;
+  std::function<void(TProject& file, const TFolder&)> write;  // the file's settings
+  std::function<void(TFilmSession&, const TFolder&)> before;  // what the user did first
+  std::vector<int> notices;                                   // text numbers; -1: an error box
+  std::function<void(const TFilmSession&, const TFolder&)> check;
+};
+
+class SessionReadsAFile : public ::testing::TestWithParam<TSessionCase> {};
+
+TEST_P(SessionReadsAFile, KeepsWhatTheFilmCanShow) {
+  const TSessionCase& c = GetParam();
+  const TFolder folder;
+  auto session = std::make_unique<TFilmSession>();
+  ResetKeyFrames(session->project);
+  BuildFrameTable(session->project);
+  ASSERT_TRUE(session->OpenMap(folder.map));
+  if (c.before) c.before(*session, folder);
+
+  auto file = std::make_unique<TProject>(session->project);
+  c.write(*file, folder);
+  SaveParamFile(*file, session->ParamFilePath());
+  const TNotices notices = session->ReadParameterFile(session->ParamFilePath());
+
+  std::vector<int> shown;
+  for (const TNotice& n : notices) shown.push_back(n.error ? -1 : n.text);
+  EXPECT_EQ(shown, c.notices);
+  c.check(*session, folder);
+}
+
+void Lens(TProject& p, const QString& path, int zoom) {
+  p.MagnifierImagePath = path;
+  p.MagnifierZoom = zoom;
+  p.MagnifierActive = true;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SessionReadsAFile,
+    ::testing::Values(
+        TSessionCase{"ZoomWithinTheTrackBarsRange", [](TProject& p, const TFolder& f) { Lens(p, f.lens, 125); }, {}, {},
+                     [](const TFilmSession& s, const TFolder&) {
+                       EXPECT_EQ(s.project.MagnifierZoom, 100);
+                       EXPECT_TRUE(s.project.MagnifierActive);
+                       EXPECT_EQ(s.surfaces.loupe.Width(), 300);
+                     }},
+        TSessionCase{"ZoomUpToTheWidthOfAPictureLoadedBefore",
+                     [](TProject& p, const TFolder& f) { Lens(p, f.lens, 400); },
+                     [](TFilmSession& s, const TFolder& f) { s.LoadMagnifier(f.lens); }, {},
+                     [](const TFilmSession& s, const TFolder&) {
+                       EXPECT_EQ(s.ZoomMaximum(), 300);
+                       EXPECT_EQ(s.project.MagnifierZoom, 300);
+                     }},
+        TSessionCase{"LensOnWithoutAPicture", [](TProject& p, const TFolder&) { Lens(p, QString(), 40); }, {}, {64},
+                     [](const TFilmSession& s, const TFolder&) { EXPECT_FALSE(s.project.MagnifierActive); }},
+        TSessionCase{"LensOnWithAMissingPicture", [](TProject& p, const TFolder& f) { Lens(p, f.absent, 40); }, {},
+                     {24, 64},
+                     [](const TFilmSession& s, const TFolder&) {
+                       EXPECT_FALSE(s.project.MagnifierActive);
+                       EXPECT_TRUE(s.project.MagnifierImagePath.isEmpty());
+                     }},
+        TSessionCase{"LensOffWithAMissingPicture",
+                     [](TProject& p, const TFolder& f) {
+                       Lens(p, f.absent, 40);
+                       p.MagnifierActive = false;
+                     },
+                     {}, {24}, [](const TFilmSession&, const TFolder&) {}},
+        TSessionCase{"DisplayPictureOfTheMapsSize",
+                     [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.sameSize; }, {}, {},
+                     [](const TFilmSession& s, const TFolder&) {
+                       EXPECT_TRUE(s.DisplayPictureShown());
+                       EXPECT_EQ(s.surfaces.Image1.Pixel(10, 10), kMagenta);
+                     }},
+        TSessionCase{"DisplayPictureOfAnotherSizeIsNotShownButKept",
+                     [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.otherSize; },
+                     // Shown before: the map takes its place again.
+                     [](TFilmSession& s, const TFolder& f) { ASSERT_TRUE(s.LoadDisplayPicture(f.sameSize)); }, {63},
+                     [](const TFilmSession& s, const TFolder& f) {
+                       EXPECT_FALSE(s.DisplayPictureShown());
+                       EXPECT_EQ(s.surfaces.Image1.Width(), 1600);
+                       EXPECT_NE(s.surfaces.Image1.Pixel(10, 10), kMagenta);
+                       EXPECT_EQ(s.project.DisplayImagePath, f.otherSize);
+                       // Saved again as the user's file names it.
+                       s.SaveParameterFile();
+                       EXPECT_TRUE(ReadTextLines(s.ParamFilePath()).contains(f.otherSize));
+                     }},
+        TSessionCase{"MissingDisplayPictureIsKept", [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.absent; },
+                     {}, {24},
+                     [](const TFilmSession& s, const TFolder& f) {
+                       EXPECT_FALSE(s.DisplayPictureShown());
+                       EXPECT_EQ(s.project.DisplayImagePath, f.absent);
+                     }},
+        TSessionCase{"LegendMaximumTooLargeToCount",
+                     [](TProject& p, const TFolder&) {
+                       p.LegendActive = true;
+                       p.LegendMaximum = QStringLiteral("99999999999");
+                     },
+                     {}, {-1}, [](const TFilmSession& s, const TFolder&) { EXPECT_EQ(s.project.LegendMaximum, "0"); }},
+        TSessionCase{"PositionWithinAShorterFilm",
+                     [](TProject& p, const TFolder&) {
+                       p.TotalFrames = 25;
+                       RetimeLastKeyFrameTable(p);
+                       BuildFrameTable(p);
+                     },
+                     [](TFilmSession& s, const TFolder&) { s.ShowFrame(100); }, {},
+                     [](const TFilmSession& s, const TFolder&) { EXPECT_EQ(s.project.Position, 25); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The notices as each front end says them: the window in its language, the renderer on
+// one line naming the file.
+TEST(SessionNotices, WindowAndCommandLineWordings) {
+  std::array<QString, kTextCount> texts;
+  const TNotice missing = CannotLoadNotice("/cartes/loupe.bmp");
+  EXPECT_EQ(missing.Message(texts), "Impossible de charger\n/cartes/loupe.bmp");
+  EXPECT_EQ(missing.Line(texts), "Impossible de charger\n/cartes/loupe.bmp");
+  const TNotice size = DisplaySizeNotice("/cartes/petite.bmp");
+  EXPECT_EQ(size.Line(texts), "/cartes/petite.bmp : " + size.Message(texts));
+  texts[25] = "Picture of at least 720*576";
+  EXPECT_EQ(MapTooSmallNotice("/cartes/x.bmp").Message(texts), "Picture of at least 720*576");
+}
+
+TEST(SessionMap, TooSmallLeavesNoMapAndTheScrollItsRange) {
+  QTemporaryDir dir;
+  const QString small = dir.filePath("petite.bmp");
+  WriteBmp24(QImage(719, 1000, QImage::Format_RGB32), small);
+  auto session = std::make_unique<TFilmSession>();
+  EXPECT_FALSE(session->OpenMap(small));
+  EXPECT_FALSE(session->project.HasMap());
+  EXPECT_EQ(session->project.MapWidth, 719);
+  EXPECT_EQ(session->project.ScrollLimitX, 100);  // as the bars had it before any map
+
+  ASSERT_TRUE(session->OpenMap(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp")));
+  EXPECT_EQ(session->project.ParamName, "demo_map.vrd");
+  EXPECT_EQ(session->project.ScrollLimitX, 1600 - kViewWidth);
+  EXPECT_FALSE(session->MoveScroll(-5, 0));
+  EXPECT_TRUE(session->MoveScroll(5000, 5000));
+  EXPECT_EQ(session->project.ScrollX, 1600 - kViewWidth);
+  EXPECT_EQ(session->project.ScrollY, 1200 - kViewHeight);
+}
+
+}  // namespace
