@@ -65,7 +65,8 @@ QString TNotice::Message(const std::array<QString, kTextCount>& texts) const {
 }
 
 QString TNotice::Line(const std::array<QString, kTextCount>& texts) const {
-  const QString message = Message(texts);
+  QString message = Message(texts);
+  message.replace(QStringLiteral(" \n"), QStringLiteral(" ")).replace('\n', ' ');
   return file.isEmpty() || message.contains(file) ? message : file + QStringLiteral(" : ") + message;
 }
 

@@ -25,7 +25,7 @@ struct TNotice {
 
   // The message in the language of `texts`.
   QString Message(const std::array<QString, kTextCount>& texts) const;
-  // The message naming its file, for a line of its own (a warning on the command line).
+  // The message on one line naming its file (a warning on the command line).
   QString Line(const std::array<QString, kTextCount>& texts) const;
 };
 using TNotices = std::vector<TNotice>;

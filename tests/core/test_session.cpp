@@ -147,9 +147,9 @@ TEST(SessionNotices, WindowAndCommandLineWordings) {
   std::array<QString, kTextCount> texts;
   const TNotice missing = CannotLoadNotice("/cartes/loupe.bmp");
   EXPECT_EQ(missing.Message(texts), "Impossible de charger\n/cartes/loupe.bmp");
-  EXPECT_EQ(missing.Line(texts), "Impossible de charger\n/cartes/loupe.bmp");
-  const TNotice size = DisplaySizeNotice("/cartes/petite.bmp");
-  EXPECT_EQ(size.Line(texts), "/cartes/petite.bmp : " + size.Message(texts));
+  EXPECT_EQ(missing.Line(texts), "Impossible de charger /cartes/loupe.bmp");
+  EXPECT_EQ(DisplaySizeNotice("/cartes/petite.bmp").Line(texts),
+            "/cartes/petite.bmp : L'image de visu doit avoir la même dimension que l'image de calcul");
   texts[25] = "Picture of at least 720*576";
   EXPECT_EQ(MapTooSmallNotice("/cartes/x.bmp").Message(texts), "Picture of at least 720*576");
 }
