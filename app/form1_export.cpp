@@ -82,8 +82,7 @@ void TForm1::SuiteClick() {
           ShowFilmFrame(n);
           slowControls.Frame();
           ProcessMessages();
-        },
-        TSequenceCut::keepWritten);
+        });
   }
   ShowText(QStringLiteral("Suite BMP OK"), project.Texts[54]);
 }

@@ -40,8 +40,9 @@ void OpenMap(const QString& path, TFilmSession& session) {
   if (!Stage(kExitInput, [&] { return session.OpenMap(path); })) InputError(Line(MapTooSmallNotice(path), session));
 }
 
-// A trace as a click on the viewport makes it: the viewport shows the current frame of the
-// map itself, the followed colour is the pixel under the click, the route starts afresh.
+// A trace as a click on the viewport makes it: the viewport shows the map itself with no
+// route on it (a route read from the file would lie under the click), the followed colour is
+// the pixel under the click, and the route starts afresh; the rest of the file stays.
 void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings) {
   TProject& project = session.project;
   const TPixelPoint at = *o.trace;
@@ -57,6 +58,7 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
                    .arg(at.x).arg(at.y).arg(project.ScrollX).arg(project.ScrollY));
   project.MagnifierActive = false;  // the window switches it off too: its lens would hide the route
   const bool display = session.DisplayPictureShown();
+  project.Route.Last = -1;
   Stage(kExitInput, [&] {
     session.ShowDisplayPicture(false);
     session.Redraw();
@@ -177,8 +179,7 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
       for (int n = 0; n <= last; ++n) RefuseExisting(SequenceFileName(o.output, n), o.force);
       progress.Started(last + 1);
       Stage(kExitOutput, [&] {
-        session.ExportPictures(0, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent, shown,
-                               TSequenceCut::removeWritten);
+        session.ExportPictures(0, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent, shown);
       });
       break;
     case TOutputKind::avi:

@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <algorithm>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -17,7 +19,7 @@ QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 }  // namespace
 
-TFileReplacement::TFileReplacement(const QString& t) : target(t) {
+TFileReplacement::TFileReplacement(const QString& t) : name(t), target(t) {
   const QFileInfo info(t);
   if (info.isSymLink()) target = info.symLinkTarget();
 }
@@ -77,16 +79,27 @@ namespace {
 
 }  // namespace
 
-void WriteFileReplacing(const QString& target, const void* data, size_t size) {
-  TFileReplacement file(target);
-  if (const int error = file.Create()) ThrowWriteError(target, error);
+void TFileReplacement::Write(const void* data, size_t size) {
   const auto* bytes = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t written = ::write(file.Descriptor(), bytes, size);
+    const ssize_t written = ::write(fd, bytes, size);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) ThrowWriteError(target, written < 0 ? errno : ENOSPC);
+    if (written <= 0) ThrowWriteError(name, written < 0 ? errno : ENOSPC);
     bytes += written;
     size -= size_t(written);
   }
+}
+
+void WriteFileReplacing(const QString& target, const void* data, size_t size) {
+  TFileReplacement file(target);
+  if (const int error = file.Create()) ThrowWriteError(target, error);
+  file.Write(data, size);
   if (const int error = file.Commit()) ThrowWriteError(target, error);
+}
+
+void AllowOpenFiles(int count) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= rlim_t(count)) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? rlim_t(count) : std::min(limit.rlim_max, rlim_t(count));
+  ::setrlimit(RLIMIT_NOFILE, &limit);
 }

@@ -20,13 +20,18 @@ public:
   const QString& Path() const { return path; }
   int Descriptor() const { return fd; }
   const QString& Target() const { return target; }
+  // The name the file was asked for, as messages give it (a link, not what it points to).
+  const QString& Name() const { return name; }
   // Closes the descriptor and puts the written file in the target's place; 0 or an errno
   // value (a failed close counts). Either way nothing is left under the temporary name.
   int Commit();
+  // Writes all of data into the created file. Throws EFileError naming the file.
+  void Write(const void* data, size_t size);
 
 private:
   void Discard();
 
+  QString name;
   QString target;   // symbolic links resolved: the link stays, its file is replaced
   QString path;
   int fd = -1;
@@ -36,3 +41,7 @@ private:
 // Writes size bytes as the whole new content of path, through a replacement. Throws
 // EFileError ("Impossible d'écrire le fichier <path> : <raison en français>").
 void WriteFileReplacing(const QString& path, const void* data, size_t size);
+
+// Lets this process hold at least `count` files open at once (as far as its hard limit
+// allows), for work that keeps many replacements pending.
+void AllowOpenFiles(int count);

@@ -41,13 +41,13 @@ QImage ImageOver(const std::vector<uint8_t>& bytes, QImage::Format format) {
   return QImage(bytes.data(), kViewWidth, kViewHeight, kViewWidth * 4, format);
 }
 
-// A PNG made in memory, then written as safely as any export.
-void WritePng(const QImage& image, const QString& path) {
+// A PNG made in memory, for a file to be written as safely as any export.
+QByteArray PngBytes(const QImage& image, const QString& path) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG")) throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
-  WriteFileReplacing(path, bytes.constData(), size_t(bytes.size()));
+  return bytes;
 }
 
 QString CannotWrite(const QString& path, int error) {
@@ -295,15 +295,19 @@ void TFilmSession::ExportViewportBmp(const QString& name) {
 void TFilmSession::ExportStill(int n, const QString& path, TPictureFormat format, bool withOverlay) {
   overlay.reset();
   const QImage& frame = ComposeFrame(n, withOverlay);
-  if (format == TPictureFormat::png) WritePng(frame, path);
-  else WriteBmp24(frame, path);
+  if (format == TPictureFormat::bmp) return WriteBmp24(frame, path);
+  const QByteArray png = PngBytes(frame, path);
+  WriteFileReplacing(path, png.constData(), size_t(png.size()));
 }
 
 void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format,
-                                  bool withOverlay, const TFrameShown& shown, TSequenceCut cut) {
+                                  bool withOverlay, const TFrameShown& shown) {
   overlay.reset();
   const QImage::Format pixels = withOverlay ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-  std::vector<QString> written;  // by the queue's thread, read once it has ended
+  // Every file waits under a temporary name until the last one is written, so a sequence
+  // that fails or is stopped leaves the earlier files of those names as they were.
+  std::vector<std::unique_ptr<TFileReplacement>> pending;  // by the queue's thread until it ends
+  AllowOpenFiles(LastFrame() - first + 64);
   try {
     WriteFramesInOrder(
         first, LastFrame(),
@@ -321,16 +325,25 @@ void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& 
         },
         [&](int n, const std::vector<uint8_t>& bytes) {
           const QString name = nameOf(n);
-          if (format == TPictureFormat::png) WritePng(ImageOver(bytes, pixels), name);
-          else if (withOverlay) WriteBmp24(ImageOver(bytes, pixels), name);
-          else WriteFileReplacing(name, bytes.data(), bytes.size());
-          written.push_back(name);
+          auto file = std::make_unique<TFileReplacement>(name);
+          if (const int error = file->Create()) throw EFileError(CannotWrite(name, error));
+          if (format == TPictureFormat::png) {
+            const QByteArray png = PngBytes(ImageOver(bytes, pixels), name);
+            file->Write(png.constData(), size_t(png.size()));
+          } else if (withOverlay) {
+            std::vector<uint8_t> bmp;
+            FillBmp24File(ImageOver(bytes, pixels), bmp);
+            file->Write(bmp.data(), bmp.size());
+          } else {
+            file->Write(bytes.data(), bytes.size());
+          }
+          pending.push_back(std::move(file));
           return true;
         });
+    for (const auto& file : pending)
+      if (const int error = file->Commit()) throw EFileError(CannotWrite(file->Name(), error));
   } catch (...) {
     overlay.reset();
-    if (cut == TSequenceCut::removeWritten)
-      for (const QString& name : written) QFile::remove(name);
     throw;
   }
   overlay.reset();

@@ -41,9 +41,6 @@ TNotice NoMagnifierPictureNotice();
 using TFrameShown = std::function<void(int frame)>;
 
 enum class TPictureFormat { bmp, png };
-// What a sequence cut short leaves: the window keeps the files it wrote, the renderer
-// (whose film is the whole sequence or nothing) removes them.
-enum class TSequenceCut { keepWritten, removeWritten };
 
 class TFilmSession {
 public:
@@ -116,10 +113,11 @@ public:
   // Frame n as one picture. Throws EFileError.
   void ExportStill(int n, const QString& path, TPictureFormat format, bool overlay);
   // Frames `first` to the last, one file each (nameOf(n)), composed here and written on a
-  // thread of their own. When one cannot be written, the viewport goes back to it and its
-  // error is thrown, after what `cut` says is done with the files written before it.
+  // thread of their own; they take their names only once all are written. When one cannot
+  // be written, the viewport goes back to it and its error is thrown: no file of the
+  // sequence has changed then.
   void ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format, bool overlay,
-                      const TFrameShown& shown, TSequenceCut cut);
+                      const TFrameShown& shown);
   // The AVI film of frames 0 to the last at `rate`, the codec as dialogs answer (see
   // ExportAvi); failures are shown through dialogs.
   TAviExportResult ExportAvi(const QString& outputName, int rate, IAviServices& services, IAviDialogs& dialogs,

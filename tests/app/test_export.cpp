@@ -3,6 +3,7 @@
 #include "tests/faulty_avi_services.h"
 #include "export/codec_options.h"
 #include "disturbances.h"
+#include "language_files.h"
 #include "map_files.h"
 #include "window_fixture.h"
 
@@ -100,12 +101,18 @@ TEST_F(ExportTest, SequenceWritesFramesOneToLast) {
 
 TEST_F(ExportTest, SequenceStopsAtTheFileThatCannotBeWritten) {
   QDir().mkpath(Path("vol0002.bmp"));  // a folder where frame 2's file should go
+  {
+    QFile earlier(Path("vol0001.bmp"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier work");
+  }
   dialogs.saveAnswers.push_back(Path("vol"));
   form->Suite->click();
   ASSERT_EQ(dialogs.errors.size(), 1);
   EXPECT_TRUE(dialogs.errors[0].contains(Path("vol0002.bmp"))) << dialogs.errors[0].toStdString();
   EXPECT_TRUE(dialogs.messages.isEmpty());
-  EXPECT_TRUE(QFile::exists(Path("vol0001.bmp")));
+  // A sequence cut short changes no file: the earlier one stays, no new one lands.
+  EXPECT_EQ(ReadBytes(Path("vol0001.bmp")), "earlier work");
   EXPECT_FALSE(QFile::exists(Path("vol0003.bmp")));
   EXPECT_EQ(form->TL->value(), 2);
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr qint64 kBmpFileSize = 54 + 2160 * 576;
 const QString kFiller = QStringLiteral(".remplissage");
 
 // A folder on a disk that holds only so much more: a small tmpfs where the test may mount
@@ -176,15 +175,9 @@ TEST_P(ExportFault, ShowsTheFailureAndKeepsWhatWasThere) {
     EXPECT_TRUE(Bytes(target) == earlier);
     EXPECT_EQ(disk.Files(), QStringList{FileName()});
   } else if (row.kind == TKind::Sequence) {
-    // Files 1 to n - 1 whole, nothing of file n, the timeline at n.
-    const int failed = form->TL->value();
-    QStringList whole;
-    for (int n = 1; n < failed; ++n) {
-      whole << QStringLiteral("vol%1.bmp").arg(n, 4, 10, QChar('0'));
-      EXPECT_EQ(QFileInfo(disk.Path(whole.last())).size(), kBmpFileSize);
-      EXPECT_EQ(ReadBmpFile(disk.Path(whole.last())), ReadBmpFile(exeDir.filePath(whole.last())));
-    }
-    EXPECT_EQ(disk.Files(), whole);
+    // No file of a sequence cut short lands; the timeline shows the frame that failed.
+    EXPECT_EQ(form->TL->value(), 3);
+    EXPECT_EQ(disk.Files(), QStringList());
   } else {
     EXPECT_EQ(disk.Files(), QStringList());
   }
