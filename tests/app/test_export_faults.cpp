@@ -5,7 +5,6 @@
 #include "../core/file_size_limit.h"
 #include "export/codec_options.h"
 #include "map_files.h"
-#include "render/bmp_file.h"
 #include "window_fixture.h"
 
 #include <QDir>
