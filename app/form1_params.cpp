@@ -30,7 +30,7 @@ void TForm1::OfferParamFile() {
 void TForm1::ReadParams(const QString& path) {
   // The session reads, keeps the file within what the controls can show, loads the
   // pictures and draws the frame; the controls then show what it holds.
-  const TNotices notices = session.ReadParameterFile(path);
+  const TParamFileRead read = session.ReadParameterFile(path);
   {
     const QSignalBlocker block(Icle);
     Icle->clear();
@@ -51,5 +51,5 @@ void TForm1::ReadParams(const QString& path) {
     TL->setValue(project.Position);
   }
   ShowFrameControls();
-  for (const TNotice& notice : notices) ShowNotice(notice);
+  for (const TNotice& notice : read.notices) ShowNotice(notice);
 }

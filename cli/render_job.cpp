@@ -206,8 +206,10 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
   const QString params = o.params.isEmpty() ? session.ParamFilePath() : o.params;
   // As the window offers it on opening the map; a trace then replaces only the route.
   if (QFileInfo::exists(params)) {
-    const TNotices notices = Stage(kExitInput, [&] { return session.ReadParameterFile(params); });
-    for (const TNotice& notice : notices) warnings << Line(notice, session);
+    const TParamFileRead read = Stage(kExitInput, [&] { return session.ReadParameterFile(params); });
+    // Half a file is not the film it describes: the line at fault ends the run.
+    if (!read.complete) InputError(Line(read.notices.back(), session));
+    for (const TNotice& notice : read.notices) warnings << Line(notice, session);
   } else if (!o.params.isEmpty()) {
     InputError(QStringLiteral("%1 : fichier paramètres introuvable").arg(params));
   } else if (!o.trace) {

@@ -1,7 +1,6 @@
-// The parameter file reader on any bytes: it never crashes, leaves the project as it was
-// when it refuses a file, and what it reads the writer writes back in a form that reads
-// to the same bytes again.
-#include "model/errors.h"
+// The parameter file reader on any bytes: it never crashes, always leaves a film that
+// plays, and what it reads the writer writes back in a form that reads to the same bytes
+// again.
 #include "session/paramfile.h"
 #include "timeline/keyframes.h"
 
@@ -23,17 +22,16 @@ const TProject& StartUp() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const QByteArray startUpBytes = WriteParamFile(StartUp());
   // Two projects for the whole run: a fresh large table per input would cost page faults.
   static TProject* const project = new TProject;
   static TProject* const again = new TProject;
   *project = StartUp();
-  try {
-    ReadParamText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), *project);
-  } catch (const EVialuError&) {
-    if (WriteParamFile(*project) != startUpBytes) std::abort();  // a refused file changed the project
-    return 0;
-  }
+  ReadParamText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), *project);
+  // Whatever the file held, the film plays.
+  const TKeyFrameTable& keys = project->Keys;
+  if (keys.Count < 2 || keys.Count > kKeyFrameCapacity || keys.T[0] != 0 ||
+      keys.T[keys.Count - 1] != project->TotalFrames || project->Frames.Last < project->TotalFrames)
+    std::abort();
   const QByteArray written = WriteParamFile(*project);
   *again = StartUp();
   ReadParamText(written, *again);  // what the writer wrote must read

@@ -188,7 +188,7 @@ void TFilmSession::LoadMagnifier(const QString& path) {
   project.MagnifierImagePath = path;
 }
 
-TNotices TFilmSession::ReadParameterFile(const QString& path) {
+TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
   const TParamReadReport report = ReadParamFile(path, project);
   TNotices notices;
   for (const QString& picture : report.missingPictures) notices.push_back(CannotLoadNotice(picture));
@@ -239,9 +239,11 @@ TNotices TFilmSession::ReadParameterFile(const QString& path) {
     project.LegendMaximum = QStringLiteral("0");
   }
 
+  if (!report.error.isEmpty()) notices.push_back(ErrorNotice(report.error));
+
   SmoothPath(project);
   ShowFrame(std::clamp(project.Position, 0, LastFrame()));
-  return notices;
+  return {std::move(notices), report.error.isEmpty()};
 }
 
 void TFilmSession::SaveParameterFile() const { SaveParamFile(project, ParamFilePath()); }

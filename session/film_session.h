@@ -30,6 +30,12 @@ struct TNotice {
 };
 using TNotices = std::vector<TNotice>;
 
+// What reading a parameter file tells.
+struct TParamFileRead {
+  TNotices notices;       // in file order; a line that stopped the reading comes last
+  bool complete = true;   // false: a line did not convert and the rest was not read
+};
+
 // The messages of the session's rules.
 TNotice MapTooSmallNotice(const QString& path);
 TNotice CannotLoadNotice(const QString& path);
@@ -86,10 +92,10 @@ public:
   // Reads the file into the project, keeps what is read within what the film can show
   // (the zoom's range, a lens only with its picture, a legend maximum that counts, the
   // position within the film), loads the pictures it names, smooths the path and shows the
-  // current frame. What the user must be told comes back in file order. A file that does
-  // not read throws (EConvertError naming the line, EVialuError, EFileError) and changes
-  // nothing.
-  TNotices ReadParameterFile(const QString& path);
+  // current frame. A line that does not convert stops the reading: what was read before it
+  // stays, and the film still plays. A file that cannot be read at all throws EFileError
+  // and changes nothing.
+  TParamFileRead ReadParameterFile(const QString& path);
   // Writes the project beside the map. Throws EFileError; the earlier file then stays.
   void SaveParameterFile() const;
 

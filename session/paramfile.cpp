@@ -83,8 +83,8 @@ public:
 
 // --- Reading -------------------------------------------------------------------------
 
-// Reads the lines into `next`, a copy of the project, exactly as the file says; the
-// caller keeps the copy only when all of it parsed.
+// Reads the lines into `next`, a copy of the project, as the file says, up to a line that
+// does not convert; then makes what was read a film the timeline can play.
 class TReader {
 public:
   TReader(const QStringList& lines, const QString& fileName, TProject& next)
@@ -92,17 +92,23 @@ public:
 
   TParamReadReport Run() {
     int section = 0;
-    for (index = 0; index < lines.size(); ++index) {
-      QString line = lines[index];
-      // A header's next line is handled in the same pass, so a header straight after a
-      // header that comes later in this order opens that one too.
-      for (int h = 0; h < int(kHeaders.size()) && line.startsWith('['); ++h) {
-        if (line != kHeaders[h]) continue;
-        section = h + 1;
-        Enter(TParamSection(section));
-        line = NextLine();
+    try {
+      for (index = 0; index < lines.size(); ++index) {
+        QString line = lines[index];
+        // A header's next line is handled in the same pass, so a header straight after a
+        // header that comes later in this order opens that one too.
+        for (int h = 0; h < int(kHeaders.size()) && line.startsWith('['); ++h) {
+          if (line != kHeaders[h]) continue;
+          section = h + 1;
+          Enter(TParamSection(section));
+          line = NextLine();
+        }
+        if (section != 0) Handle(TParamSection(section), line);
       }
-      if (section != 0) Handle(TParamSection(section), line);
+    } catch (const EConvertError& e) {
+      // Everything read before the fault stays: a route whole in the file is not lost
+      // for a damaged section after it.
+      report.error = e.Message();
     }
     Finish();
     return report;
@@ -263,8 +269,9 @@ private:
     ++keys.Count;
   }
 
-  // After the last line: points without colour columns take the route colour in
-  // segment 0; then the film must be one the timeline can play.
+  // After the last line read: points without colour columns take the route colour in
+  // segment 0; then the tables are made a film the timeline can play, as the window keeps
+  // them: key frames from frame 0 to the total, a frame table for every frame.
   void Finish() {
     TRouteStore& route = next.Route;
     // Only points this file gave: a route the file lacks keeps its colours and segments.
@@ -272,25 +279,33 @@ private:
       route.C[i] = next.RouteColour;
       route.S[i] = 0;
     }
-    const QString name = fileName.isEmpty() ? QStringLiteral("de paramètres") : fileName;
-    if (next.Keys.Count < 2)
-      throw EVialuError(QStringLiteral("Le fichier %1 est incomplet : un film a au moins deux images clés").arg(name));
     // At the file's frame rate: within the frame table, and short of 100 seconds, which
     // "ss:ii" shows as "00" (1000 frames at 10 per second). A longer film ends at the
     // longest one, its end key frame with it, and its frames follow the key frames.
     const int longest = ClampTotal(next.TotalFrames, next.FramesPerSecond);
     const bool shortened = longest < next.TotalFrames;
     next.TotalFrames = longest;
-    if (next.Frames.Last < next.TotalFrames)
-      throw EVialuError(QStringLiteral("Le fichier %1 est incomplet : %2 images pour un film de %3")
-                            .arg(name)
-                            .arg(next.Frames.Last + 1)
-                            .arg(next.TotalFrames + 1));
-    if (shortened) {
-      report.beyondCapacity = true;
-      RetimeLastKeyFrameTable(next);
-      BuildFrameTable(next);
+
+    TKeyFrameTable& keys = next.Keys;
+    if (keys.Count < 1) {
+      ResetKeyFrames(next);
+    } else if (keys.Count == 1) {
+      // One key frame: the camera stays where it says, to the end.
+      keys.T[1] = next.TotalFrames;
+      keys.X[1] = keys.X[0];
+      keys.Y[1] = keys.Y[0];
+      keys.Count = 2;
     }
+    if (keys.T[0] != 0) {
+      keys.T[0] = 0;
+      keys.Label[0] = FormatFrameTime(0, next.FramesPerSecond);
+    }
+    RetimeLastKeyFrameTable(next);
+    // A whole frame table is the film as the file has it; one that is missing while the
+    // key frames or the length came from the file, or one shorter than the film, is made
+    // again from the key frames.
+    const bool cameraRead = keysRead || report.Has(TParamSection::Imgmax);
+    if (shortened || next.Frames.Last < next.TotalFrames || (!framesRead && cameraRead)) BuildFrameTable(next);
   }
 
   const QStringList& lines;

@@ -1,7 +1,7 @@
 // The parameter file beside a map: everything made for it (route, frame table, frame
 // rate, key frames, duration, overlay settings) as sections of text lines, Windows-1252
-// with CR LF. One writer and one reader; the reader applies a file only when all of it
-// parses, so a damaged file leaves the project as it was.
+// with CR LF. One writer and one reader; the reader keeps what it read before a line that
+// does not convert, and always leaves a film the timeline can play.
 #pragma once
 #include "model/project.h"
 
@@ -30,6 +30,9 @@ struct TParamReadReport {
   // longer film): the rest was not stored.
   bool beyondCapacity = false;
   uint32_t sections = 0;  // bit n: section n was present
+  // The line that stopped the reading (the conversion error naming it and the file);
+  // empty when the whole file was read.
+  QString error;
 
   bool Has(TParamSection s) const { return sections & (1u << unsigned(s)); }
 };
@@ -40,9 +43,10 @@ QByteArray WriteParamFile(const TProject& project);
 // leaves the previous file whole. Throws EFileError naming the file.
 void SaveParamFile(const TProject& project, const QString& path);
 
-// Reads the bytes of a parameter file into the project. The whole text is parsed first;
-// on a conversion error (EConvertError naming the line, and the file when fileName is
-// given) or a file that holds no complete film (EVialuError) the project is unchanged.
+// Reads the bytes of a parameter file into the project, up to a line that does not
+// convert (TParamReadReport::error); what was read before it stays. Whatever the file
+// holds or lacks, the project ends with key frames from frame 0 to the total frame count
+// and a frame table for every frame.
 TParamReadReport ReadParamText(const QByteArray& data, TProject& project, const QString& fileName = QString());
 // The same for a file; throws EFileError when it cannot be read.
 TParamReadReport ReadParamFile(const QString& path, TProject& project);

@@ -171,29 +171,29 @@ TEST_F(ParamsTest, OfferOnlyWhenTheFileExistsAndOnlyOuiReads) {
   }
 }
 
-TEST_F(ParamsTest, DamagedFileLeavesProjectAndWindowAsTheyWere) {
+TEST_F(ParamsTest, DamagedFileKeepsWhatPrecedesTheFaultAndPlays) {
   Load(false);
   form->sauver->click();
   QByteArray bytes = ReadTextFile(ParamPath());
   bytes.replace("[IMGMAX]\r\n150", "[IMGMAX]\r\n4O");
   bytes.replace("[KM]\r\n0", "[KM]\r\n1");
   WriteTextFile(ParamPath(), bytes);
-  form->Button4->click();
+  form->Button4->click();  // 07:00, 175 frames
   form->TL->setValue(20);
-  form->Ascl->setValue(50);
-  const QByteArray before = WriteParamFile(project());
-  const QImage shown = form->surfaces.fond.Image();
 
   Load(true);
   ASSERT_EQ(dialogs.errors.size(), 1);
   EXPECT_EQ(dialogs.errors[0], QStringLiteral("'4O' n'est pas une valeur entière correcte (ligne 160 de %1)").arg(ParamPath()));
-  EXPECT_EQ(WriteParamFile(project()), before);
+  // The file's key frames, read before the fault, end where the film in effect ends; its
+  // frame table is too short for that film and is made again.
+  ASSERT_EQ(project().Keys.Count, 2);
+  EXPECT_EQ(project().Keys.T[1], 175);
+  EXPECT_GE(project().Frames.Last, 175);
   EXPECT_EQ(form->NbI->text(), "175");
   EXPECT_EQ(form->TL->maximum(), 175);
-  EXPECT_EQ(form->TL->value(), 20);
-  EXPECT_EQ(form->Icle->count(), 2);
-  EXPECT_TRUE(form->sans->isChecked());
-  EXPECT_EQ(form->surfaces.fond.Image(), shown);
+  ASSERT_EQ(form->Icle->count(), 2);
+  EXPECT_EQ(form->Icle->item(1)->text(), "07:00");
+  EXPECT_TRUE(form->sans->isChecked());  // "[KM]" comes after the fault
 }
 
 TEST_F(ParamsTest, MissingPicturesAreReportedAndTheDisplayPathWrittenAgain) {
@@ -275,7 +275,7 @@ TEST_F(ParamsTest, FilmOf100SecondsAtTenComesBackShortOfThem) {
   EXPECT_EQ(form->TL->maximum(), 999);
   ASSERT_EQ(form->Icle->count(), 2);
   EXPECT_EQ(form->Icle->item(1)->text(), "99:09");
-  EXPECT_EQ(dialogs.messages.size(), 1);  // what was not kept is said
+  EXPECT_TRUE(dialogs.messages.isEmpty());  // the cap leaves out nothing the file holds
   // At frame 0 "Modifier" edits the first key frame, not the end.
   form->Debut->click();
   ASSERT_EQ(form->Icle->currentRow(), 0);

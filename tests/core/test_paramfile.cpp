@@ -1,5 +1,5 @@
 // The parameter file: what the writer writes reads back as it was; the reader's rules
-// for sections, headers and old files; damaged files leave the project as it was.
+// for sections, headers and old files; damaged files keep what precedes the fault.
 #include "model/errors.h"
 #include "model/notation.h"
 #include "session/paramfile.h"
@@ -279,12 +279,17 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         TReadCase{"LabelsAtTheRateOfTheFile",
                   {"[PHOTO]", "0\t0\t0", "0\t0\t1000", "[IPS]", "15", "[CLE]", "0\t0\t00:00", "5\t6\t06:00",
-                   "[IMGMAX]", "0"},
+                   "[IMGMAX]", "90"},
                   [](const TProject& p, const TParamReadReport&) {
                     EXPECT_EQ(p.FramesPerSecond, 15);
                     ASSERT_EQ(p.Keys.Count, 2);
                     EXPECT_EQ(p.Keys.T[1], 90);
+                    EXPECT_EQ(p.Frames.Last, 90);  // two lines are no film of 90 frames
+                  }},
+        TReadCase{"FrameCountZeroIsOne", {"[IMGMAX]", "0"},
+                  [](const TProject& p, const TParamReadReport&) {
                     EXPECT_EQ(p.TotalFrames, 1);  // a film has at least frames 0 and 1
+                    EXPECT_EQ(p.Keys.T[p.Keys.Count - 1], 1);
                   }},
         TReadCase{"HeaderStraightAfterAnEarlierHeader", With({"[CHEMIN]", "[VISU]", "", "[TXTAUTRE]", "Jour"}),
                   [](const TProject& p, const TParamReadReport& r) {
@@ -362,11 +367,13 @@ TEST_F(ParamFileTest, WindowsFileReads) {
   }
 }
 
-// Damaged files: nothing of them is applied, and the message says what and where.
+// Damaged files: what precedes the fault is read, the message says what and where, and
+// the film plays whatever the file lacks.
 struct TDamaged {
   const char* name;
   std::function<QByteArray(const QByteArray& good)> damage;
-  const char* message;  // what the error says; empty: the file reads, within the tables
+  const char* message;  // what the error says; empty: the file reads to its end
+  std::function<void(const TProject& read, const TParamReadReport&)> check;
 };
 void PrintTo(const TDamaged& row, std::ostream* os) { *os << row.name; }
 
@@ -396,62 +403,142 @@ QByteArray RouteLines(int count) {
 
 }  // namespace
 
-TEST_P(DamagedFiles, LeaveTheProjectAsItWas) {
+// Key frames from frame 0 to the total, sorted, and a frame for every frame of the film.
+void ExpectPlayable(const TProject& p) {
+  ASSERT_GE(p.Keys.Count, 2);
+  EXPECT_EQ(p.Keys.T[0], 0);
+  EXPECT_EQ(p.Keys.T[p.Keys.Count - 1], p.TotalFrames);
+  for (int k = 1; k < p.Keys.Count; ++k) EXPECT_LT(p.Keys.T[k - 1], p.Keys.T[k]) << "key frame " << k;
+  EXPECT_GE(p.Frames.Last, p.TotalFrames);
+}
+
+TEST_P(DamagedFiles, KeepWhatPrecedesTheFaultAndPlay) {
   const ProjectPtr source = Film(3, 1, 10, 3);
   const QByteArray good = WriteParamFile(*source);
   ProjectPtr p = Elsewhere();
-  const QByteArray before = WriteParamFile(*p);
-  const QByteArray damaged = GetParam().damage(good);
   const QString path = Path(QStringLiteral("carte.vrd"));
-  WriteTextFile(path, damaged);
-  if (*GetParam().message == '\0') {
-    const TParamReadReport report = ReadParamFile(path, *p);
-    EXPECT_TRUE(report.beyondCapacity);
-    EXPECT_EQ(p->Route.Last, kRouteCapacity - 1);
-    EXPECT_EQ(p->Frames.Last, 10);
-    return;
-  }
-  try {
-    ReadParamFile(path, *p);
-    ADD_FAILURE() << "read without an error";
-  } catch (const EVialuError& e) {
-    EXPECT_EQ(e.Message(), QString::fromUtf8(GetParam().message).arg(path)) << e.Message().toStdString();
-  }
-  EXPECT_EQ(WriteParamFile(*p), before);
+  WriteTextFile(path, GetParam().damage(good));
+  const TParamReadReport report = ReadParamFile(path, *p);
+  EXPECT_EQ(report.error, QString::fromUtf8(GetParam().message).arg(path)) << report.error.toStdString();
+  ExpectPlayable(*p);
+  GetParam().check(*p, report);
 }
+
+// Sections past the fault are the earlier project's; the route read before it stays.
+void RouteWholeFromTheFile(const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.Route.Last, 2); }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedFiles,
     ::testing::Values(
         TDamaged{"LetterInARouteNumber",
                  [](const QByteArray& g) { return QByteArray(g).replace("102\t50\t255\t0", "102\t5O\t255\t0"); },
-                 "'5O' n'est pas une valeur entière correcte (ligne 4 de %1)"},
+                 "'5O' n'est pas une valeur entière correcte (ligne 4 de %1)",
+                 [](const TProject& p, const TParamReadReport&) {
+                   EXPECT_EQ(p.Route.Last, 1);  // the points before the bad one
+                   EXPECT_EQ(p.TotalFrames, 40);
+                 }},
         TDamaged{"LetterInTheFrameCount", [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", "1O"); },
-                 "'1O' n'est pas une valeur entière correcte (ligne 24 de %1)"},
+                 "'1O' n'est pas une valeur entière correcte (ligne 24 de %1)",
+                 [](const TProject& p, const TParamReadReport& r) {
+                   RouteWholeFromTheFile(p, r);
+                   // The file's key frames, its end moved to the length in effect; its frame
+                   // table too short for that length, made again.
+                   EXPECT_EQ(p.Keys.Count, 3);
+                   EXPECT_EQ(p.Keys.T[1], 5);
+                   EXPECT_EQ(p.Keys.X[2], 14);
+                   EXPECT_EQ(p.Frames.Last, 40);
+                   EXPECT_EQ(p.Frames.FX[40], 14);
+                 }},
         TDamaged{"CutFrameLine", [](const QByteArray& g) { return CutInLine(g, 8); },
-                 "'' n'est pas une valeur entière correcte (ligne 8 de %1)"},
-        TDamaged{"CutBeforeTheKeyFrames", [](const QByteArray& g) { return g.left(g.indexOf("[IPS]")); },
-                 "Le fichier %1 est incomplet : 11 images pour un film de 41"},
+                 "'' n'est pas une valeur entière correcte (ligne 8 de %1)", RouteWholeFromTheFile},
+        TDamaged{"CutBeforeTheKeyFrames", [](const QByteArray& g) { return g.left(g.indexOf("[IPS]")); }, "",
+                 RouteWholeFromTheFile},
         TDamaged{"OneKeyFrame", [](const QByteArray& g) { return QByteArray(g).replace("7\t3\t00:05\r\n14\t6\t00:10\r\n", ""); },
-                 "Le fichier %1 est incomplet : un film a au moins deux images clés"},
+                 "",
+                 [](const TProject& p, const TParamReadReport&) {
+                   ASSERT_EQ(p.Keys.Count, 2);
+                   EXPECT_EQ(p.Keys.X[1], p.Keys.X[0]);
+                   EXPECT_EQ(p.Frames.Last, 10);  // the file's whole frame table
+                 }},
         TDamaged{"HeaderAloneAtTheEnd", [](const QByteArray& g) { return g + "[IMGMAX]\r\n"; },
-                 "'' n'est pas une valeur entière correcte (ligne 66 de %1)"},
+                 "'' n'est pas une valeur entière correcte (ligne 66 de %1)",
+                 [](const TProject& p, const TParamReadReport&) {
+                   EXPECT_EQ(p.TotalFrames, 10);
+                   EXPECT_EQ(p.Smoothing, 10);  // read before the fault
+                 }},
         TDamaged{"HeaderAfterALaterHeader",
                  [](const QByteArray& g) { return QByteArray(g).replace("[CHEMIN]\r\n", "[PHOTO]\r\n[CHEMIN]\r\n"); },
-                 "'[CHEMIN]' n'est pas une valeur entière correcte (ligne 2 de %1)"},
+                 "'[CHEMIN]' n'est pas une valeur entière correcte (ligne 2 de %1)",
+                 [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.Route.Last, 4); }},
         TDamaged{"OverflowingLabel",
                  [](const QByteArray& g) { return QByteArray(g).replace("\t00:05", "\t99999999:00"); },
-                 "'99999999:00' n'est pas une valeur entière correcte (ligne 21 de %1)"},
+                 "'99999999:00' n'est pas une valeur entière correcte (ligne 21 de %1)",
+                 [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.Keys.Count, 2); }},
         TDamaged{"FrameRateNotInTheList", [](const QByteArray& g) { return ReplaceLine(g, "[IPS]", "0"); },
-                 "'0' n'est pas une cadence d'images correcte (ligne 18 de %1)"},
-        TDamaged{"FrameTableShorterThanTheFilm", [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", "20"); },
-                 "Le fichier %1 est incomplet : 11 images pour un film de 21"},
+                 "'0' n'est pas une cadence d'images correcte (ligne 18 de %1)", RouteWholeFromTheFile},
+        TDamaged{"FrameTableShorterThanTheFilm", [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", "20"); }, "",
+                 [](const TProject& p, const TParamReadReport&) {
+                   EXPECT_EQ(p.Frames.Last, 20);
+                   EXPECT_EQ(p.Frames.FX[20], 14);
+                 }},
+        TDamaged{"FrameCountWithoutKeyFrames",
+                 [](const QByteArray& g) {
+                   QByteArray bytes = g;
+                   const qsizetype from = bytes.indexOf("[CLE]"), to = bytes.indexOf("[IMGMAX]");
+                   return ReplaceLine(bytes.remove(from, to - from), "[IMGMAX]", "30");
+                 },
+                 "",
+                 [](const TProject& p, const TParamReadReport&) {
+                   // The earlier key frames, their end at the new length.
+                   EXPECT_EQ(p.Keys.Count, 3);
+                   EXPECT_EQ(p.Keys.T[2], 30);
+                   EXPECT_EQ(p.Frames.Last, 30);
+                 }},
+        TDamaged{"KeyFramesWithoutTheFrameTable",
+                 [](const QByteArray& g) {
+                   QByteArray bytes = g;
+                   const qsizetype from = bytes.indexOf("[PHOTO]"), to = bytes.indexOf("[IPS]");
+                   return bytes.remove(from, to - from);
+                 },
+                 "",
+                 [](const TProject& p, const TParamReadReport&) {
+                   // The camera follows the file's key frames, not the earlier film's table.
+                   EXPECT_EQ(p.Frames.Last, 10);
+                   EXPECT_EQ(p.Frames.FX[10], 14);
+                   EXPECT_EQ(p.Frames.FX[5], 7);
+                 }},
         TDamaged{"FortyThousandRouteLinesKeepTheFirst36001",
                  [](const QByteArray& g) {
                    return QByteArray(g).replace("[PHOTO]\r\n", "[CHEMIN]\r\n" + RouteLines(40000) + "[PHOTO]\r\n");
                  },
-                 ""}),
+                 "",
+                 [](const TProject& p, const TParamReadReport& r) {
+                   EXPECT_TRUE(r.beyondCapacity);
+                   EXPECT_EQ(p.Route.Last, kRouteCapacity - 1);
+                   EXPECT_EQ(p.Frames.Last, 10);
+                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A full project cut at each of its section headers: what precedes the cut is the file's,
+// and the film plays.
+TEST_F(ParamFileTest, CutAtEverySectionPlays) {
+  ProjectPtr source = Film(30, 2, 50, 4);
+  SetEveryOverlay(*source, QString(), QString());
+  const QByteArray whole = WriteParamFile(*source);
+  QList<qsizetype> cuts;
+  for (qsizetype at = whole.indexOf("\r\n["); at >= 0; at = whole.indexOf("\r\n[", at + 1)) cuts << at + 2;
+  ASSERT_EQ(cuts.size(), 21);
+  for (const qsizetype at : cuts) {
+    ProjectPtr p = Elsewhere();
+    const QByteArray cut = whole.left(at);
+    const TParamReadReport report = ReadParamText(cut, *p);
+    SCOPED_TRACE(cut.right(40).toStdString());
+    EXPECT_TRUE(report.error.isEmpty()) << report.error.toStdString();
+    ExpectPlayable(*p);
+    if (cut.contains("[PHOTO]")) EXPECT_EQ(p->Route.Last, source->Route.Last);
+    if (cut.contains("[CLE]")) EXPECT_EQ(p->Keys.Count, source->Keys.Count);
+  }
+}
 
 TEST_F(ParamFileTest, TablesBeyondCapacityKeepTheirFirstEntries) {
   ProjectPtr source = Film(2, 1, kMaxTotalFrames, kKeyFrameCapacity);
@@ -464,6 +551,7 @@ TEST_F(ParamFileTest, TablesBeyondCapacityKeepTheirFirstEntries) {
   EXPECT_EQ(p->Frames.Last, kFrameCapacity - 1);
   EXPECT_EQ(p->Keys.Count, kKeyFrameCapacity);
   EXPECT_EQ(p->TotalFrames, kMaxTotalFrames);
+  EXPECT_EQ(p->Keys.T[kKeyFrameCapacity - 1], kMaxTotalFrames);  // the end key frame at the film's end
   EXPECT_TRUE(BeyondCapacityMessage("x.vrd").contains("36001 points"));
 }
 
@@ -474,7 +562,7 @@ TEST_F(ParamFileTest, FilmOf100SecondsAtTenEndsShortOfThem) {
   ASSERT_EQ(source->Keys.Label[2], "00:00");
   ProjectPtr p = Elsewhere();
   const TParamReadReport report = ReadParamText(WriteParamFile(*source), *p);
-  EXPECT_TRUE(report.beyondCapacity);
+  EXPECT_FALSE(report.beyondCapacity);  // nothing the file holds was left out
   EXPECT_EQ(p->TotalFrames, 999);
   ASSERT_EQ(p->Keys.Count, 3);
   EXPECT_EQ(p->Keys.T[1], 500);

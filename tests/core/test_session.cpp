@@ -56,10 +56,11 @@ TEST_P(SessionReadsAFile, KeepsWhatTheFilmCanShow) {
   auto file = std::make_unique<TProject>(session->project);
   c.write(*file, folder);
   SaveParamFile(*file, session->ParamFilePath());
-  const TNotices notices = session->ReadParameterFile(session->ParamFilePath());
+  const TParamFileRead read = session->ReadParameterFile(session->ParamFilePath());
+  EXPECT_TRUE(read.complete);
 
   std::vector<int> shown;
-  for (const TNotice& n : notices) shown.push_back(n.error ? -1 : n.text);
+  for (const TNotice& n : read.notices) shown.push_back(n.error ? -1 : n.text);
   EXPECT_EQ(shown, c.notices);
   c.check(*session, folder);
 }
