@@ -61,6 +61,10 @@ void TForm1::ShowOverlaySettings() {
   coulbord->SetColour(p.EndCapColour);
   bordnb->setText(capLength);
   UpDown1->SetPosition(capLength.toInt());
+  {
+    const QSignalBlocker quiet(txloupe);  // the zoom is set just below
+    txloupe->setMaximum(p.MagnifierZoomMaximum);
+  }
   txloupe->setValue(p.MagnifierZoom);
   estompe->setValue(p.Smoothing);
   // The session keeps the lens off without its picture, and says so itself.

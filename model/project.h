@@ -98,9 +98,11 @@ struct TProject {
   TColor EndCapColour = clWindow;
   QString EndCapLength;
 
-  // Magnifier.
+  // Magnifier. The zoom goes from 0 to its maximum: 100 until a picture is loaded, then
+  // the picture's width.
   bool MagnifierActive = false;
   int MagnifierZoom = 0;
+  int MagnifierZoomMaximum = 100;
   int Smoothing = 10;
 
   int MapWidth = 0, MapHeight = 0;

@@ -183,8 +183,8 @@ void TFilmSession::ShowDisplayPicture(bool shown) {
 void TFilmSession::LoadMagnifier(const QString& path) {
   // A file that does not read stops here: picture, sizes and zoom range stay.
   LoadMagnifierPicture(surfaces, path);
-  zoomMaximum = surfaces.loupe.Width();
-  project.MagnifierZoom = std::min(project.MagnifierZoom, zoomMaximum);
+  project.MagnifierZoomMaximum = surfaces.loupe.Width();
+  project.MagnifierZoom = std::min(project.MagnifierZoom, project.MagnifierZoomMaximum);
   project.MagnifierImagePath = path;
 }
 
@@ -194,8 +194,8 @@ TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
   for (const QString& picture : report.missingPictures) notices.push_back(CannotLoadNotice(picture));
   if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path});
 
-  // The zoom's range is the track bar's: a file does not widen it.
-  project.MagnifierZoom = std::clamp(project.MagnifierZoom, 0, zoomMaximum);
+  // The zoom's range is the track bar's: only our own block of the file widens it.
+  project.MagnifierZoom = std::clamp(project.MagnifierZoom, 0, project.MagnifierZoomMaximum);
   if (report.Has(TParamSection::Visu)) {
     // A display picture of another size is never shown in the map's place; its path
     // stays, so a save writes again what the user's file names.

@@ -86,7 +86,7 @@ public:
   // zoom above it comes down to it. Throws EFileError; nothing changes then.
   void LoadMagnifier(const QString& path);
   // The zoom's range is 0 to this: 100 until a picture was loaded with LoadMagnifier.
-  int ZoomMaximum() const { return zoomMaximum; }
+  int ZoomMaximum() const { return project.MagnifierZoomMaximum; }
 
   // --- The parameter file -----------------------------------------------------------
   // Reads the file into the project, keeps what is read within what the film can show
@@ -143,7 +143,6 @@ private:
 
   QString image1Source;  // the file the map surface holds
   bool displayShown = false;
-  int zoomMaximum = 100;
   struct TOverlay;
   std::unique_ptr<TOverlay> overlay;
 };

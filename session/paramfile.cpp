@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <map>
 #include <array>
 #include <charconv>
 #include <memory>
@@ -45,6 +46,60 @@ std::array<QStringView, N> TabFields(const QString& line) {
 // A picture the file names is there when a file of that name is; a folder is not one, and
 // no file name holds a NUL (the file system would not be asked).
 bool PictureThere(const QString& path) { return !path.contains(QChar(0)) && QFileInfo(path).isFile(); }
+
+// --- Our own block ---------------------------------------------------------------------
+// Lines before "[CHEMIN]", which every reader of the sections ignores: what the sections
+// cannot hold, as "key = value" in UTF-8. A value that stands for a text a section had to
+// damage (a character Windows-1252 lacks, a line break) also keeps that section text
+// ("key.section"), and applies only while the section still holds it: a file edited since
+// by a program that knows no block keeps the edit.
+
+const QByteArray kBlockTitle = "Vialu bloc 1";
+
+// No value holds a line break, so no line of the block can be a header or cut in two.
+QByteArray Escaped(const QString& text) {
+  QByteArray out;
+  for (const char c : text.toUtf8()) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+QString Unescaped(QByteArrayView bytes) {
+  QByteArray out;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\\' || i + 1 == bytes.size()) {
+      out += bytes[i];
+      continue;
+    }
+    const char next = bytes[++i];
+    out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+  }
+  return QString::fromUtf8(out);
+}
+
+// The block's values, read from the file's bytes: "key = value" lines after the title,
+// up to the first header.
+using TBlock = std::map<QByteArray, QString>;
+
+TBlock ReadBlock(const QByteArray& data, qsizetype headerLine) {
+  TBlock block;
+  qsizetype start = 0;
+  for (qsizetype n = 0; n < headerLine && start < data.size(); ++n) {
+    qsizetype end = data.indexOf('\n', start);
+    if (end < 0) end = data.size();
+    QByteArrayView line(data.constData() + start, end - start);
+    if (line.endsWith('\r')) line.chop(1);
+    start = end + 1;
+    if (n == 0 && line != kBlockTitle) return {};
+    const qsizetype equals = line.indexOf(QByteArrayView(" = "));
+    if (n > 0 && equals > 0) block[line.first(equals).toByteArray()] = Unescaped(line.sliced(equals + 3));
+  }
+  return block;
+}
 
 // --- Writing -------------------------------------------------------------------------
 
@@ -87,8 +142,8 @@ public:
 // does not convert; then makes what was read a film the timeline can play.
 class TReader {
 public:
-  TReader(const QStringList& lines, const QString& fileName, TProject& next)
-      : lines(lines), fileName(fileName), next(next) {}
+  TReader(const QStringList& lines, TBlock block, const QString& fileName, TProject& next)
+      : lines(lines), block(std::move(block)), fileName(fileName), next(next) {}
 
   TParamReadReport Run() {
     int section = 0;
@@ -180,10 +235,8 @@ private:
       case TParamSection::Imgmax: next.TotalFrames = Int(line); break;
       case TParamSection::Coulroute: next.RouteColour = Colour(line); break;
       case TParamSection::Coulfond: next.FollowColour = Colour(line); break;
-      case TParamSection::Visu:
-        next.DisplayImagePath = line;
-        if (!line.isEmpty() && !PictureThere(line)) report.missingPictures << line;
-        break;
+      // The pictures are looked for once the block has given their paths back (Finish).
+      case TParamSection::Visu: next.DisplayImagePath = line; break;
       case TParamSection::Bordok: Flag(line, next.EndCapActive); break;
       case TParamSection::Bordcoul: next.EndCapColour = Colour(line); break;
       case TParamSection::Bordnb:
@@ -202,15 +255,6 @@ private:
         next.MagnifierZoom = std::max(0, Int(NextLine()));
         next.Smoothing = Bounded(NextLine(), 1, 50);
         Flag(NextLine(), next.MagnifierActive);
-        if (!line.isEmpty() && !PictureThere(line)) {
-          report.missingPictures << line;
-          next.MagnifierImagePath.clear();
-        }
-        // A lens needs its picture: the box cannot stay checked without one.
-        if (next.MagnifierActive && next.MagnifierImagePath.isEmpty()) {
-          next.MagnifierActive = false;
-          report.magnifierWithoutPicture = true;
-        }
         break;
     }
   }
@@ -272,7 +316,51 @@ private:
   // After the last line read: points without colour columns take the route colour in
   // segment 0; then the tables are made a film the timeline can play, as the window keeps
   // them: key frames from frame 0 to the total, a frame table for every frame.
+  // The block's values over the sections': numbers within their controls' ranges, texts
+  // only while their section still holds what this program wrote there.
+  void ApplyBlock() {
+    const auto number = [this](const char* key, int& field, int low, int high) {
+      const auto v = block.find(key);
+      bool ok = false;
+      const int read = v == block.end() ? 0 : v->second.toInt(&ok);
+      if (ok) field = std::clamp(read, low, high);
+    };
+    number("mode", next.LegendMode, -1, 4);
+    int style = next.CounterFont.style;
+    number("style", style, 0, fsBold | fsItalic | fsUnderline | fsStrikeOut);
+    next.CounterFont.style = uint8_t(style);
+    number("zoommax", next.MagnifierZoomMaximum, 0, 65535);
+    number("zoom", next.MagnifierZoom, 0, next.MagnifierZoomMaximum);
+    const auto text = [this](const char* key, QString& field) {
+      const auto v = block.find(key), section = block.find(QByteArray(key) + ".section");
+      if (v != block.end() && section != block.end() && section->second == field) field = v->second;
+    };
+    text("police", next.CounterFont.name);
+    text("txtautre", next.LegendLabel);
+    text("visu", next.DisplayImagePath);
+    text("loupe", next.MagnifierImagePath);
+  }
+
+  // Display and magnifier pictures the file names that are not there, in file order.
+  void LookForPictures() {
+    const QString& display = next.DisplayImagePath;
+    if (report.Has(TParamSection::Visu) && !display.isEmpty() && !PictureThere(display)) report.missingPictures << display;
+    if (!report.Has(TParamSection::Loupe)) return;
+    QString& lens = next.MagnifierImagePath;
+    if (!lens.isEmpty() && !PictureThere(lens)) {
+      report.missingPictures << lens;
+      lens.clear();
+    }
+    // A lens needs its picture: the box cannot stay checked without one.
+    if (next.MagnifierActive && lens.isEmpty()) {
+      next.MagnifierActive = false;
+      report.magnifierWithoutPicture = true;
+    }
+  }
+
   void Finish() {
+    ApplyBlock();
+    LookForPictures();
     TRouteStore& route = next.Route;
     // Only points this file gave: a route the file lacks keeps its colours and segments.
     for (int i : uncoloured) {
@@ -309,6 +397,7 @@ private:
   }
 
   const QStringList& lines;
+  const TBlock block;
   const QString fileName;
   TProject& next;
   TParamReadReport report;
@@ -322,6 +411,23 @@ private:
 QByteArray WriteParamFile(const TProject& p) {
   TWriter w;
   w.data.reserve(64 * (p.Route.Count() + p.Frames.Last + 2) + 4096);
+  w.Line(kBlockTitle);
+  const auto value = [&w](const char* key, const QByteArray& v) { w.Line(QByteArray(key) + " = " + v); };
+  value("mode", Number(p.LegendMode));
+  value("style", Number(p.CounterFont.style));
+  value("zoom", Number(p.MagnifierZoom));
+  value("zoommax", Number(p.MagnifierZoomMaximum));
+  // The texts a section cannot hold as they are.
+  const auto text = [&](const char* key, const QString& t) {
+    const QString section = DecodeWindows1252(Text(t));
+    if (section == t) return;
+    value(key, Escaped(t));
+    value((QByteArray(key) + ".section").constData(), Escaped(section));
+  };
+  text("police", p.CounterFont.name);
+  text("txtautre", p.LegendLabel);
+  text("visu", p.DisplayImagePath);
+  text("loupe", p.MagnifierImagePath);
   w.Header(TParamSection::Chemin);
   const TRouteStore& route = p.Route;
   for (int i = 0; i <= std::min(route.Last, kRouteCapacity - 1); ++i)
@@ -361,9 +467,12 @@ void SaveParamFile(const TProject& project, const QString& path) { WriteTextFile
 
 TParamReadReport ReadParamText(const QByteArray& data, TProject& project, const QString& fileName) {
   const QStringList lines = SplitTextLines(data);
+  qsizetype firstHeader = 0;
+  while (firstHeader < lines.size() && std::find(kHeaders.begin(), kHeaders.end(), lines[firstHeader]) == kHeaders.end())
+    ++firstHeader;
   // A copy on the heap: the tables are large, and the project changes only at the end.
   auto next = std::make_unique<TProject>(project);
-  TParamReadReport report = TReader(lines, fileName, *next).Run();
+  TParamReadReport report = TReader(lines, ReadBlock(data, firstHeader), fileName, *next).Run();
   project = std::move(*next);
   return report;
 }

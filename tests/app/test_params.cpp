@@ -183,7 +183,7 @@ TEST_F(ParamsTest, DamagedFileKeepsWhatPrecedesTheFaultAndPlays) {
 
   Load(true);
   ASSERT_EQ(dialogs.errors.size(), 1);
-  EXPECT_EQ(dialogs.errors[0], QStringLiteral("'4O' n'est pas une valeur entière correcte (ligne 160 de %1)").arg(ParamPath()));
+  EXPECT_EQ(dialogs.errors[0], QStringLiteral("'4O' n'est pas une valeur entière correcte (ligne 165 de %1)").arg(ParamPath()));
   // The file's key frames, read before the fault, end where the film in effect ends; its
   // frame table is too short for that film and is made again.
   ASSERT_EQ(project().Keys.Count, 2);

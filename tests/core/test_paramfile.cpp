@@ -121,6 +121,8 @@ void ExpectSameFileFields(const TProject& want, const TProject& got) {
   EXPECT_EQ(got.CounterFont.name, want.CounterFont.name);
   EXPECT_EQ(got.CounterFont.height, want.CounterFont.height);
   EXPECT_EQ(got.CounterFont.colour, want.CounterFont.colour);
+  EXPECT_EQ(got.CounterFont.style, want.CounterFont.style);
+  EXPECT_EQ(got.LegendMode, want.LegendMode);
   EXPECT_EQ(got.LegendMaximum, want.LegendMaximum);
   EXPECT_EQ(got.LegendX, want.LegendX);
   EXPECT_EQ(got.LegendY, want.LegendY);
@@ -137,6 +139,7 @@ void ExpectSameFileFields(const TProject& want, const TProject& got) {
   EXPECT_EQ(got.ShadowDY, want.ShadowDY);
   EXPECT_EQ(got.MagnifierImagePath, want.MagnifierImagePath);
   EXPECT_EQ(got.MagnifierZoom, want.MagnifierZoom);
+  EXPECT_EQ(got.MagnifierZoomMaximum, want.MagnifierZoomMaximum);
   EXPECT_EQ(got.Smoothing, want.Smoothing);
   EXPECT_EQ(got.MagnifierActive, want.MagnifierActive);
 }
@@ -196,13 +199,58 @@ INSTANTIATE_TEST_SUITE_P(
                      ProjectPtr p = Film(20, 2, 240, 4, 12);
                      SetEveryOverlay(*p, t.Touch(QStringLiteral("visu.bmp")), t.Touch(QStringLiteral("loupe.bmp")));
                      return p;
+                   }},
+        // What only our own block holds: the stopwatch mode, the font's style, a zoom past
+        // 100 once a picture widened its range, texts Windows-1252 has no characters for.
+        TRoundTrip{"WhatTheSectionsCannotHold",
+                   [](ParamFileTest& t) {
+                     ProjectPtr p = Film(20, 2, 240, 4, 12);
+                     QDir(t.dir.path()).mkdir(QStringLiteral("Łódź"));
+                     SetEveryOverlay(*p, t.Touch(QStringLiteral("Łódź/widok.bmp")), t.Touch(QStringLiteral("Łódź/lupa\nb.bmp")));
+                     p->LegendMode = 3;
+                     p->CounterFont.style = fsBold | fsItalic;
+                     p->CounterFont.name = QStringLiteral("Łatwa Czcionka");
+                     p->MagnifierZoomMaximum = 300;
+                     p->MagnifierZoom = 130;
+                     p->LegendLabel = QStringLiteral("Źródło rzeki \\ ☺");
+                     return p;
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The block is ours alone: a reader of the sections alone, or an older program's edit of a
+// section, is never overruled by it.
+TEST_F(ParamFileTest, BlockGivesWayToTheSections) {
+  ProjectPtr p = Film(3);
+  p->LegendLabel = QStringLiteral("Łuk");
+  QByteArray bytes = WriteParamFile(*p);
+  const qsizetype chemin = bytes.indexOf("[CHEMIN]");
+  // Without the block a file reads as the sections say.
+  ProjectPtr withBlock = Film(0), withoutBlock = Film(0);
+  ReadParamText(bytes, *withBlock);
+  ReadParamText(bytes.mid(chemin), *withoutBlock);
+  EXPECT_EQ(withBlock->LegendLabel, QStringLiteral("Łuk"));
+  EXPECT_EQ(withoutBlock->LegendLabel, QStringLiteral("?uk"));
+  const QByteArray sections = WriteParamFile(*withoutBlock);
+  EXPECT_EQ(sections.mid(sections.indexOf("[CHEMIN]")), bytes.mid(chemin));
+  // A section edited since the block was written keeps the edit.
+  ProjectPtr edited = Film(0);
+  ReadParamText(QByteArray(bytes).replace("[TXTAUTRE]\r\n?uk", "[TXTAUTRE]\r\nPont"), *edited);
+  EXPECT_EQ(edited->LegendLabel, "Pont");
+  // No line of the block is a header, whatever a value holds.
+  p->LegendLabel = QStringLiteral("Ł\r\n[CHEMIN]");
+  bytes = WriteParamFile(*p);
+  EXPECT_EQ(bytes.count("\r\n[CHEMIN]\r\n"), 1);
+  ProjectPtr again = Film(0);
+  ReadParamText(bytes, *again);
+  EXPECT_EQ(again->LegendLabel, p->LegendLabel);
+  EXPECT_EQ(again->Route.Last, 2);
+}
 
 TEST_F(ParamFileTest, WritesTheSectionsInOrderWithCrLf) {
   const ProjectPtr p = Film(0, 1, 2, 2);
   const QByteArray bytes = WriteParamFile(*p);
   const QStringList expected = {
+      "Vialu bloc 1", "mode = 0", "style = 0", "zoom = 0", "zoommax = 100",
       "[CHEMIN]", "[PHOTO]", "0\t0\t0", "3\t1\t500", "7\t3\t1000", "[IPS]", "25", "[CLE]", "0\t0\t00:00",
       "7\t3\t00:02", "[IMGMAX]", "2", "[COULROUTE]", "16711680", "[COULFOND]", "-16777211", "[POLICE]",
       "MS Sans Serif", "[CPTMAX]", "0", "[COULEUR]", "-16777208", "[POSX]", "0", "[POSY]", "0", "[TAILLE]",
@@ -214,7 +262,7 @@ TEST_F(ParamFileTest, WritesTheSectionsInOrderWithCrLf) {
 TEST_F(ParamFileTest, EmptyRouteReadsWithTheWholeFrameTable) {
   ProjectPtr p = Film(0);
   const QByteArray bytes = WriteParamFile(*p);
-  EXPECT_TRUE(bytes.startsWith("[CHEMIN]\r\n[PHOTO]\r\n0\t0\t0\r\n"));
+  EXPECT_TRUE(bytes.contains("\r\n[CHEMIN]\r\n[PHOTO]\r\n0\t0\t0\r\n"));
   ProjectPtr read = Elsewhere();
   ReadParamText(bytes, *read);
   EXPECT_EQ(read->Route.Last, -1);
@@ -432,13 +480,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TDamaged{"LetterInARouteNumber",
                  [](const QByteArray& g) { return QByteArray(g).replace("102\t50\t255\t0", "102\t5O\t255\t0"); },
-                 "'5O' n'est pas une valeur entière correcte (ligne 4 de %1)",
+                 "'5O' n'est pas une valeur entière correcte (ligne 9 de %1)",
                  [](const TProject& p, const TParamReadReport&) {
                    EXPECT_EQ(p.Route.Last, 1);  // the points before the bad one
                    EXPECT_EQ(p.TotalFrames, 40);
                  }},
         TDamaged{"LetterInTheFrameCount", [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", "1O"); },
-                 "'1O' n'est pas une valeur entière correcte (ligne 24 de %1)",
+                 "'1O' n'est pas une valeur entière correcte (ligne 29 de %1)",
                  [](const TProject& p, const TParamReadReport& r) {
                    RouteWholeFromTheFile(p, r);
                    // The file's key frames, its end moved to the length in effect; its frame
@@ -449,8 +497,8 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(p.Frames.Last, 40);
                    EXPECT_EQ(p.Frames.FX[40], 14);
                  }},
-        TDamaged{"CutFrameLine", [](const QByteArray& g) { return CutInLine(g, 8); },
-                 "'' n'est pas une valeur entière correcte (ligne 8 de %1)", RouteWholeFromTheFile},
+        TDamaged{"CutFrameLine", [](const QByteArray& g) { return CutInLine(g, 13); },
+                 "'' n'est pas une valeur entière correcte (ligne 13 de %1)", RouteWholeFromTheFile},
         TDamaged{"CutBeforeTheKeyFrames", [](const QByteArray& g) { return g.left(g.indexOf("[IPS]")); }, "",
                  RouteWholeFromTheFile},
         TDamaged{"OneKeyFrame", [](const QByteArray& g) { return QByteArray(g).replace("7\t3\t00:05\r\n14\t6\t00:10\r\n", ""); },
@@ -461,21 +509,21 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(p.Frames.Last, 10);  // the file's whole frame table
                  }},
         TDamaged{"HeaderAloneAtTheEnd", [](const QByteArray& g) { return g + "[IMGMAX]\r\n"; },
-                 "'' n'est pas une valeur entière correcte (ligne 66 de %1)",
+                 "'' n'est pas une valeur entière correcte (ligne 71 de %1)",
                  [](const TProject& p, const TParamReadReport&) {
                    EXPECT_EQ(p.TotalFrames, 10);
                    EXPECT_EQ(p.Smoothing, 10);  // read before the fault
                  }},
         TDamaged{"HeaderAfterALaterHeader",
                  [](const QByteArray& g) { return QByteArray(g).replace("[CHEMIN]\r\n", "[PHOTO]\r\n[CHEMIN]\r\n"); },
-                 "'[CHEMIN]' n'est pas une valeur entière correcte (ligne 2 de %1)",
+                 "'[CHEMIN]' n'est pas une valeur entière correcte (ligne 7 de %1)",
                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.Route.Last, 4); }},
         TDamaged{"OverflowingLabel",
                  [](const QByteArray& g) { return QByteArray(g).replace("\t00:05", "\t99999999:00"); },
-                 "'99999999:00' n'est pas une valeur entière correcte (ligne 21 de %1)",
+                 "'99999999:00' n'est pas une valeur entière correcte (ligne 26 de %1)",
                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.Keys.Count, 2); }},
         TDamaged{"FrameRateNotInTheList", [](const QByteArray& g) { return ReplaceLine(g, "[IPS]", "0"); },
-                 "'0' n'est pas une cadence d'images correcte (ligne 18 de %1)", RouteWholeFromTheFile},
+                 "'0' n'est pas une cadence d'images correcte (ligne 23 de %1)", RouteWholeFromTheFile},
         TDamaged{"FrameTableShorterThanTheFilm", [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", "20"); }, "",
                  [](const TProject& p, const TParamReadReport&) {
                    EXPECT_EQ(p.Frames.Last, 20);
@@ -527,7 +575,7 @@ TEST_F(ParamFileTest, CutAtEverySectionPlays) {
   const QByteArray whole = WriteParamFile(*source);
   QList<qsizetype> cuts;
   for (qsizetype at = whole.indexOf("\r\n["); at >= 0; at = whole.indexOf("\r\n[", at + 1)) cuts << at + 2;
-  ASSERT_EQ(cuts.size(), 21);
+  ASSERT_EQ(cuts.size(), 22);  // from the block alone to all but "[LOUPE]"
   for (const qsizetype at : cuts) {
     ProjectPtr p = Elsewhere();
     const QByteArray cut = whole.left(at);
