@@ -130,6 +130,7 @@ struct TFilmRow {
   int legendUnit = -1;       // [KM], with the legend and its shadow on; -1: no legend
   QPoint legendAt{480, 500};
   bool endCap = false;
+  bool frameTable = true;    // [PHOTO]; without it the film follows the key frames
 };
 
 struct TCameraLine {
@@ -197,9 +198,11 @@ QByteArray ParamFile(const TFilmRow& row, const QString& lensPicture, const QStr
   const bool legend = row.legendUnit >= 0;
 
   text = "[CHEMIN]\r\n" + DemoRoute().lines;
-  line("[PHOTO]");
-  for (const TCameraLine& f : camera.frames)
-    line(QStringLiteral("%1\t%2\t%3").arg(f.x).arg(f.y).arg(f.frameOrProgress));
+  if (row.frameTable) {
+    line("[PHOTO]");
+    for (const TCameraLine& f : camera.frames)
+      line(QStringLiteral("%1\t%2\t%3").arg(f.x).arg(f.y).arg(f.frameOrProgress));
+  }
   section("[IPS]", {"25"});
   line("[CLE]");
   for (const TCameraLine& k : camera.keys)
@@ -327,6 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The zoom track bar holds 0..100 until "Charge" loads a picture.
         TFilmRow{.name = "ZoomBeyondTheTrackBar", .lensPicture = true, .zoom = 125, .magnifier = true},
         TFilmRow{.name = "MagnifierOnWithoutPicture", .magnifier = true},
+        TFilmRow{.name = "KeyFramesWithoutTheFrameTable", .camera = TCamera::Pan, .frameTable = false},
         TFilmRow{.name = "DisplayPictureOfAnotherSize", .display = {800, 600}},
         TFilmRow{.name = "DisplayPictureOfTheMapsSize", .display = {demo::kMapWidth, demo::kMapHeight}},
         TFilmRow{.name = "LegendNoUnit", .legendUnit = 0, .legendAt = {20, 20}},
