@@ -194,8 +194,6 @@ TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
   for (const QString& picture : report.missingPictures) notices.push_back(CannotLoadNotice(picture));
   if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path});
 
-  // The zoom's range is the track bar's: only our own block of the file widens it.
-  project.MagnifierZoom = std::clamp(project.MagnifierZoom, 0, project.MagnifierZoomMaximum);
   if (report.Has(TParamSection::Visu)) {
     // A display picture of another size is never shown in the map's place; its path
     // stays, so a save writes again what the user's file names.

@@ -360,6 +360,8 @@ private:
 
   void Finish() {
     ApplyBlock();
+    // The zoom's range is the track bar's: only our own block widens it.
+    next.MagnifierZoom = std::clamp(next.MagnifierZoom, 0, std::max(0, next.MagnifierZoomMaximum));
     LookForPictures();
     TRouteStore& route = next.Route;
     // Only points this file gave: a route the file lacks keeps its colours and segments.
