@@ -52,6 +52,16 @@ QString ResolveFamily(const QString& name) {
   return family;
 }
 
+// The height of the text box above the baseline. The toolkit's ascent is rounded and some
+// fonts' accents rise past it: the box then reaches up to the accented capitals' ink, so
+// that nothing is drawn above the box's top. Fonts whose ascent holds them keep it.
+int TextBoxAscent(const QFontMetrics& metrics) {
+  static const QString accentedCapitals = QStringLiteral("ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝŠŽŸ");
+  return std::max(metrics.ascent(), -metrics.tightBoundingRect(accentedCapitals).top());
+}
+
+}  // namespace
+
 QFont ToQFont(const TFont& font) {
   QFont qfont(ResolveFamily(font.name));
   qfont.setStyleStrategy(QFont::NoAntialias);
@@ -69,16 +79,6 @@ QFont ToQFont(const TFont& font) {
   }
   return qfont;
 }
-
-// The height of the text box above the baseline. The toolkit's ascent is rounded and some
-// fonts' accents rise past it: the box then reaches up to the accented capitals' ink, so
-// that nothing is drawn above the box's top. Fonts whose ascent holds them keep it.
-int TextBoxAscent(const QFontMetrics& metrics) {
-  static const QString accentedCapitals = QStringLiteral("ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝŠŽŸ");
-  return std::max(metrics.ascent(), -metrics.tightBoundingRect(accentedCapitals).top());
-}
-
-}  // namespace
 
 const QStringList& StandInFamilies() {
   static const QStringList families{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
