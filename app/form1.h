@@ -191,6 +191,8 @@ public:
 
   // Options: the legend, shadow and magnifier controls write their settings.
   void ShowOverlaySettings();
+  // The maximum field shows its digits in the counter font.
+  void ShowCounterFont();
   void montreClick();
   void sansClick();
   void kmClick();

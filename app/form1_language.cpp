@@ -163,7 +163,8 @@ void TForm1::RelabelWindow() {
   RefreshKeyFrameButtons();
 
   SupIC->setText(t[35]);
-  suivreIC->setText(t[66]);
+  // Texts past 65 are the program's own: an older table may lack them.
+  suivreIC->setText(Txt(66, QStringLiteral("Suivre le tracé")));
   SetPageCaption(PageControl1, TabSheet1, t[36]);
   SetPageCaption(PageControl1, TabSheet2, t[37]);
   SetPageCaption(PageControl1, TabSheet3, t[38]);

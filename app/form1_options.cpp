@@ -6,7 +6,9 @@
 #include "model/errors.h"
 #include "model/notation.h"
 #include "render/legend.h"
+#include "render/surface.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,6 +48,7 @@ void TForm1::ShowOverlaySettings() {
   // First, so that a maximum too large to count with is refused once, here, before the
   // controls below redraw with it.
   Lkm->setText(maximum);
+  ShowCounterFont();
   montre->setChecked(p.LegendActive);
   typeaffiche->setCurrentIndex(p.LegendMode);
   QRadioButton* const units[] = {sans, km, mile, Autre};
@@ -70,6 +73,17 @@ void TForm1::ShowOverlaySettings() {
   // The session keeps the lens off without its picture, and says so itself.
   const QSignalBlocker quiet(Okloupe);
   Okloupe->setChecked(p.MagnifierActive);
+}
+
+void TForm1::ShowCounterFont() {
+  // As the film's text takes it: what the counter font leaves unset comes from the
+  // application's font, not from the window's, narrowed to fit the memos.
+  QFont font = ToQFont(project.CounterFont).resolve(QApplication::font());
+  font.setResolveMask(QFont::AllPropertiesResolved);
+  Lkm->setFont(font);
+  QPalette palette = Lkm->palette();
+  palette.setColor(QPalette::Text, QColor::fromRgb(ColorToRgb(project.CounterFont.colour)));
+  Lkm->setPalette(palette);
 }
 
 void TForm1::montreClick() {

@@ -52,6 +52,16 @@ QString ResolveFamily(const QString& name) {
   return family;
 }
 
+// The height of the text box above the baseline. The toolkit's ascent is rounded and some
+// fonts' accents rise past it: the box then reaches up to the accented capitals' ink, so
+// that nothing is drawn above the box's top. Fonts whose ascent holds them keep it.
+int TextBoxAscent(const QFontMetrics& metrics) {
+  static const QString accentedCapitals = QStringLiteral("ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝŠŽŸ");
+  return std::max(metrics.ascent(), -metrics.tightBoundingRect(accentedCapitals).top());
+}
+
+}  // namespace
+
 QFont ToQFont(const TFont& font) {
   QFont qfont(ResolveFamily(font.name));
   qfont.setStyleStrategy(QFont::NoAntialias);
@@ -69,8 +79,6 @@ QFont ToQFont(const TFont& font) {
   }
   return qfont;
 }
-
-}  // namespace
 
 const QStringList& StandInFamilies() {
   static const QStringList families{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
@@ -175,5 +183,5 @@ void TSurface::TextOut(int x, int y, const QString& text, const TFont& font) {
   painter.setFont(ToQFont(font));
   painter.setPen(QColor::fromRgb(ColorToRgb(font.colour)));
   painter.setBackgroundMode(Qt::TransparentMode);
-  painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+  painter.drawText(x, y + TextBoxAscent(painter.fontMetrics()), text);
 }

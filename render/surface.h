@@ -5,6 +5,7 @@
 #include "model/colour.h"
 #include "model/project.h"
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,11 @@ struct TRect {
 // The sans families that stand in, in this order, for a font this machine does not have
 // ("MS Sans Serif" is never on Linux); the window uses the same ones.
 const QStringList& StandInFamilies();
+
+// The font text is drawn with: the family or its stand-in, the height in the toolkit's
+// convention (negative: the character height in pixels; positive: the whole cell), the
+// style, crisp. The colour is the caller's to apply.
+QFont ToQFont(const TFont& font);
 
 class TSurface {
 public:

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,11 +31,13 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
 
 inline QByteArray ShippedTable() { return ReadBytes(QStringLiteral(VIALU_LANGUAGE_TABLE)); }
 
-// The text a control shows: a caption, a memo's whole text, a page's tab caption.
+// The text a control shows: a caption, a memo's whole text, a page's tab caption. A memo's
+// text is taken raw, its lines apart: toPlainText() gives a no-break space as a blank.
 inline QString ShownText(const QWidget* w) {
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
   if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
-  if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return m->toPlainText();
+  if (auto* m = qobject_cast<const QPlainTextEdit*>(w))
+    return m->document()->toRawText().replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
   if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
   for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
     if (auto* pages = qobject_cast<QTabWidget*>(p)) return pages->tabText(pages->indexOf(const_cast<QWidget*>(w)));

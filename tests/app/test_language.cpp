@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         TLanguageCase{"HeaderAlone", "T;F;English\r\n", "2\r\n", kNoChange, {"Français", "English"}, 0, 2, "2\r\n",
                       {{"Charger", ""}, {"Memo1", ""}, {"Label10", ""}, {"SupIC", ""}, {"Label18", ""},
                        {"TabSheet3", ""}, {"Memo5", "*****"}, {"creerIC", "Modifier"}, {"Button16", "Charge"},
-                       {"km", "kms"}},
+                       {"km", "kms"}, {"suivreIC", "Suivre le tracé"}},
                       "25 ", {}},
         TLanguageCase{"NumbersOutsideTheTable", "T;F\r\n-1;moins\r\n101;trop\r\n4;Fin\r\n", "2\r\n", kNoChange,
                       {"Français"}, 0, 2, "2\r\n", {{"Button1", "Fin"}}, "25 ", {}},

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <functional>
 
@@ -21,7 +22,15 @@ constexpr int kFirstTextInUse = 1, kLastTextInUse = 68;
 constexpr QRgb kRouteRed = qRgb(255, 0, 0);
 
 // A memo's lines and a message's line breaks become blanks: a table line holds neither.
-QString OneLine(const QString& text) { return text.simplified(); }
+// Only the blanks beside a break fold with it: simplified() would also fold a no-break
+// space into a blank, and a plain space in its place would pass unseen.
+QString OneLine(const QString& text) {
+  static const QRegularExpression blanksAtBreak(QStringLiteral(" *\n[ \n]*"));
+  QString line = QString(text).replace(blanksAtBreak, QStringLiteral(" "));
+  while (line.startsWith(' ')) line.remove(0, 1);
+  while (line.endsWith(' ')) line.chop(1);
+  return line;
+}
 
 QStringList OneLine(const QStringList& texts) {
   QStringList lines;

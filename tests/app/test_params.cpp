@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
+#include <utility>
 
 namespace {
 
@@ -194,6 +195,26 @@ TEST_F(ParamsTest, DamagedFileKeepsWhatPrecedesTheFaultAndPlays) {
   ASSERT_EQ(form->Icle->count(), 2);
   EXPECT_EQ(form->Icle->item(1)->text(), "07:00");
   EXPECT_TRUE(form->sans->isChecked());  // "[KM]" comes after the fault
+}
+
+// The maximum field shows its digits in the counter font that the file brings.
+TEST_F(ParamsTest, MaximumFieldShowsTheCounterFontOfTheFileRead) {
+  Load(false);
+  form->sauver->click();
+  QByteArray bytes = ReadTextFile(ParamPath());
+  for (const auto& [from, to] : {std::pair{"[POLICE]\r\nMS Sans Serif\r\n", "[POLICE]\r\nDejaVu Serif\r\n"},
+                                 std::pair{"[TAILLE]\r\n-11\r\n", "[TAILLE]\r\n-20\r\n"},
+                                 std::pair{"[COULEUR]\r\n-16777208\r\n", "[COULEUR]\r\n255\r\n"}}) {
+    ASSERT_TRUE(bytes.contains(from)) << from;
+    bytes.replace(from, to);
+  }
+  WriteTextFile(ParamPath(), bytes);
+  Load(true);
+  ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+  EXPECT_EQ(form->Lkm->font().family(), "DejaVu Serif");
+  EXPECT_EQ(form->Lkm->font().pixelSize(), 20);
+  EXPECT_EQ(form->Lkm->palette().color(QPalette::Text), QColor(255, 0, 0));
+  EXPECT_NE(form->txtautre->font().family(), "DejaVu Serif") << "the other fields keep the window's font";
 }
 
 TEST_F(ParamsTest, MissingPicturesAreReportedAndTheDisplayPathWrittenAgain) {

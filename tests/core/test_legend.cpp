@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -135,6 +136,39 @@ INSTANTIATE_TEST_SUITE_P(Offsets, LegendShadow, ::testing::Values(
     TShadowCase{"SixLeftTwoDown", -6, 2},
     TShadowCase{"SixRightSixUp", 6, -6},
     TShadowCase{"NoOffsetHidesIt", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TAccentCase {
+  const char* name;
+  TFont font;
+};
+void PrintTo(const TAccentCase& row, std::ostream* os) { *os << row.name; }
+
+class LegendTop : public ::testing::TestWithParam<TAccentCase> {};
+
+// The legend position is the text's top-left corner: an accented capital's accent starts
+// there, not above it, in fonts whose ascent falls short of the accents too.
+TEST_P(LegendTop, AccentedCapitalStartsAtThePosition) {
+  auto project = std::make_unique<TProject>();
+  project->LegendUnit = 3;
+  project->LegendLabel = QStringLiteral("É");
+  project->LegendX = 40;
+  project->LegendY = 100;
+  project->LegendFont = GetParam().font;
+  project->LegendFont.colour = kInk;
+  const TLegendPixels pixels = Draw(*project);
+  ASSERT_FALSE(pixels.ink.empty());
+  int top = kViewHeight;
+  for (const auto& [x, y] : pixels.ink) top = std::min(top, y);
+  EXPECT_GE(top, 100) << "ink above the legend's top";
+  EXPECT_LE(top, 101);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, LegendTop, ::testing::Values(
+    TAccentCase{"StartUpFont", TFont{}},
+    TAccentCase{"DejaVuSans22", TFont{QStringLiteral("DejaVu Sans"), -22, kInk, 0}},
+    TAccentCase{"LiberationSansBold16", TFont{QStringLiteral("Liberation Sans"), -16, kInk, fsBold}},
+    TAccentCase{"LiberationMono16", TFont{QStringLiteral("Liberation Mono"), -16, kInk, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The composer draws the legend over the route, and only while the legend is on.
