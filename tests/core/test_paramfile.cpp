@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -416,6 +417,7 @@ TEST_P(DamagedFiles, LeaveTheProjectAsItWas) {
     ADD_FAILURE() << "read without an error";
   } catch (const EVialuError& e) {
     EXPECT_EQ(e.Message(), QString::fromUtf8(GetParam().message).arg(path)) << e.Message().toStdString();
+    EXPECT_EQ(std::strlen(e.what()), size_t(e.Message().toUtf8().size()));  // printed whole as a C string
   }
   EXPECT_EQ(WriteParamFile(*p), before);
 }
@@ -442,6 +444,14 @@ INSTANTIATE_TEST_SUITE_P(
         TDamaged{"OverflowingLabel",
                  [](const QByteArray& g) { return QByteArray(g).replace("\t00:05", "\t99999999:00"); },
                  "'99999999:00' n'est pas une valeur entière correcte (ligne 21 de %1)"},
+        // A line of ten million characters: the message quotes its start.
+        TDamaged{"TenMillionCharacterNumber",
+                 [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", QByteArray(10'000'000, '7') + "x"); },
+                 "'7777777777777777777777777777777777777777…' n'est pas une valeur entière correcte (ligne 24 de %1)"},
+        // A NUL is shown, and what follows it in the message stays.
+        TDamaged{"NulInANumber",
+                 [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", QByteArray("1\0" "2", 3)); },
+                 "'1\\02' n'est pas une valeur entière correcte (ligne 24 de %1)"},
         TDamaged{"FrameRateNotInTheList", [](const QByteArray& g) { return ReplaceLine(g, "[IPS]", "0"); },
                  "'0' n'est pas une cadence d'images correcte (ligne 18 de %1)"},
         TDamaged{"FrameTableShorterThanTheFilm", [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", "20"); },
