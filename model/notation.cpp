@@ -2,6 +2,7 @@
 
 #include "model/errors.h"
 
+#include <algorithm>
 #include <limits>
 
 QString SplitField(const QString& text, int n, QChar separator) {
@@ -16,10 +17,28 @@ QString SplitField(const QString& text, int n, QChar separator) {
   return field;
 }
 
+namespace {
+
+// The text as a message quotes it: its start only (a line of millions of characters would
+// make a message no box can show), a NUL written out so that printing the message as a C
+// string does not end it there.
+QString Quoted(QStringView text) {
+  constexpr qsizetype kQuoted = 40;
+  qsizetype length = std::min(text.size(), kQuoted);
+  if (length < text.size() && text[length - 1].isHighSurrogate()) --length;  // a character is not cut in two
+  QString quoted = text.left(length).toString().replace(QChar(u'\0'), QStringLiteral("\\0"));
+  if (length < text.size()) quoted += QChar(u'…');
+  return quoted;
+}
+
+[[noreturn]] void ThrowNotAnInteger(QStringView text) {
+  throw EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(Quoted(text)));
+}
+
+}  // namespace
+
 int StrToInt(QStringView text) {
-  auto fail = [&] {
-    throw EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(text));
-  };
+  auto fail = [&] { ThrowNotAnInteger(text); };
   int i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
@@ -47,7 +66,7 @@ int ParseFrameTime(const QString& text, int framesPerSecond) {
   const qint64 frames = StrToInt(SplitField(text, 2, ':'));
   const qint64 frame = seconds * framesPerSecond + frames;
   if (frame < std::numeric_limits<int>::min() || frame > std::numeric_limits<int>::max())
-    throw EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(text));
+    ThrowNotAnInteger(text);
   return int(frame);
 }
 

@@ -1,46 +1,75 @@
 // Replacing a file safely: the new content goes to a temporary file beside the target and
 // is renamed over it only once whole, so a failed write leaves the earlier file as it was
 // and no partial file under the target's name. Any export writer can use it.
+//
+// Where the file system allows it the temporary file has no name at all until it is
+// committed, so a process killed while writing (a full disk of film included) leaves
+// nothing behind. Elsewhere (FAT keys, network and FUSE disks) it is a hidden file
+// ".~vialu-<16 hex digits>" locked while it is written; the next replacement created in that
+// folder removes those no living run holds.
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 
+// Whether a file already under the target's name is replaced, or kept with the new one
+// refused (EEXIST).
+enum class TReplace { always, never };
+
 class TFileReplacement {
 public:
-  explicit TFileReplacement(const QString& target);
-  ~TFileReplacement();  // removes the temporary file unless committed
+  explicit TFileReplacement(const QString& target, TReplace mode = TReplace::always);
+  ~TFileReplacement();  // discards the temporary file unless committed
   TFileReplacement(const TFileReplacement&) = delete;
   TFileReplacement& operator=(const TFileReplacement&) = delete;
 
   // Makes the (empty) file to write into and opens it; 0 or an errno value. A folder in
-  // the target's place is refused at once. A device (/dev/null, /dev/full) cannot be
-  // replaced: it is written in place.
+  // the target's place is refused at once, and so is any existing target under `never`.
+  // A device (/dev/null, /dev/full) cannot be replaced: it is written in place, and a FIFO
+  // no one reads is refused (ENXIO) rather than waited for.
   int Create();
-  // The file to write into, once created: by its name, or through the open descriptor.
+  // The file to write into, once created, by a name this process can open it by again
+  // (for an unnamed file, "/proc/self/fd/N"), or through the open descriptor.
   const QString& Path() const { return path; }
   int Descriptor() const { return fd; }
+  // The file replaced: symbolic links followed to the end of their chain.
   const QString& Target() const { return target; }
   // The name the file was asked for, as messages give it (a link, not what it points to).
   const QString& Name() const { return name; }
-  // Closes the descriptor and puts the written file in the target's place; 0 or an errno
-  // value (a failed close counts). Either way nothing is left under the temporary name.
+  // Flushes the written file to the disk and puts it in the target's place in one step,
+  // then flushes the folder; 0 or an errno value (EEXIST under `never` when the target
+  // appeared meanwhile). Either way no temporary file is left.
   int Commit();
   // Writes all of data into the created file. Throws EFileError naming the file.
   void Write(const void* data, size_t size);
 
+  // For tests: makes every replacement created from now on use a named temporary file,
+  // as on a file system that cannot make an unnamed one.
+  static void ForceNamedTemporaries(bool force);
+
 private:
+  enum class TKind { none, unnamed, named, inPlace };
   void Discard();
+  int CreateUnnamed();
+  int CreateNamed();
+  int NameUnnamed(QByteArray& temporaryName);
+  int PutInPlace(const QByteArray& temporaryName);
 
   QString name;
-  QString target;   // symbolic links resolved: the link stays, its file is replaced
+  QString target;
+  QByteArray nativeTarget, folder;  // folder: where the target's entry is
+  int resolveError = 0;             // from following the links, given by Create
+  TReplace mode;
   QString path;
   int fd = -1;
-  bool temporary = false;  // path is ours to remove
+  TKind kind = TKind::none;
+  bool keepMode = false;  // a replaced file's mode goes to its successor
+  unsigned keptMode = 0;
 };
 
 // Writes size bytes as the whole new content of path, through a replacement. Throws
 // EFileError ("Impossible d'écrire le fichier <path> : <raison en français>").
-void WriteFileReplacing(const QString& path, const void* data, size_t size);
+void WriteFileReplacing(const QString& path, const void* data, size_t size, TReplace mode = TReplace::always);
 
 // Lets this process hold at least `count` files open at once (as far as its hard limit
 // allows), for work that keeps many replacements pending.

@@ -5,9 +5,12 @@
 #include "model/replacement.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,17 +50,63 @@ QByteArray EncodeWindows1252(const QString& text) {
   return bytes;
 }
 
+namespace {
+
+// A full parameter file is about 2 MB; anything much larger is not one of ours, and is
+// refused from its size before a byte of it is read.
+constexpr qint64 kMaxTextFile = qint64(16) << 20;
+const QString kNotRegular = QStringLiteral("ce n'est pas un fichier ordinaire");
+const QString kTooLarge = QStringLiteral("fichier trop grand (plus de 16 Mio)");
+
+[[noreturn]] void RefuseRead(const QString& path, const QString& reason) {
+  throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, reason));
+}
+
+[[noreturn]] void RefuseWrite(const QString& path, const QString& reason) {
+  throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, reason));
+}
+
+// What stands under a name that is not a regular file, as a reason.
+QString NotRegularReason(mode_t mode) { return S_ISDIR(mode) ? SystemErrorText(EISDIR) : kNotRegular; }
+
+class TDescriptor {
+public:
+  explicit TDescriptor(int d) : fd(d) {}
+  ~TDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
+  int fd;
+};
+
+}  // namespace
+
 QByteArray ReadTextFile(const QString& path) {
-  QFile file(path);
-  const auto refuse = [&path](const QString& reason) {
-    throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, reason));
-  };
-  // Qt opens a folder and then refuses it without a failed system call: errno would be stale.
-  if (QFileInfo(path).isDir()) refuse(SystemErrorText(EISDIR));
-  errno = 0;
-  if (!file.open(QIODevice::ReadOnly)) refuse(SystemErrorText(errno == 0 ? EIO : errno));
-  const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError) refuse(SystemErrorText(errno == 0 ? EIO : errno));
+  // Without O_NONBLOCK a FIFO no one writes to would hold the open for ever; only a
+  // regular file is read (/dev/zero would never end).
+  const TDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.fd < 0) RefuseRead(path, SystemErrorText(errno));
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) RefuseRead(path, SystemErrorText(errno));
+  if (!S_ISREG(info.st_mode)) RefuseRead(path, NotRegularReason(info.st_mode));
+  if (info.st_size > kMaxTextFile) RefuseRead(path, kTooLarge);
+  // Room for one byte more than the size said: a file that grew meanwhile is read to its
+  // end, as far as the limit.
+  QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+  qsizetype length = 0;
+  for (;;) {
+    if (length == data.size()) {
+      if (length > kMaxTextFile) RefuseRead(path, kTooLarge);
+      data.resize(std::min<qsizetype>(length + (qsizetype(1) << 16), kMaxTextFile + 1));
+    }
+    const ssize_t got = ::read(file.fd, data.data() + length, size_t(data.size() - length));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RefuseRead(path, SystemErrorText(errno));
+    if (got == 0) break;
+    length += got;
+  }
+  data.truncate(length);
   return data;
 }
 
@@ -84,5 +133,9 @@ void WriteTextLines(const QString& path, const QStringList& lines) {
 }
 
 void WriteTextFile(const QString& path, const QByteArray& data) {
+  // A FIFO or a device under the name would be written in place: refused instead.
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+    RefuseWrite(path, NotRegularReason(info.st_mode));
   WriteFileReplacing(path, data.constData(), size_t(data.size()));
 }

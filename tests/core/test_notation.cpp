@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(SplitField, CutsAtOneCharacterSeparator) {
   const QString tabbed = QStringLiteral("12\t34\t\t7");
   EXPECT_EQ(SplitField(tabbed, 1, '\t'), "12");
@@ -28,6 +30,36 @@ TEST(StrToInt, AcceptsSignAndDigitsOnly) {
       ADD_FAILURE() << "accepted " << bad;
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.Message(), QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(bad));
+    }
+  }
+}
+
+// The message quotes the text's start only, and a NUL in it as "\0": printed as a C
+// string, the message goes on to its end.
+TEST(StrToInt, MessageQuotesALongOrOddTextShort) {
+  struct Row {
+    const char* name;
+    QString text;
+    QString quoted;
+  };
+  const QString forty(40, u'7');
+  const Row rows[] = {
+      {"FortyCharactersWhole", forty, forty},
+      {"FortyOneCharacters", forty + 'x', forty + QChar(u'…')},
+      {"TenMillionCharacters", QString(10'000'000, u'7') + 'x', forty + QChar(u'…')},
+      {"NulInside", QStringLiteral("12") + QChar(u'\0') + QStringLiteral("34"), QStringLiteral("12\\034")},
+      {"NulPastTheStart", forty + QChar(u'\0'), forty + QChar(u'…')},
+      // A character outside the BMP is two UTF-16 units: it is not cut in two.
+      {"WideCharacterAtTheCut", QString(39, u'7') + QStringLiteral("😀") + 'x', QString(39, u'7') + QChar(u'…')},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      StrToInt(row.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(row.quoted));
+      EXPECT_EQ(std::strlen(e.what()), size_t(e.Message().toUtf8().size()));
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -522,6 +523,15 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const QByteArray& g) { return QByteArray(g).replace("\t00:05", "\t99999999:00"); },
                  "'99999999:00' n'est pas une valeur entière correcte (ligne 26 de %1)",
                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.Keys.Count, 2); }},
+        // A line of ten million characters: the message quotes its start.
+        TDamaged{"TenMillionCharacterNumber",
+                 [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", QByteArray(10'000'000, '7') + "x"); },
+                 "'7777777777777777777777777777777777777777…' n'est pas une valeur entière correcte (ligne 29 de %1)",
+                 RouteWholeFromTheFile},
+        // A NUL is shown, and what follows it in the message stays.
+        TDamaged{"NulInANumber",
+                 [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", QByteArray("1\0" "2", 3)); },
+                 "'1\\02' n'est pas une valeur entière correcte (ligne 29 de %1)", RouteWholeFromTheFile},
         TDamaged{"FrameRateNotInTheList", [](const QByteArray& g) { return ReplaceLine(g, "[IPS]", "0"); },
                  "'0' n'est pas une cadence d'images correcte (ligne 23 de %1)", RouteWholeFromTheFile},
         TDamaged{"FrameTableShorterThanTheFilm", [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", "20"); }, "",
