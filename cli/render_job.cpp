@@ -112,6 +112,10 @@ TFilmFormat FilmFormat(TOutputKind kind) {
   }
 }
 
+// Without --force an output is never replaced: one that appears while the film is made
+// (a second render onto the same name) fails this one rather than being lost.
+TReplace Replacing(const TRenderOptions& o) { return o.force ? TReplace::always : TReplace::never; }
+
 void RenderFilm(const TRenderOptions& o, TFilmSession& session, const TFrameShown& shown) {
   TFilmSettings settings;
   settings.format = FilmFormat(o.kind);
@@ -120,7 +124,7 @@ void RenderFilm(const TRenderOptions& o, TFilmSession& session, const TFrameShow
   settings.quality = o.quality.value_or(-1);
   if (FilmEncoder(settings.format, settings.alpha).isEmpty())
     OutputError(QStringLiteral("%1 : ce FFmpeg n'a pas d'encodeur pour ce format").arg(o.output));
-  Stage(kExitOutput, [&] { session.ExportFilm(o.output, settings, shown); });
+  Stage(kExitOutput, [&] { session.ExportFilm(o.output, settings, shown, Replacing(o)); });
 }
 
 // The codec dialog's answer comes from the command line; the export's messages are
@@ -159,7 +163,7 @@ void RenderAvi(const TRenderOptions& o, TFilmSession& session, const TFrameShown
     TFfmpegAviServices services;
     TCommandLineAviDialogs dialogs(codec);
     // The export writes through its own temporary file.
-    if (!session.ExportAvi(o.output, session.project.FramesPerSecond, services, dialogs, shown).saved)
+    if (!session.ExportAvi(o.output, session.project.FramesPerSecond, services, dialogs, shown, Replacing(o)).saved)
       throw EFileError(dialogs.message);
   });
 }
@@ -173,13 +177,14 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
     case TOutputKind::still:
       if (*o.frame > last) throw ERenderError(kExitUsage, QStringLiteral("--frame %1 : le film va de 0 à %2").arg(*o.frame).arg(last));
       progress.Started(1);
-      Stage(kExitOutput, [&] { session.ExportStill(*o.frame, o.output, pictures, o.transparent); });
+      Stage(kExitOutput, [&] { session.ExportStill(*o.frame, o.output, pictures, o.transparent, Replacing(o)); });
       break;
     case TOutputKind::sequence:
       for (int n = 0; n <= last; ++n) RefuseExisting(SequenceFileName(o.output, n), o.force);
       progress.Started(last + 1);
       Stage(kExitOutput, [&] {
-        session.ExportPictures(0, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent, shown);
+        session.ExportPictures(0, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent, shown,
+                               Replacing(o));
       });
       break;
     case TOutputKind::avi:

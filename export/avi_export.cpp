@@ -53,7 +53,7 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
 
   // The film goes to a temporary file, renamed over the target once whole: a failure
   // leaves an earlier film as it was.
-  TFileReplacement output(job.outputName);
+  TFileReplacement output(job.outputName, job.replace);
   if (const int error = output.Create())
     return failWith(kAviCreateFailed, QStringLiteral("Création du fichier : ") + SystemErrorText(error));
   if (services.FileOpen(r.file, output.Path()) != 0) return fail(kAviCreateFailed);

@@ -2,6 +2,7 @@
 // frames 0 to N as the window composes them, and releases everything on every way out.
 #pragma once
 #include "export/avi_services.h"
+#include "model/replacement.h"
 #include "render/surface.h"
 
 #include <QString>
@@ -42,6 +43,7 @@ struct TAviExportJob {
   int lastFrame = 0;   // frames 0 to lastFrame are written
   const TSurface* viewport = nullptr;        // read after each composition
   std::function<void(int frame)> composeFrame;  // sets the timeline to frame and draws it into viewport
+  TReplace replace = TReplace::always;           // an existing outputName: replaced, or refused
 };
 
 struct TAviExportResult {

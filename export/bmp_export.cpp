@@ -90,11 +90,11 @@ void FillBmp24File(const QImage& image, std::vector<uint8_t>& file) {
   FillDib24(image, file.data() + kBmpFileHeaderSize, file.data() + offset);
 }
 
-void WriteBmp24(const QImage& image, const QString& path) {
+void WriteBmp24(const QImage& image, const QString& path, TReplace mode) {
   // One buffer for every file of a sequence: no allocation and no page faults per frame.
   thread_local std::vector<uint8_t> file;
   FillBmp24File(image, file);
-  WriteFileReplacing(path, file.data(), file.size());
+  WriteFileReplacing(path, file.data(), file.size(), mode);
 }
 
 QString SingleBmpName(const QString& path) {

@@ -1,6 +1,7 @@
 // The exports' frame format and BMP files: 24-bit device-independent bitmaps
 // (bottom-up BGR rows padded to 4 bytes), and the names of the exported files.
 #pragma once
+#include "model/replacement.h"
 #include "render/surface.h"
 
 #include <QImage>
@@ -45,7 +46,7 @@ void FillBmp24File(const QImage& image, std::vector<uint8_t>& file);
 // Writes image as an uncompressed 24-bit BMP in one write, replacing the file only once
 // the new one is whole. Throws EFileError ("Impossible d'écrire le fichier <path> :
 // <raison>") when it cannot, and then leaves the earlier file as it was.
-void WriteBmp24(const QImage& image, const QString& path);
+void WriteBmp24(const QImage& image, const QString& path, TReplace mode = TReplace::always);
 inline void WriteBmp24(const TSurface& surface, const QString& path) { WriteBmp24(surface.Image(), path); }
 
 // Export names. Paths use "/"; the file-name part is the text after the last "/" or ":".

@@ -292,16 +292,16 @@ void TFilmSession::ExportViewportBmp(const QString& name) {
   WriteBmp24(exportBitmap, name);
 }
 
-void TFilmSession::ExportStill(int n, const QString& path, TPictureFormat format, bool withOverlay) {
+void TFilmSession::ExportStill(int n, const QString& path, TPictureFormat format, bool withOverlay, TReplace replace) {
   overlay.reset();
   const QImage& frame = ComposeFrame(n, withOverlay);
-  if (format == TPictureFormat::bmp) return WriteBmp24(frame, path);
+  if (format == TPictureFormat::bmp) return WriteBmp24(frame, path, replace);
   const QByteArray png = PngBytes(frame, path);
-  WriteFileReplacing(path, png.constData(), size_t(png.size()));
+  WriteFileReplacing(path, png.constData(), size_t(png.size()), replace);
 }
 
 void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format,
-                                  bool withOverlay, const TFrameShown& shown) {
+                                  bool withOverlay, const TFrameShown& shown, TReplace replace) {
   overlay.reset();
   const QImage::Format pixels = withOverlay ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   // Every file waits under a temporary name until the last one is written, so a sequence
@@ -325,7 +325,7 @@ void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& 
         },
         [&](int n, const std::vector<uint8_t>& bytes) {
           const QString name = nameOf(n);
-          auto file = std::make_unique<TFileReplacement>(name);
+          auto file = std::make_unique<TFileReplacement>(name, replace);
           if (const int error = file->Create()) throw EFileError(CannotWrite(name, error));
           if (format == TPictureFormat::png) {
             const QByteArray png = PngBytes(ImageOver(bytes, pixels), name);
@@ -350,12 +350,13 @@ void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& 
 }
 
 TAviExportResult TFilmSession::ExportAvi(const QString& outputName, int rate, IAviServices& services,
-                                         IAviDialogs& dialogs, const TFrameShown& shown) {
+                                         IAviDialogs& dialogs, const TFrameShown& shown, TReplace replace) {
   TAviExportJob job;
   job.outputName = outputName;
   job.rate = rate;
   job.lastFrame = LastFrame();
   job.viewport = &surfaces.fond;
+  job.replace = replace;
   job.composeFrame = [&](int n) {
     ShowFrame(n);
     if (shown) shown(n);
@@ -363,9 +364,10 @@ TAviExportResult TFilmSession::ExportAvi(const QString& outputName, int rate, IA
   return ::ExportAvi(job, services, dialogs);
 }
 
-void TFilmSession::ExportFilm(const QString& path, const TFilmSettings& settings, const TFrameShown& shown) {
+void TFilmSession::ExportFilm(const QString& path, const TFilmSettings& settings, const TFrameShown& shown,
+                              TReplace replace) {
   overlay.reset();
-  TFileReplacement file(path);
+  TFileReplacement file(path, replace);
   if (const int error = file.Create()) throw EFileError(CannotWrite(path, error));
   const QImage::Format pixels = settings.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   try {

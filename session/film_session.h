@@ -6,6 +6,7 @@
 #pragma once
 #include "export/avi_export.h"
 #include "export/film_writer.h"
+#include "model/replacement.h"
 #include "model/project.h"
 #include "render/surfaces.h"
 
@@ -113,24 +114,29 @@ public:
   const QImage& ComposeFrame(int n, bool overlay = false);
 
   // --- Exports -----------------------------------------------------------------------
+  // Each export writes its files under temporary names and puts them in place once whole:
+  // over files of those names (`replace` always), or only where there is none yet (never;
+  // a file that appears meanwhile fails the export with EEXIST).
   void CopyViewportToExportBitmap();
   // The viewport as it is, as one 24-bit BMP. Throws EFileError.
   void ExportViewportBmp(const QString& name);
   // Frame n as one picture. Throws EFileError.
-  void ExportStill(int n, const QString& path, TPictureFormat format, bool overlay);
+  void ExportStill(int n, const QString& path, TPictureFormat format, bool overlay,
+                   TReplace replace = TReplace::always);
   // Frames `first` to the last, one file each (nameOf(n)), composed here and written on a
   // thread of their own; they take their names only once all are written. When one cannot
   // be written, the viewport goes back to it and its error is thrown: no file of the
   // sequence has changed then.
   void ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format, bool overlay,
-                      const TFrameShown& shown);
+                      const TFrameShown& shown, TReplace replace = TReplace::always);
   // The AVI film of frames 0 to the last at `rate`, the codec as dialogs answer (see
   // ExportAvi); failures are shown through dialogs.
   TAviExportResult ExportAvi(const QString& outputName, int rate, IAviServices& services, IAviDialogs& dialogs,
-                             const TFrameShown& shown);
+                             const TFrameShown& shown, TReplace replace = TReplace::always);
   // A film to share (MP4, WebM, GIF, MOV), written through a temporary file put in place
   // once whole. Throws EFileError naming path.
-  void ExportFilm(const QString& path, const TFilmSettings& settings, const TFrameShown& shown);
+  void ExportFilm(const QString& path, const TFilmSettings& settings, const TFrameShown& shown,
+                  TReplace replace = TReplace::always);
 
 private:
   // Loads a picture into the map surface unless it holds that file already: switching

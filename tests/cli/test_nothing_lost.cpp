@@ -7,6 +7,8 @@
 #include "samples/demo_route.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
+#include <algorithm>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -111,5 +113,26 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CutSequence,
                          ::testing::Values(TCutSequence{"DiskFull", TCut::diskFull},
                                            TCutSequence{"Interrupted", TCut::interrupted}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two renders onto one new name without --force: the one that ends second does not
+// replace the other's film.
+TEST(NothingLost, SecondRenderOntoTheSameNameLeavesTheFirstsFilm) {
+  QTemporaryDir dir;
+  const QString map = dir.filePath("carte.bmp"), film = dir.filePath("film.avi");
+  QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), map);
+  QProcess renders[2];
+  const QStringList colours = {"0000FF", "00FF00"};
+  for (int i = 0; i < 2; ++i)
+    renders[i].start(QStringLiteral(VIALU_RENDER_EXE), {map, "-o", film, "--codec", "ffv1", "--trace", "70,60",
+                                                        "--colour", colours[i], "--duration", "02:00", "--quiet"});
+  QList<int> codes;
+  for (QProcess& render : renders) {
+    ASSERT_TRUE(render.waitForFinished(600000));
+    codes << render.exitCode();
+  }
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(codes, QList<int>({kExitOk, kExitOutput}));
+  EXPECT_EQ(FilesIn(dir.path()), QStringList({"carte.bmp", "film.avi"}));
+}
 
 }  // namespace
