@@ -295,6 +295,11 @@ int TFileReplacement::Commit() {
   return result;
 }
 
+int TFileReplacement::Flush() {
+  if (kind == TKind::none || kind == TKind::inPlace || fd < 0) return 0;
+  return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+}
+
 void TFileReplacement::Discard() {
   if (kind == TKind::named) {
     const QByteArray temporaryName = Native(path);

@@ -40,6 +40,9 @@ public:
   // then flushes the folder; 0 or an errno value (EEXIST under `never` when the target
   // appeared meanwhile). Either way no temporary file is left.
   int Commit();
+  // Flushes what was written to the disk now, so that a later Commit has little left to
+  // do; 0 or an errno value.
+  int Flush();
   // Writes all of data into the created file. Throws EFileError naming the file.
   void Write(const void* data, size_t size);
 

@@ -337,6 +337,8 @@ void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& 
           } else {
             file->Write(bytes.data(), bytes.size());
           }
+          // On the disk while the next frames are composed: the commits at the end only name.
+          if (const int error = file->Flush()) throw EFileError(CannotWrite(name, error));
           pending.push_back(std::move(file));
           return true;
         });
