@@ -346,6 +346,7 @@ QByteArray EmptyRle8(int32_t width, int32_t height) {
 
 class BmpDamaged : public ::testing::TestWithParam<TDamaged> {
 protected:
+  void TearDown() override { SetBmpReadHook(nullptr); }
   QTemporaryDir folder;
 };
 
@@ -377,6 +378,20 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpDamaged, ::testing::Values(
              "fichier tronqué"},
     TDamaged{"CutInRle8", [](const QString& p) { WriteCut(p, "g/pal8rle.bmp", 5000, true); }, "fichier tronqué"},
     TDamaged{"CutInRle4", [](const QString& p) { WriteCut(p, "g/pal4rle.bmp", 2001, true); }, "fichier tronqué"},
+    // Cut short once its header agreed with its size, as by a copy over it: what was read
+    // must hold the pixels.
+    TDamaged{"CutAfterItsHeaderWasRead", [](const QString& p) {
+               WriteBytes(p, SuiteBytes("g/rgb24.bmp"));
+               SetBmpReadHook([](const QString& file) { ASSERT_TRUE(QFile::resize(file, 12000)); });
+             }, "fichier tronqué"},
+    TDamaged{"EmptiedAfterItsHeaderWasRead", [](const QString& p) {
+               WriteBytes(p, SuiteBytes("g/rgb24.bmp"));
+               SetBmpReadHook([](const QString& file) { ASSERT_TRUE(QFile::resize(file, 0)); });
+             }, "fichier tronqué"},
+    TDamaged{"Rle8CutAfterItsHeaderWasRead", [](const QString& p) {
+               WriteBytes(p, SuiteBytes("g/pal8rle.bmp"));
+               SetBmpReadHook([](const QString& file) { ASSERT_TRUE(QFile::resize(file, 5000)); });
+             }, "fichier tronqué"},
     // The largest map is 16384 x 16384 (1 GB in memory); larger ones are refused from the
     // header, before anything is allocated.
     TDamaged{"LargerThanTheLargestMap", [](const QString& p) { WriteBytes(p, EmptyRle8(20000, 20000)); },
