@@ -1,20 +1,17 @@
 // vialu-render: the film of a map's route, from the command line, with the window's core.
 #include "cli/progress.h"
 #include "cli/render_job.h"
+#include "cli/stop.h"
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
 #include <QGuiApplication>
-#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
-
-volatile sig_atomic_t stopRequested = 0;
-void RequestStop(int) { stopRequested = 1; }
 
 void SayError(const QString& message) {
   std::fprintf(stderr, "vialu-render : %s\n", QString(message).replace('\n', ' ').toUtf8().constData());
@@ -29,6 +26,8 @@ void KeepSeriousMessages(QtMsgType type, const QMessageLogContext&, const QStrin
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool terminal = isatty(STDERR_FILENO);
+  StopOnSignals(terminal);
   // Text is drawn on pictures only: no display is needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(KeepSeriousMessages);
@@ -42,13 +41,10 @@ int main(int argc, char** argv) {
       std::fputs(RenderHelpText().toUtf8().constData(), stdout);
       return kExitOk;
     }
-    const TProgressLine::TMode mode = options.quiet            ? TProgressLine::TMode::quiet
-                                      : isatty(STDERR_FILENO) ? TProgressLine::TMode::terminal
-                                                              : TProgressLine::TMode::lines;
-    // Ctrl-C or a script's kill ends the run at the next frame, without a half-written file.
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
-    TProgressLine progress(mode, stderr, &stopRequested);
+    const TProgressLine::TMode mode = options.quiet ? TProgressLine::TMode::quiet
+                                      : terminal    ? TProgressLine::TMode::terminal
+                                                    : TProgressLine::TMode::lines;
+    TProgressLine progress(mode, stderr);
     QStringList warnings;
     RunRender(options, progress, warnings);
     for (const QString& w : warnings) SayError(w);

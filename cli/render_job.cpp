@@ -1,5 +1,6 @@
 #include "cli/render_job.h"
 
+#include "cli/stop.h"
 #include "export/encoders.h"
 #include "model/notation.h"
 #include "timeline/duration.h"
@@ -175,13 +176,20 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
       progress.Started(1);
       Stage(kExitOutput, [&] { session.ExportStill(*o.frame, o.output, pictures, o.transparent); });
       break;
-    case TOutputKind::sequence:
+    case TOutputKind::sequence: {
       for (int n = 0; n <= last; ++n) RefuseExisting(SequenceFileName(o.output, n), o.force);
       progress.Started(last + 1);
+      // Once the last frame is composed, the files are written and renamed in turn: a stop
+      // would leave part of the sequence, so it no longer stops the run.
+      const TFrameShown landing = [&](int n) {
+        shown(n);
+        if (n == last) FinishDespiteSignals();
+      };
       Stage(kExitOutput, [&] {
-        session.ExportPictures(0, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent, shown);
+        session.ExportPictures(0, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent, landing);
       });
       break;
+    }
     case TOutputKind::avi:
       progress.Started(last + 1);
       RenderAvi(o, session, shown);

@@ -7,10 +7,16 @@
 #include "tests/film_readback.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -254,18 +260,100 @@ INSTANTIATE_TEST_SUITE_P(Outputs, FullDisk,
                                            TFullDisk{"BmpSequence", "f_%04d.bmp", {}, 200 * 1024}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CliTest, StoppedRenderEndsWithoutAFile) {
+// The renderer as started from a shell's prompt: from a script's background job it would
+// get SIGINT ignored, and keep it so.
+void StartRender(QProcess& render, const QStringList& arguments) {
+  render.setChildProcessModifier([] {
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+  });
+  render.start(QStringLiteral(VIALU_RENDER_EXE), arguments);
+}
+
+// Ctrl-C in the middle of the export: the file that was there stays as it was.
+TEST_F(CliTest, InterruptedExportLeavesTheEarlierFile) {
   const QString folder = Out("stopped");
   QDir().mkpath(folder);
+  const QString out = folder + "/film.mp4";
+  {
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier work");
+  }
   QProcess render;
-  render.start(QStringLiteral(VIALU_RENDER_EXE), {Map(), "-o", folder + "/film.mp4", "--trace", "70,60", "--duration", "40:00"});
+  StartRender(render, {Map(), "-o", out, "--force", "--trace", "70,60", "--duration", "40:00"});
   ASSERT_TRUE(render.waitForStarted());
-  // Stopped once it is under way, as Ctrl-C would.
-  while (render.state() == QProcess::Running && !render.readAllStandardError().contains("10 %")) render.waitForReadyRead(1000);
-  render.terminate();
+  QByteArray said;
+  while (render.state() == QProcess::Running && !said.contains("10 %")) {
+    render.waitForReadyRead(1000);
+    said += render.readAllStandardError();
+  }
+  ::kill(pid_t(render.processId()), SIGINT);
   ASSERT_TRUE(render.waitForFinished(600000));
-  EXPECT_EQ(render.exitCode(), kExitInterrupted);
-  EXPECT_TRUE(FilesIn(folder).isEmpty()) << FilesIn(folder).join(' ').toStdString();
+  EXPECT_EQ(render.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(render.exitCode(), 128 + SIGINT);
+  said += render.readAllStandardError();
+  EXPECT_TRUE(said.endsWith("vialu-render : interrompu, la sortie n'est pas écrite\n")) << said.right(200).toStdString();
+  QFile kept(out);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "earlier work");
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"film.mp4"});
+}
+
+// A FIFO as the parameter file, with no line ever written to it: Ctrl-C still ends the wait.
+TEST_F(CliTest, InterruptEndsAWaitOnAFifo) {
+  const QString fifo = Out("fifo.vrd");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QProcess render;
+  StartRender(render, {Map(), "-o", Out("fifo.mp4"), "--params", fifo});
+  ASSERT_TRUE(render.waitForStarted());
+  // A writer can open the FIFO once the renderer has it open to read, and waits on it.
+  int writer = -1;
+  while (writer < 0 && render.state() == QProcess::Running) {
+    writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer < 0) render.waitForFinished(10);
+  }
+  ASSERT_GE(writer, 0) << "ended first: " << render.readAllStandardError().toStdString();
+  ::kill(pid_t(render.processId()), SIGINT);
+  ASSERT_TRUE(render.waitForFinished(600000));
+  ::close(writer);
+  EXPECT_EQ(render.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(render.exitCode(), 128 + SIGINT);
+  EXPECT_FALSE(QFile::exists(Out("fifo.mp4")));
+}
+
+// A script's kill while a route is traced on a large map.
+TEST_F(CliTest, TerminatedTraceWritesNothing) {
+  const QString folder = Out("terminated");
+  QDir().mkpath(folder);
+  const QString map = folder + "/grande.bmp", out = folder + "/film.mp4";
+  {
+    // A red line to and fro across a 4000 x 4000 map: longer than a route holds.
+    constexpr int kSide = 4000;
+    QImage picture(kSide, kSide, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 10; y < kSide - 10; y += 4) {
+      for (int x = 10; x < kSide - 10; ++x) picture.setPixel(x, y, qRgb(255, 0, 0));
+      const int turn = (y - 10) / 4 % 2 == 0 ? kSide - 11 : 10;
+      for (int dy = 1; dy < 4 && y + 4 < kSide - 10; ++dy) picture.setPixel(turn, y + dy, qRgb(255, 0, 0));
+    }
+    ASSERT_TRUE(picture.save(map, "BMP"));
+  }
+  // The map read and closed: what follows straight away is the trace.
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(map).constData(), IN_CLOSE_NOWRITE), 0);
+  QProcess render;
+  StartRender(render, {map, "-o", out, "--trace", "10,10", "--duration", "40:00", "--quiet"});
+  ASSERT_TRUE(render.waitForStarted());
+  pollfd closed{watch, POLLIN, 0};
+  EXPECT_EQ(::poll(&closed, 1, 600000), 1);
+  ::close(watch);
+  ::kill(pid_t(render.processId()), SIGTERM);
+  ASSERT_TRUE(render.waitForFinished(600000));
+  EXPECT_EQ(render.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(render.exitCode(), 128 + SIGTERM);
+  EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST_F(CliTest, ProgressALinePerTenthOffATerminalNoneWhenQuiet) {
