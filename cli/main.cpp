@@ -13,8 +13,16 @@ extern "C" {
 
 namespace {
 
+// One line on stderr, all of it: a line break becomes a blank, and a NUL (a parameter file
+// may hold one in a number it quotes) shows as \0 rather than ending the line there.
 void SayError(const QString& message) {
-  std::fprintf(stderr, "vialu-render : %s\n", QString(message).replace('\n', ' ').toUtf8().constData());
+  const QByteArray line = QString(message)
+                              .replace('\n', ' ')
+                              .replace(QChar(0), QLatin1String("\\0"))
+                              .prepend(QLatin1String("vialu-render : "))
+                              .append('\n')
+                              .toUtf8();
+  std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
 // The toolkit's notices (no runtime folder for the offscreen platform...) are not the

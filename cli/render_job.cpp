@@ -99,8 +99,10 @@ void ApplyFilmOptions(const TRenderOptions& o, TProject& project) {
   if (o.follow) Stage(kExitInput, [&] { FollowRoute(project); });
 }
 
+// A symbolic link counts, dangling too: the export would write through it.
 void RefuseExisting(const QString& path, bool force) {
-  if (!force && QFileInfo::exists(path))
+  const QFileInfo existing(path);
+  if (!force && (existing.exists() || existing.isSymLink()))
     OutputError(QStringLiteral("Le fichier %1 existe déjà (--force pour le remplacer)").arg(path));
 }
 

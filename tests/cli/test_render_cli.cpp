@@ -30,6 +30,11 @@ struct CliTest : ::testing::Test {
   static void SetUpTestSuite() {
     dir = new QTemporaryDir;
     QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), Map());
+    // An output name already taken by a link to nothing; an export would write bad.mp4.
+    QFile::link(QStringLiteral("bad.mp4"), Out("dangling.mp4"));
+    // A parameter file whose frame rate holds a NUL: "2", NUL, "5".
+    QFile nul(Out("nul.vrd"));
+    if (nul.open(QIODevice::WriteOnly)) nul.write(QByteArray("[IPS]\r\n2\0" "5\r\n", 12));
     // The film's last frame, as a lossless still, plain and as an overlay.
     RunRender(QStringList{Map(), "-o", Out("last.png"), "--frame", "8"} + kFilm);
     RunRender(QStringList{Map(), "-o", Out("last_overlay.png"), "--frame", "8", "--transparent"} + kFilm);
@@ -168,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"UnknownOption", {"MAP", "-o", "OUT", "--vite"}, kExitUsage, "--vite : option inconnue"},
         TBadRun{"OptionWithoutValue", {"MAP", "-o", "OUT", "--trace"}, kExitUsage, "--trace : une valeur"},
         TBadRun{"TwoMaps", {"MAP", "MAP", "-o", "OUT"}, kExitUsage, "une seule carte"},
+        // After "--", an argument that looks like an option is the map.
+        TBadRun{"OptionsEndAtDashDash", {"-o", "OUT", "--trace", "1,1", "--", "-o.bmp"}, kExitInput, "-o.bmp : carte introuvable"},
         TBadRun{"UnknownExtension", {"MAP", "-o", "OUT/film.mkv", "--trace", "70,60"}, kExitUsage, "extension inconnue"},
         TBadRun{"SequenceWithoutNumber", {"MAP", "-o", "OUT/images.png", "--trace", "70,60"}, kExitUsage, "%04d"},
         TBadRun{"StillOfAFilm", {"MAP", "-o", "OUT", "--frame", "3"}, kExitUsage, "--frame"},
@@ -191,9 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"NoParameterFile", {"MAP", "-o", "OUT"}, kExitInput, "--trace X,Y"},
         TBadRun{"MissingParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/nothing.vrd"}, kExitInput, "introuvable"},
         TBadRun{"DamagedParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/render/damaged.vrd"}, kExitInput, "vingt"},
+        // The whole text quoted, past the NUL: the line it is on is told.
+        TBadRun{"NulInANumber", {"MAP", "-o", "OUT", "--params", "OUT/nul.vrd"}, kExitInput,
+                "'2\\05' n'est pas une valeur entière correcte (ligne 2 de "},
         TBadRun{"TraceOffTheMap", {"MAP", "-o", "OUT", "--trace", "1600,10"}, kExitInput, "hors de la carte"},
         TBadRun{"TraceOutOfItsView", {"MAP", "-o", "OUT", "--trace", "70,60", "--scroll", "800,0"}, kExitInput, "hors de la vue"},
-        TBadRun{"OutputFolderMissing", {"MAP", "-o", "OUT/nowhere/film.mp4", "--trace", "70,60"}, kExitOutput, "nowhere"}),
+        TBadRun{"OutputFolderMissing", {"MAP", "-o", "OUT/nowhere/film.mp4", "--trace", "70,60"}, kExitOutput, "nowhere"},
+        TBadRun{"OutputALinkToNothing", {"MAP", "-o", "OUT/dangling.mp4", "--trace", "70,60"}, kExitOutput, "existe déjà"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, ExistingOutputStaysUnlessForced) {
