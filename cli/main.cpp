@@ -2,6 +2,7 @@
 #include "cli/progress.h"
 #include "cli/render_job.h"
 #include "cli/stop.h"
+#include "model/native_path.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -13,10 +14,11 @@ extern "C" {
 
 namespace {
 
-// One line on stderr, all of it: a line break becomes a blank, and a NUL (a parameter file
-// may hold one in a number it quotes) shows as \0 rather than ending the line there.
+// One line on stderr, all of it: a line break becomes a blank, a NUL (a parameter file may
+// hold one in a number it quotes) shows as \0 rather than ending the line there, and a
+// file name's bytes that are not UTF-8 as \xE9.
 void SayError(const QString& message) {
-  const QByteArray line = QString(message)
+  const QByteArray line = SpellForeignBytes(message)
                               .replace('\n', ' ')
                               .replace(QChar(0), QLatin1String("\\0"))
                               .prepend(QLatin1String("vialu-render : "))
@@ -43,8 +45,13 @@ int main(int argc, char** argv) {
   av_log_set_level(AV_LOG_QUIET);
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("vialu-render"));
+  // Qt's arguments() turns the bytes of a name that are not UTF-8 into U+FFFD, and then
+  // the map is not found: argv (less the toolkit's own options, which Qt took out) is
+  // decoded here byte for byte.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << PathFromNative(argv[i]);
   try {
-    const TRenderOptions options = ParseRenderArguments(QGuiApplication::arguments().mid(1));
+    const TRenderOptions options = ParseRenderArguments(arguments);
     if (options.help) {
       std::fputs(RenderHelpText().toUtf8().constData(), stdout);
       return kExitOk;

@@ -2,6 +2,7 @@
 
 #include "cli/stop.h"
 #include "export/encoders.h"
+#include "model/native_path.h"
 #include "model/notation.h"
 #include "timeline/duration.h"
 #include "timeline/follow.h"
@@ -9,7 +10,6 @@
 #include "trace/smooth.h"
 #include "trace/tracer.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <memory>
 
@@ -36,7 +36,7 @@ decltype(auto) Stage(TExitCode code, Step&& step) {
 QString Line(const TNotice& notice, const TFilmSession& session) { return notice.Line(session.project.Texts); }
 
 void OpenMap(const QString& path, TFilmSession& session) {
-  if (!QFileInfo(path).isFile()) InputError(QStringLiteral("%1 : carte introuvable").arg(path));
+  if (!IsRegularFile(path)) InputError(QStringLiteral("%1 : carte introuvable").arg(path));
   session.ResetEndCapLength();  // as opening a map in the window sets it
   if (!Stage(kExitInput, [&] { return session.OpenMap(path); })) InputError(Line(MapTooSmallNotice(path), session));
 }
@@ -101,8 +101,7 @@ void ApplyFilmOptions(const TRenderOptions& o, TProject& project) {
 
 // A symbolic link counts, dangling too: the export would write through it.
 void RefuseExisting(const QString& path, bool force) {
-  const QFileInfo existing(path);
-  if (!force && (existing.exists() || existing.isSymLink()))
+  if (!force && PathTaken(path))
     OutputError(QStringLiteral("Le fichier %1 existe déjà (--force pour le remplacer)").arg(path));
 }
 
@@ -212,10 +211,19 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
   ResetKeyFrames(project);
   BuildFrameTable(project);
   OpenMap(o.map, session);
+  // The parameter file is written through Qt, which would give it another name.
+  if (o.save && HasForeignBytes(session.ParamFilePath()))
+    OutputError(QStringLiteral("--save : %1 n'est pas un nom en UTF-8, vialu-render ne sait pas écrire sous ce nom")
+                    .arg(session.ParamFilePath()));
 
   const QString params = o.params.isEmpty() ? session.ParamFilePath() : o.params;
   // As the window offers it on opening the map; a trace then replaces only the route.
-  if (QFileInfo::exists(params)) {
+  if (PathExists(params)) {
+    // It is read through Qt too, which would look for another name and call it missing.
+    if (HasForeignBytes(params))
+      InputError(QStringLiteral("%1 : ce nom n'est pas en UTF-8, vialu-render ne sait pas lire le fichier paramètres "
+                                "sous ce nom")
+                     .arg(params));
     const TNotices notices = Stage(kExitInput, [&] { return session.ReadParameterFile(params); });
     for (const TNotice& notice : notices) warnings << Line(notice, session);
   } else if (!o.params.isEmpty()) {
@@ -230,6 +238,9 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
 }
 
 void RunRender(const TRenderOptions& o, IRenderProgress& progress, QStringList& warnings) {
+  // The exports open their files through Qt, which would write under another name.
+  if (HasForeignBytes(o.output))
+    OutputError(QStringLiteral("%1 : ce nom n'est pas en UTF-8, vialu-render ne sait pas écrire sous ce nom").arg(o.output));
   // A single output that exists is refused before any work.
   if (o.kind != TOutputKind::sequence) RefuseExisting(o.output, o.force);
   auto session = std::make_unique<TFilmSession>();

@@ -1,10 +1,10 @@
 #include "render/bmp_file.h"
 
 #include "model/errors.h"
+#include "model/native_path.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -304,11 +305,16 @@ void ToRgb32(QImage& image) {
 void SetBmpReadHook(TBmpReadHook hook) { readHook = hook; }
 
 QImage ReadBmpFile(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists()) Refuse(path, QStringLiteral("fichier introuvable"));
-  if (!info.isFile()) Refuse(path, QStringLiteral("n'est pas un fichier"));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) Refuse(path, SystemErrorText(errno));
+  QFile file;
+  // Without waiting on a FIFO: anything but a regular file is refused once open.
+  if (!OpenForReading(file, path, true)) {
+    const int error = errno;
+    if (!PathExists(path)) Refuse(path, QStringLiteral("fichier introuvable"));
+    if (!IsRegularFile(path)) Refuse(path, QStringLiteral("n'est pas un fichier"));
+    Refuse(path, SystemErrorText(error));
+  }
+  struct stat st {};
+  if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) Refuse(path, QStringLiteral("n'est pas un fichier"));
 
   QByteArray head = file.read(kFileHeaderSize + kLargestInfoHeader);
   if (file.error() == QFileDevice::ReadError) Refuse(path, kReadError);

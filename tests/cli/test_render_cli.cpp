@@ -367,6 +367,36 @@ TEST_F(CliTest, TerminatedTraceWritesNothing) {
   EXPECT_FALSE(QFile::exists(out));
 }
 
+// A map named in Latin-1 ("carte-\xe9.bmp", from an older system) is read by its bytes,
+// and a message spells the byte out. Its parameter file is read through Qt, which cannot
+// name it: that is said rather than another file looked for.
+TEST_F(CliTest, MapNameThatIsNotUtf8) {
+  const QByteArray folder = QFile::encodeName(Out("latin1"));
+  ASSERT_TRUE(QDir().mkpath(Out("latin1")));
+  ASSERT_EQ(::link(QFile::encodeName(Map()).constData(), folder + "/carte-\xe9.bmp"), 0);
+  // QProcess passes its arguments in UTF-8: the shell's printf makes the byte.
+  const auto run = [&](const char* name, const QStringList& rest) {
+    QProcess shell;
+    shell.start("sh", QStringList{"-c", R"(map=$(printf '%s/' "$1"; printf "$2"); shift 2; exec "$0" "$map" "$@")",
+                                  VIALU_RENDER_EXE, QString::fromUtf8(folder), name} + rest);
+    EXPECT_TRUE(shell.waitForFinished(600000));
+    return std::pair{shell.exitCode(), QString::fromUtf8(shell.readAllStandardError())};
+  };
+  const auto [rendered, warnings] = run(R"(carte-\351.bmp)", QStringList{"-o", Out("latin1.png"), "--frame", "8"} + kFilm);
+  EXPECT_EQ(rendered, 0) << warnings.toStdString();
+  EXPECT_EQ(QImage(Out("latin1.png")), QImage(Out("last.png")));
+
+  const auto [missing, says] = run(R"(carte-\351-absente.bmp)", QStringList{"-o", Out("absente.png"), "--frame", "8"} + kFilm);
+  EXPECT_EQ(missing, kExitInput);
+  EXPECT_TRUE(says.contains("/carte-\\xE9-absente.bmp : carte introuvable")) << says.toStdString();
+
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.vrd"), Out("demo.vrd")));
+  ASSERT_EQ(::rename(QFile::encodeName(Out("demo.vrd")).constData(), folder + "/carte-\xe9.vrd"), 0);
+  const auto [unread, why] = run(R"(carte-\351.bmp)", {"-o", Out("beside.mp4")});
+  EXPECT_EQ(unread, kExitInput);
+  EXPECT_TRUE(why.contains("/carte-\\xE9.vrd : ce nom n'est pas en UTF-8")) << why.toStdString();
+}
+
 TEST_F(CliTest, ProgressALinePerTenthOffATerminalNoneWhenQuiet) {
   QStringList film = kFilm;
   film.removeAll("--quiet");

@@ -1,6 +1,7 @@
 // Loading BMP files into a surface: the BMP Suite's good, questionable and bad files,
 // damaged copies of good files, and a map too large for Qt's default allocation limit.
 #include "model/errors.h"
+#include "model/native_path.h"
 #include "render/bmp_file.h"
 #include "render/surface.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -402,6 +404,29 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpDamaged, ::testing::Values(
     TDamaged{"InputOutputError", [](const QString& p) { ASSERT_TRUE(QFile::link("/proc/self/mem", p)); },
              "erreur d'entrée-sortie pendant la lecture"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name whose bytes are not all UTF-8 ("carte-\xe9.bmp", made under Latin-1) keeps them
+// from argv to the open; UTF-8 reads as Qt reads it.
+TEST(BmpNames, OpenedByTheirBytes) {
+  for (const QByteArray& name : {QByteArray("carte-\xe9.bmp"), QByteArray("\xc0\xaf overlong"), QByteArray("\xed\xa0\x80 surrogate"),
+                                 QByteArray("cut \xe2\x82"), QByteArray("\xff"), QByteArray("carte-é-\xf0\x9f\x97\xba.bmp")}) {
+    EXPECT_EQ(NativePath(PathFromNative(name)), name) << name.toHex().toStdString();
+    if (QString::fromUtf8(name).toUtf8() == name) {
+      EXPECT_EQ(PathFromNative(name), QString::fromUtf8(name));
+    }
+  }
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QByteArray native = QFile::encodeName(folder.path()) + "/carte-\xe9.bmp";
+  const QByteArray bytes = SuiteBytes("g/rgb24.bmp");
+  const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+  ::close(fd);
+  const QString path = PathFromNative(native);
+  EXPECT_TRUE(HasForeignBytes(path));
+  EXPECT_EQ(ReadBmpFile(path), LoadSuite("g/rgb24.bmp"));
+}
 
 // Qt refuses pictures over 128 MB by default; an 8000 x 8000 map is 256 MB in memory.
 TEST(BmpLarge, LoadsMapOf8000By8000) {
