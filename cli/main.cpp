@@ -1,23 +1,30 @@
 // vialu-render: the film of a map's route, from the command line, with the window's core.
 #include "cli/progress.h"
 #include "cli/render_job.h"
+#include "cli/stop.h"
+#include "model/native_path.h"
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
 #include <QGuiApplication>
-#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
 
-volatile sig_atomic_t stopRequested = 0;
-void RequestStop(int) { stopRequested = 1; }
-
+// One line on stderr, all of it: a line break becomes a blank, a NUL (a parameter file may
+// hold one in a number it quotes) shows as \0 rather than ending the line there, and a
+// file name's bytes that are not UTF-8 as \xE9.
 void SayError(const QString& message) {
-  std::fprintf(stderr, "vialu-render : %s\n", QString(message).replace('\n', ' ').toUtf8().constData());
+  const QByteArray line = SpellForeignBytes(message)
+                              .replace('\n', ' ')
+                              .replace(QChar(0), QLatin1String("\\0"))
+                              .prepend(QLatin1String("vialu-render : "))
+                              .append('\n')
+                              .toUtf8();
+  std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
 // The toolkit's notices (no runtime folder for the offscreen platform...) are not the
@@ -29,6 +36,8 @@ void KeepSeriousMessages(QtMsgType type, const QMessageLogContext&, const QStrin
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool terminal = isatty(STDERR_FILENO);
+  StopOnSignals(terminal);
   // Text is drawn on pictures only: no display is needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(KeepSeriousMessages);
@@ -36,19 +45,21 @@ int main(int argc, char** argv) {
   av_log_set_level(AV_LOG_QUIET);
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("vialu-render"));
+  // Qt's arguments() turns the bytes of a name that are not UTF-8 into U+FFFD, and then
+  // the map is not found: argv (less the toolkit's own options, which Qt took out) is
+  // decoded here byte for byte.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << PathFromNative(argv[i]);
   try {
-    const TRenderOptions options = ParseRenderArguments(QGuiApplication::arguments().mid(1));
+    const TRenderOptions options = ParseRenderArguments(arguments);
     if (options.help) {
       std::fputs(RenderHelpText().toUtf8().constData(), stdout);
       return kExitOk;
     }
-    const TProgressLine::TMode mode = options.quiet            ? TProgressLine::TMode::quiet
-                                      : isatty(STDERR_FILENO) ? TProgressLine::TMode::terminal
-                                                              : TProgressLine::TMode::lines;
-    // Ctrl-C or a script's kill ends the run at the next frame, without a half-written file.
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
-    TProgressLine progress(mode, stderr, &stopRequested);
+    const TProgressLine::TMode mode = options.quiet ? TProgressLine::TMode::quiet
+                                      : terminal    ? TProgressLine::TMode::terminal
+                                                    : TProgressLine::TMode::lines;
+    TProgressLine progress(mode, stderr);
     QStringList warnings;
     RunRender(options, progress, warnings);
     for (const QString& w : warnings) SayError(w);

@@ -1,7 +1,5 @@
 #include "cli/progress.h"
 
-#include "cli/render_options.h"
-
 #include <QLocale>
 #include <cmath>
 
@@ -23,11 +21,6 @@ void TProgressLine::Started(int frames) {
 }
 
 void TProgressLine::FrameDone(int done) {
-  // After the last frame the output is in place: a stop then comes too late to undo it.
-  if (stop && *stop && done < total) {
-    Finished();
-    throw ERenderError(kExitInterrupted, QStringLiteral("interrompu, rien n'est écrit"));
-  }
   if (mode == TMode::quiet || total <= 0) return;
   if (mode == TMode::terminal) {
     // Five times a second is all an eye reads.

@@ -4,15 +4,12 @@
 #include "cli/render_job.h"
 
 #include <QElapsedTimer>
-#include <csignal>
 #include <cstdio>
 
 class TProgressLine : public IRenderProgress {
 public:
   enum class TMode { terminal, lines, quiet };
-  // stop: set (by a signal handler) when the run is to end; the next frame throws, and
-  // what was being written goes.
-  TProgressLine(TMode mode, FILE* out, const volatile sig_atomic_t* stop = nullptr) : mode(mode), out(out), stop(stop) {}
+  TProgressLine(TMode mode, FILE* out) : mode(mode), out(out) {}
 
   void Started(int frames) override;
   void FrameDone(int done) override;
@@ -24,7 +21,6 @@ public:
 private:
   TMode mode;
   FILE* out;
-  const volatile sig_atomic_t* stop;
   QElapsedTimer clock;
   int total = 0, lastTenth = 0;
   qint64 lastShown = -1000;

@@ -1,6 +1,8 @@
 #include "cli/render_job.h"
 
+#include "cli/stop.h"
 #include "export/encoders.h"
+#include "model/native_path.h"
 #include "model/notation.h"
 #include "timeline/duration.h"
 #include "timeline/follow.h"
@@ -8,7 +10,6 @@
 #include "trace/smooth.h"
 #include "trace/tracer.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <memory>
 
@@ -35,7 +36,7 @@ decltype(auto) Stage(TExitCode code, Step&& step) {
 QString Line(const TNotice& notice, const TFilmSession& session) { return notice.Line(session.project.Texts); }
 
 void OpenMap(const QString& path, TFilmSession& session) {
-  if (!QFileInfo(path).isFile()) InputError(QStringLiteral("%1 : carte introuvable").arg(path));
+  if (!IsRegularFile(path)) InputError(QStringLiteral("%1 : carte introuvable").arg(path));
   session.ResetEndCapLength();  // as opening a map in the window sets it
   if (!Stage(kExitInput, [&] { return session.OpenMap(path); })) InputError(Line(MapTooSmallNotice(path), session));
 }
@@ -98,8 +99,9 @@ void ApplyFilmOptions(const TRenderOptions& o, TProject& project) {
   if (o.follow) Stage(kExitInput, [&] { FollowRoute(project); });
 }
 
+// A symbolic link counts, dangling too: the export would write through it.
 void RefuseExisting(const QString& path, bool force) {
-  if (!force && QFileInfo::exists(path))
+  if (!force && PathTaken(path))
     OutputError(QStringLiteral("Le fichier %1 existe déjà (--force pour le remplacer)").arg(path));
 }
 
@@ -179,14 +181,21 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
       progress.Started(1);
       Stage(kExitOutput, [&] { session.ExportStill(*o.frame, o.output, pictures, o.transparent, Replacing(o)); });
       break;
-    case TOutputKind::sequence:
+    case TOutputKind::sequence: {
       for (int n = 0; n <= last; ++n) RefuseExisting(SequenceFileName(o.output, n), o.force);
       progress.Started(last + 1);
+      // Once the last frame is composed, the files are written and renamed in turn: a stop
+      // would leave part of the sequence, so it no longer stops the run.
+      const TFrameShown landing = [&](int n) {
+        shown(n);
+        if (n == last) FinishDespiteSignals();
+      };
       Stage(kExitOutput, [&] {
-        session.ExportPictures(0, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent, shown,
+        session.ExportPictures(0, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent, landing,
                                Replacing(o));
       });
       break;
+    }
     case TOutputKind::avi:
       progress.Started(last + 1);
       RenderAvi(o, session, shown);
@@ -207,10 +216,19 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
   ResetKeyFrames(project);
   BuildFrameTable(project);
   OpenMap(o.map, session);
+  // The parameter file is written through Qt, which would give it another name.
+  if (o.save && HasForeignBytes(session.ParamFilePath()))
+    OutputError(QStringLiteral("--save : %1 n'est pas un nom en UTF-8, vialu-render ne sait pas écrire sous ce nom")
+                    .arg(session.ParamFilePath()));
 
   const QString params = o.params.isEmpty() ? session.ParamFilePath() : o.params;
   // As the window offers it on opening the map; a trace then replaces only the route.
-  if (QFileInfo::exists(params)) {
+  if (PathExists(params)) {
+    // It is read through Qt too, which would look for another name and call it missing.
+    if (HasForeignBytes(params))
+      InputError(QStringLiteral("%1 : ce nom n'est pas en UTF-8, vialu-render ne sait pas lire le fichier paramètres "
+                                "sous ce nom")
+                     .arg(params));
     const TParamFileRead read = Stage(kExitInput, [&] { return session.ReadParameterFile(params); });
     // Half a file is not the film it describes: the line at fault ends the run.
     if (!read.complete) InputError(Line(read.notices.back(), session));
@@ -227,6 +245,9 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
 }
 
 void RunRender(const TRenderOptions& o, IRenderProgress& progress, QStringList& warnings) {
+  // The exports open their files through Qt, which would write under another name.
+  if (HasForeignBytes(o.output))
+    OutputError(QStringLiteral("%1 : ce nom n'est pas en UTF-8, vialu-render ne sait pas écrire sous ce nom").arg(o.output));
   // A single output that exists is refused before any work.
   if (o.kind != TOutputKind::sequence) RefuseExisting(o.output, o.force);
   auto session = std::make_unique<TFilmSession>();

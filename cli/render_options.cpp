@@ -84,8 +84,18 @@ QString SequenceFileName(const QString& pattern, int n) {
 
 TRenderOptions ParseRenderArguments(const QStringList& arguments) {
   TRenderOptions o;
+  bool optionsEnded = false;  // after "--", a map named "-o.bmp" is a map
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
+    if (!optionsEnded && a == QLatin1String("--")) {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || !a.startsWith('-') || a.size() == 1) {
+      if (!o.map.isEmpty()) Usage(QStringLiteral("%1 : une seule carte à la fois").arg(a));
+      o.map = a;
+      continue;
+    }
     auto value = [&]() -> QString {
       if (i + 1 >= arguments.size()) Usage(QStringLiteral("%1 : une valeur est attendue après").arg(a));
       return arguments[++i];
@@ -110,9 +120,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--transparent")) o.transparent = true;
     else if (a == QLatin1String("--force")) o.force = true;
     else if (a == QLatin1String("-q") || a == QLatin1String("--quiet")) o.quiet = true;
-    else if (a.startsWith('-') && a.size() > 1) Usage(QStringLiteral("%1 : option inconnue").arg(a));
-    else if (o.map.isEmpty()) o.map = a;
-    else Usage(QStringLiteral("%1 : une seule carte à la fois").arg(a));
+    else Usage(QStringLiteral("%1 : option inconnue").arg(a));
   }
   if (o.help) return o;
   if (o.map.isEmpty()) Usage(QStringLiteral("la carte MAP.bmp manque"));
@@ -128,6 +136,8 @@ QString RenderHelpText() {
       "vialu-render : le film d'une route tracée sur une carte BMP, sans fenêtre.\n"
       "\n"
       "Usage : vialu-render CARTE.bmp [options] -o SORTIE\n"
+      "        vialu-render [options] -o SORTIE -- CARTE.bmp  (une carte dont le nom\n"
+      "                     commence par « - » : rien n'est une option après « -- »)\n"
       "\n"
       "Le film est celui du fichier paramètres de la carte (CARTE.vrd, à côté d'elle, comme\n"
       "l'enregistre « Sauver » de la fenêtre), avec le même calcul que la fenêtre.\n"
@@ -166,8 +176,9 @@ QString RenderHelpText() {
       "temps restant ; sinon une ligne tous les 10 %.\n"
       "\n"
       "Codes de sortie : 0 fait ; 2 ligne de commande ; 3 carte, fichier paramètres ou\n"
-      "tracé ; 4 sortie (existe déjà, écriture impossible, pas d'encodeur) ; 1 autre erreur.\n"
-      "Un rendu qui échoue ne laisse aucun fichier à moitié écrit sous le nom de la sortie.\n"
+      "tracé ; 4 sortie (existe déjà, écriture impossible, pas d'encodeur) ; 130 arrêté\n"
+      "par Ctrl-C (SIGINT), 143 par SIGTERM ; 1 autre erreur. Un rendu qui échoue ou qu'on\n"
+      "arrête ne laisse aucun fichier à moitié écrit sous le nom de la sortie.\n"
       "\n"
       "Exemples :\n"
       "  vialu-render samples/demo_map.bmp -o demo.mp4\n"

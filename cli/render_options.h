@@ -13,7 +13,7 @@ enum TExitCode {
   kExitUsage = 2,    // the command line itself
   kExitInput = 3,    // the map, the parameter file, the trace
   kExitOutput = 4,   // the output: exists, cannot be written, no encoder
-  kExitInterrupted = 130,  // stopped by SIGINT or SIGTERM, as shells count it
+  kExitSignal = 128,  // + the signal's number when stopped by one (cli/stop.h)
 };
 
 // A failure that ends the run with its exit code; the message is the one stderr line.

@@ -1,9 +1,10 @@
 #include "render/bmp_file.h"
 
 #include "model/errors.h"
+#include "model/native_path.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,10 +40,13 @@ int32_t I32(const uchar* p) { return int32_t(U32(p)); }
 const QString kReadError = QStringLiteral("erreur d'entrée-sortie pendant la lecture");
 const QString kNoMemory = QStringLiteral("mémoire insuffisante");
 
-// Why Qt's reader gave up on a file whose headers are sound: the device, the memory left
-// for the picture, or the data.
-QString ReaderFault(const QFile& file, qint64 width, qint64 rows) {
+TBmpReadHook readHook = nullptr;
+
+// Why Qt's reader gave up on a file whose headers are sound: the device, the file cut
+// short since, the memory left for the picture, or the data.
+QString ReaderFault(const QFile& file, qint64 dataEnd, qint64 width, qint64 rows) {
   if (file.error() == QFileDevice::ReadError) return kReadError;
+  if (file.size() < dataEnd) return QStringLiteral("fichier tronqué");
   // The picture as it will be held; Qt's own formats take no more.
   if (QImage(int(width), int(rows), QImage::Format_RGB32).isNull()) return kNoMemory;
   return QStringLiteral("n'est pas une image BMP lisible");
@@ -66,6 +71,8 @@ struct TBmpHeader {
   bool Rle() const { return compression == biRle8 || compression == biRle4; }
   bool Bitfields() const { return compression == biBitfields; }
   qint64 Rows() const { return height < 0 ? -height : height; }
+  // Bytes per row of uncompressed pixels, rows padded to 32 bits.
+  qint64 Stride() const { return (width * bitCount + 31) / 32 * 4; }
 };
 
 TBmpHeader ParseHeader(const QByteArray& head) {
@@ -216,38 +223,48 @@ std::optional<QString> HeaderFault(const TBmpHeader& h, qint64 fileSize) {
   if (h.tableStart + h.paletteCount * h.paletteEntrySize > h.dataOffset)
     return h.paletteCount > 0 ? QStringLiteral("palette invalide") : QStringLiteral("en-tête invalide");
   if (h.Bitfields() && !MasksSupported(h)) return QStringLiteral("masques de couleur non pris en charge");
-  const qint64 stride = (h.width * h.bitCount + 31) / 32 * 4;
-  if (!h.Rle() && h.dataOffset + stride * h.Rows() > fileSize) return QStringLiteral("fichier tronqué");
+  if (!h.Rle() && h.dataOffset + h.Stride() * h.Rows() > fileSize) return QStringLiteral("fichier tronqué");
   if (h.dataOffset + h.imageSize > fileSize) return QStringLiteral("fichier tronqué");
   return std::nullopt;
 }
 
-// A file's RLE stream, mapped: checked before Qt decodes it, walked again afterwards to
-// clear the pixels it skips, which Qt leaves undefined.
+// A file's RLE stream, read into memory with everything before it: checked before Qt
+// decodes these very bytes, walked again afterwards to clear the pixels it skips, which Qt
+// leaves undefined. The file may shrink once its size was checked: what was read is what
+// counts (and a mapping would fault on the pages cut off).
 class TRleData {
 public:
-  TRleData(const QString& path, QFile& file, const TBmpHeader& h)
-      : size(h.imageSize > 0 ? h.imageSize : file.size() - h.dataOffset), width(h.width), rows(h.Rows()),
-        fourBits(h.compression == biRle4) {
+  TRleData(const QString& path, QFile& file, const TBmpHeader& h, qint64 fileSize)
+      : offset(h.dataOffset), size(h.imageSize > 0 ? h.imageSize : fileSize - h.dataOffset), width(h.width),
+        rows(h.Rows()), fourBits(h.compression == biRle4) {
     if (size <= 0) Refuse(path, QStringLiteral("fichier tronqué"));
-    data = file.map(h.dataOffset, size);  // unmapped when the file closes
-    if (!data) Refuse(path, SystemErrorText(errno));
-    const TRleCheck check = WalkRleStream(data, size, width, rows, fourBits, [](qint64, qint64, qint64) {});
+    // Held in memory: no picture this program reads takes a stream that long.
+    if (offset + size > kMaxPictureBytes) Refuse(path, QStringLiteral("image trop grande"));
+    if (!file.seek(0)) Refuse(path, kReadError);
+    bytes = file.read(offset + size);
+    if (file.error() == QFileDevice::ReadError) Refuse(path, kReadError);
+    if (bytes.size() < offset + size) Refuse(path, QStringLiteral("fichier tronqué"));
+    const TRleCheck check = WalkRleStream(Stream(), size, width, rows, fourBits, [](qint64, qint64, qint64) {});
     if (check == TRleCheck::Truncated) Refuse(path, QStringLiteral("fichier tronqué"));
     if (check == TRleCheck::Invalid) Refuse(path, QStringLiteral("données RLE invalides"));
   }
 
+  // The headers, the palette and the stream, for Qt's reader.
+  QByteArray& File() { return bytes; }
+
   // Skipped pixels become palette index 0.
   void ClearSkipped(QImage& image) const {
     if (image.format() != QImage::Format_Indexed8 || image.width() != width || image.height() != rows) return;
-    WalkRleStream(data, size, width, rows, fourBits, [&](qint64 row, qint64 left, qint64 right) {
+    WalkRleStream(Stream(), size, width, rows, fourBits, [&](qint64 row, qint64 left, qint64 right) {
       std::memset(image.scanLine(int(rows - 1 - row)) + left, 0, size_t(right - left));
     });
   }
 
 private:
-  const uchar* data = nullptr;
-  qint64 size, width, rows;
+  const uchar* Stream() const { return reinterpret_cast<const uchar*>(bytes.constData()) + offset; }
+
+  QByteArray bytes;
+  qint64 offset, size, width, rows;
   bool fourBits;
 };
 
@@ -285,12 +302,19 @@ void ToRgb32(QImage& image) {
 
 }  // namespace
 
+void SetBmpReadHook(TBmpReadHook hook) { readHook = hook; }
+
 QImage ReadBmpFile(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists()) Refuse(path, QStringLiteral("fichier introuvable"));
-  if (!info.isFile()) Refuse(path, QStringLiteral("n'est pas un fichier"));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) Refuse(path, SystemErrorText(errno));
+  QFile file;
+  // Without waiting on a FIFO: anything but a regular file is refused once open.
+  if (!OpenForReading(file, path, true)) {
+    const int error = errno;
+    if (!PathExists(path)) Refuse(path, QStringLiteral("fichier introuvable"));
+    if (!IsRegularFile(path)) Refuse(path, QStringLiteral("n'est pas un fichier"));
+    Refuse(path, SystemErrorText(error));
+  }
+  struct stat st {};
+  if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) Refuse(path, QStringLiteral("n'est pas un fichier"));
 
   QByteArray head = file.read(kFileHeaderSize + kLargestInfoHeader);
   if (file.error() == QFileDevice::ReadError) Refuse(path, kReadError);
@@ -303,17 +327,30 @@ QImage ReadBmpFile(const QString& path) {
   head.resize(kFileHeaderSize + kLargestInfoHeader, '\0');  // parsing a short file reads zeros, then is refused
   const TBmpHeader header = ParseHeader(head);
   if (headRead < header.tableStart) Refuse(path, QStringLiteral("fichier tronqué"));
-  if (auto fault = HeaderFault(header, file.size())) Refuse(path, *fault);
+  const qint64 fileSize = file.size();
+  if (auto fault = HeaderFault(header, fileSize)) Refuse(path, *fault);
+  if (readHook) readHook(path);
+
   std::optional<TRleData> rle;
-  if (header.Rle()) rle.emplace(path, file, header);
+  if (header.Rle()) rle.emplace(path, file, header, fileSize);
+  QBuffer rleFile;
+  if (rle) {
+    rleFile.setBuffer(&rle->File());
+    rleFile.open(QIODevice::ReadOnly);
+  }
+  QIODevice& device = rle ? static_cast<QIODevice&>(rleFile) : file;
+  // Uncompressed rows end here; on a file cut short Qt stops early, and says nothing.
+  const qint64 dataEnd = header.dataOffset + header.Stride() * header.Rows();
 
   // Qt's reader refuses pictures beyond its allocation limit (128 MB): an 8000 x 8000 map needs more.
   if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < (kMaxPictureBytes >> 20))
     QImageReader::setAllocationLimit(int(kMaxPictureBytes >> 20));
-  file.seek(0);
-  QImageReader reader(&file, "bmp");
+  if (!device.seek(0)) Refuse(path, kReadError);
+  QImageReader reader(&device, "bmp");
   QImage image;
-  if (!reader.read(&image)) Refuse(path, ReaderFault(file, header.width, header.Rows()));
+  if (!reader.read(&image)) Refuse(path, ReaderFault(file, rle ? 0 : dataEnd, header.width, header.Rows()));
+  if (!rle && file.pos() < dataEnd)
+    Refuse(path, file.error() == QFileDevice::ReadError ? kReadError : QStringLiteral("fichier tronqué"));
   if (rle) rle->ClearSkipped(image);
   if (!IndexesInPalette(image)) Refuse(path, QStringLiteral("couleur hors de la palette"));
   ToRgb32(image);

@@ -8,3 +8,9 @@
 // ("Impossible de lire l'image <path> : <raison>") when it is missing, not a BMP this
 // program reads, damaged, truncated or too large.
 QImage ReadBmpFile(const QString& path);
+
+// For tests: called with the path once the headers are checked against the file's size,
+// before the pixels are read, so that a test can change the file in between. None unless
+// a test sets one; nullptr removes it.
+using TBmpReadHook = void (*)(const QString& path);
+void SetBmpReadHook(TBmpReadHook hook);

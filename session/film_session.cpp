@@ -156,6 +156,7 @@ bool TFilmSession::OpenMap(const QString& path) {
   project.ParamName = SplitField(project.MapName, 1, '.') + QStringLiteral(".vrd");
   project.DisplayImagePath.clear();
   displayShown = false;
+  image1Source = MapPath();  // the same file by the name the session asks for it again
   return true;
 }
 

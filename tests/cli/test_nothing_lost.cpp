@@ -103,7 +103,7 @@ TEST_P(CutSequence, LeavesTheEarlierFilesAsTheyWere) {
     ASSERT_EQ(render.state(), QProcess::Running) << "the render ended before it could be stopped";
     ::kill(pid_t(render.processId()), SIGINT);
     ASSERT_TRUE(render.waitForFinished(600000));
-    EXPECT_EQ(render.exitCode(), kExitInterrupted);
+    EXPECT_EQ(render.exitCode(), kExitSignal + SIGINT);
   }
   EXPECT_EQ(Contents(folder), earlier);
   if (diskFull) ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);

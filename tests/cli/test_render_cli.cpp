@@ -7,10 +7,16 @@
 #include "tests/film_readback.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +30,11 @@ struct CliTest : ::testing::Test {
   static void SetUpTestSuite() {
     dir = new QTemporaryDir;
     QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), Map());
+    // An output name already taken by a link to nothing; an export would write bad.mp4.
+    QFile::link(QStringLiteral("bad.mp4"), Out("dangling.mp4"));
+    // A parameter file whose frame rate holds a NUL: "2", NUL, "5".
+    QFile nul(Out("nul.vrd"));
+    if (nul.open(QIODevice::WriteOnly)) nul.write(QByteArray("[IPS]\r\n2\0" "5\r\n", 12));
     // The film's last frame, as a lossless still, plain and as an overlay.
     RunRender(QStringList{Map(), "-o", Out("last.png"), "--frame", "8"} + kFilm);
     RunRender(QStringList{Map(), "-o", Out("last_overlay.png"), "--frame", "8", "--transparent"} + kFilm);
@@ -162,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"UnknownOption", {"MAP", "-o", "OUT", "--vite"}, kExitUsage, "--vite : option inconnue"},
         TBadRun{"OptionWithoutValue", {"MAP", "-o", "OUT", "--trace"}, kExitUsage, "--trace : une valeur"},
         TBadRun{"TwoMaps", {"MAP", "MAP", "-o", "OUT"}, kExitUsage, "une seule carte"},
+        // After "--", an argument that looks like an option is the map.
+        TBadRun{"OptionsEndAtDashDash", {"-o", "OUT", "--trace", "1,1", "--", "-o.bmp"}, kExitInput, "-o.bmp : carte introuvable"},
         TBadRun{"UnknownExtension", {"MAP", "-o", "OUT/film.mkv", "--trace", "70,60"}, kExitUsage, "extension inconnue"},
         TBadRun{"SequenceWithoutNumber", {"MAP", "-o", "OUT/images.png", "--trace", "70,60"}, kExitUsage, "%04d"},
         TBadRun{"StillOfAFilm", {"MAP", "-o", "OUT", "--frame", "3"}, kExitUsage, "--frame"},
@@ -185,9 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"NoParameterFile", {"MAP", "-o", "OUT"}, kExitInput, "--trace X,Y"},
         TBadRun{"MissingParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/nothing.vrd"}, kExitInput, "introuvable"},
         TBadRun{"DamagedParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/render/damaged.vrd"}, kExitInput, "vingt"},
+        // The whole text quoted, past the NUL: the line it is on is told.
+        TBadRun{"NulInANumber", {"MAP", "-o", "OUT", "--params", "OUT/nul.vrd"}, kExitInput,
+                "'2\\05' n'est pas une valeur entière correcte (ligne 2 de "},
         TBadRun{"TraceOffTheMap", {"MAP", "-o", "OUT", "--trace", "1600,10"}, kExitInput, "hors de la carte"},
         TBadRun{"TraceOutOfItsView", {"MAP", "-o", "OUT", "--trace", "70,60", "--scroll", "800,0"}, kExitInput, "hors de la vue"},
-        TBadRun{"OutputFolderMissing", {"MAP", "-o", "OUT/nowhere/film.mp4", "--trace", "70,60"}, kExitOutput, "nowhere"}),
+        TBadRun{"OutputFolderMissing", {"MAP", "-o", "OUT/nowhere/film.mp4", "--trace", "70,60"}, kExitOutput, "nowhere"},
+        TBadRun{"OutputALinkToNothing", {"MAP", "-o", "OUT/dangling.mp4", "--trace", "70,60"}, kExitOutput, "existe déjà"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, ExistingOutputStaysUnlessForced) {
@@ -254,18 +271,120 @@ INSTANTIATE_TEST_SUITE_P(Outputs, FullDisk,
                                            TFullDisk{"BmpSequence", "f_%04d.bmp", {}, 200 * 1024}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CliTest, StoppedRenderEndsWithoutAFile) {
+// The renderer as started from a shell's prompt: from a script's background job it would
+// get SIGINT ignored, and keep it so.
+void StartRender(QProcess& render, const QStringList& arguments) {
+  render.setChildProcessModifier([] {
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+  });
+  render.start(QStringLiteral(VIALU_RENDER_EXE), arguments);
+}
+
+// Ctrl-C in the middle of the export: the file that was there stays as it was.
+TEST_F(CliTest, InterruptedExportLeavesTheEarlierFile) {
   const QString folder = Out("stopped");
   QDir().mkpath(folder);
+  const QString out = folder + "/film.mp4";
+  {
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier work");
+  }
   QProcess render;
-  render.start(QStringLiteral(VIALU_RENDER_EXE), {Map(), "-o", folder + "/film.mp4", "--trace", "70,60", "--duration", "40:00"});
+  StartRender(render, {Map(), "-o", out, "--force", "--trace", "70,60", "--duration", "40:00"});
   ASSERT_TRUE(render.waitForStarted());
-  // Stopped once it is under way, as Ctrl-C would.
-  while (render.state() == QProcess::Running && !render.readAllStandardError().contains("10 %")) render.waitForReadyRead(1000);
-  render.terminate();
+  QByteArray said;
+  while (render.state() == QProcess::Running && !said.contains("10 %")) {
+    render.waitForReadyRead(1000);
+    said += render.readAllStandardError();
+  }
+  ::kill(pid_t(render.processId()), SIGINT);
   ASSERT_TRUE(render.waitForFinished(600000));
-  EXPECT_EQ(render.exitCode(), kExitInterrupted);
-  EXPECT_TRUE(FilesIn(folder).isEmpty()) << FilesIn(folder).join(' ').toStdString();
+  EXPECT_EQ(render.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(render.exitCode(), 128 + SIGINT);
+  said += render.readAllStandardError();
+  EXPECT_TRUE(said.endsWith("vialu-render : interrompu, la sortie n'est pas écrite\n")) << said.right(200).toStdString();
+  QFile kept(out);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "earlier work");
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"film.mp4"});
+}
+
+// A FIFO as the parameter file, with no line ever written to it: Ctrl-C still ends the wait.
+// A FIFO given as the parameter file is refused at once, not waited on.
+TEST_F(CliTest, FifoAsParameterFileIsRefusedAtOnce) {
+  const QString fifo = Out("fifo.vrd");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const TRun run = RunRender({Map(), "-o", Out("fifo.mp4"), "--params", fifo});
+  EXPECT_EQ(run.exitCode, kExitInput);
+  ASSERT_EQ(run.errorLines.size(), 1);
+  EXPECT_TRUE(run.errorLines[0].contains("ce n'est pas un fichier ordinaire")) << run.errorLines[0].toStdString();
+  EXPECT_FALSE(QFile::exists(Out("fifo.mp4")));
+}
+
+// A script's kill while a route is traced on a large map.
+TEST_F(CliTest, TerminatedTraceWritesNothing) {
+  const QString folder = Out("terminated");
+  QDir().mkpath(folder);
+  const QString map = folder + "/grande.bmp", out = folder + "/film.mp4";
+  {
+    // A red line to and fro across a 4000 x 4000 map: longer than a route holds.
+    constexpr int kSide = 4000;
+    QImage picture(kSide, kSide, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 10; y < kSide - 10; y += 4) {
+      for (int x = 10; x < kSide - 10; ++x) picture.setPixel(x, y, qRgb(255, 0, 0));
+      const int turn = (y - 10) / 4 % 2 == 0 ? kSide - 11 : 10;
+      for (int dy = 1; dy < 4 && y + 4 < kSide - 10; ++dy) picture.setPixel(turn, y + dy, qRgb(255, 0, 0));
+    }
+    ASSERT_TRUE(picture.save(map, "BMP"));
+  }
+  // The map read and closed: what follows straight away is the trace.
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(map).constData(), IN_CLOSE_NOWRITE), 0);
+  QProcess render;
+  StartRender(render, {map, "-o", out, "--trace", "10,10", "--duration", "40:00", "--quiet"});
+  ASSERT_TRUE(render.waitForStarted());
+  pollfd closed{watch, POLLIN, 0};
+  EXPECT_EQ(::poll(&closed, 1, 600000), 1);
+  ::close(watch);
+  ::kill(pid_t(render.processId()), SIGTERM);
+  ASSERT_TRUE(render.waitForFinished(600000));
+  EXPECT_EQ(render.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(render.exitCode(), 128 + SIGTERM);
+  EXPECT_FALSE(QFile::exists(out));
+}
+
+// A map named in Latin-1 ("carte-\xe9.bmp", from an older system) is read by its bytes,
+// and a message spells the byte out. Its parameter file is read through Qt, which cannot
+// name it: that is said rather than another file looked for.
+TEST_F(CliTest, MapNameThatIsNotUtf8) {
+  const QByteArray folder = QFile::encodeName(Out("latin1"));
+  ASSERT_TRUE(QDir().mkpath(Out("latin1")));
+  ASSERT_EQ(::link(QFile::encodeName(Map()).constData(), folder + "/carte-\xe9.bmp"), 0);
+  // QProcess passes its arguments in UTF-8: the shell's printf makes the byte.
+  const auto run = [&](const char* name, const QStringList& rest) {
+    QProcess shell;
+    shell.start("sh", QStringList{"-c", R"(map=$(printf '%s/' "$1"; printf "$2"); shift 2; exec "$0" "$map" "$@")",
+                                  VIALU_RENDER_EXE, QString::fromUtf8(folder), name} + rest);
+    EXPECT_TRUE(shell.waitForFinished(600000));
+    return std::pair{shell.exitCode(), QString::fromUtf8(shell.readAllStandardError())};
+  };
+  const auto [rendered, warnings] = run(R"(carte-\351.bmp)", QStringList{"-o", Out("latin1.png"), "--frame", "8"} + kFilm);
+  EXPECT_EQ(rendered, 0) << warnings.toStdString();
+  EXPECT_EQ(QImage(Out("latin1.png")), QImage(Out("last.png")));
+
+  const auto [missing, says] = run(R"(carte-\351-absente.bmp)", QStringList{"-o", Out("absente.png"), "--frame", "8"} + kFilm);
+  EXPECT_EQ(missing, kExitInput);
+  EXPECT_TRUE(says.contains("/carte-\\xE9-absente.bmp : carte introuvable")) << says.toStdString();
+
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.vrd"), Out("demo.vrd")));
+  ASSERT_EQ(::rename(QFile::encodeName(Out("demo.vrd")).constData(), folder + "/carte-\xe9.vrd"), 0);
+  const auto [unread, why] = run(R"(carte-\351.bmp)", {"-o", Out("beside.mp4")});
+  EXPECT_EQ(unread, kExitInput);
+  EXPECT_TRUE(why.contains("/carte-\\xE9.vrd : ce nom n'est pas en UTF-8")) << why.toStdString();
 }
 
 TEST_F(CliTest, ProgressALinePerTenthOffATerminalNoneWhenQuiet) {

@@ -1,6 +1,7 @@
 // Loading BMP files into a surface: the BMP Suite's good, questionable and bad files,
 // damaged copies of good files, and a map too large for Qt's default allocation limit.
 #include "model/errors.h"
+#include "model/native_path.h"
 #include "render/bmp_file.h"
 #include "render/surface.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -346,6 +348,7 @@ QByteArray EmptyRle8(int32_t width, int32_t height) {
 
 class BmpDamaged : public ::testing::TestWithParam<TDamaged> {
 protected:
+  void TearDown() override { SetBmpReadHook(nullptr); }
   QTemporaryDir folder;
 };
 
@@ -377,6 +380,20 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpDamaged, ::testing::Values(
              "fichier tronqué"},
     TDamaged{"CutInRle8", [](const QString& p) { WriteCut(p, "g/pal8rle.bmp", 5000, true); }, "fichier tronqué"},
     TDamaged{"CutInRle4", [](const QString& p) { WriteCut(p, "g/pal4rle.bmp", 2001, true); }, "fichier tronqué"},
+    // Cut short once its header agreed with its size, as by a copy over it: what was read
+    // must hold the pixels.
+    TDamaged{"CutAfterItsHeaderWasRead", [](const QString& p) {
+               WriteBytes(p, SuiteBytes("g/rgb24.bmp"));
+               SetBmpReadHook([](const QString& file) { ASSERT_TRUE(QFile::resize(file, 12000)); });
+             }, "fichier tronqué"},
+    TDamaged{"EmptiedAfterItsHeaderWasRead", [](const QString& p) {
+               WriteBytes(p, SuiteBytes("g/rgb24.bmp"));
+               SetBmpReadHook([](const QString& file) { ASSERT_TRUE(QFile::resize(file, 0)); });
+             }, "fichier tronqué"},
+    TDamaged{"Rle8CutAfterItsHeaderWasRead", [](const QString& p) {
+               WriteBytes(p, SuiteBytes("g/pal8rle.bmp"));
+               SetBmpReadHook([](const QString& file) { ASSERT_TRUE(QFile::resize(file, 5000)); });
+             }, "fichier tronqué"},
     // The largest map is 16384 x 16384 (1 GB in memory); larger ones are refused from the
     // header, before anything is allocated.
     TDamaged{"LargerThanTheLargestMap", [](const QString& p) { WriteBytes(p, EmptyRle8(20000, 20000)); },
@@ -387,6 +404,29 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpDamaged, ::testing::Values(
     TDamaged{"InputOutputError", [](const QString& p) { ASSERT_TRUE(QFile::link("/proc/self/mem", p)); },
              "erreur d'entrée-sortie pendant la lecture"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name whose bytes are not all UTF-8 ("carte-\xe9.bmp", made under Latin-1) keeps them
+// from argv to the open; UTF-8 reads as Qt reads it.
+TEST(BmpNames, OpenedByTheirBytes) {
+  for (const QByteArray& name : {QByteArray("carte-\xe9.bmp"), QByteArray("\xc0\xaf overlong"), QByteArray("\xed\xa0\x80 surrogate"),
+                                 QByteArray("cut \xe2\x82"), QByteArray("\xff"), QByteArray("carte-é-\xf0\x9f\x97\xba.bmp")}) {
+    EXPECT_EQ(NativePath(PathFromNative(name)), name) << name.toHex().toStdString();
+    if (QString::fromUtf8(name).toUtf8() == name) {
+      EXPECT_EQ(PathFromNative(name), QString::fromUtf8(name));
+    }
+  }
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QByteArray native = QFile::encodeName(folder.path()) + "/carte-\xe9.bmp";
+  const QByteArray bytes = SuiteBytes("g/rgb24.bmp");
+  const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+  ::close(fd);
+  const QString path = PathFromNative(native);
+  EXPECT_TRUE(HasForeignBytes(path));
+  EXPECT_EQ(ReadBmpFile(path), LoadSuite("g/rgb24.bmp"));
+}
 
 // Qt refuses pictures over 128 MB by default; an 8000 x 8000 map is 256 MB in memory.
 TEST(BmpLarge, LoadsMapOf8000By8000) {
