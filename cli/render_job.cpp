@@ -216,19 +216,10 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
   ResetKeyFrames(project);
   BuildFrameTable(project);
   OpenMap(o.map, session);
-  // The parameter file is written through Qt, which would give it another name.
-  if (o.save && HasForeignBytes(session.ParamFilePath()))
-    OutputError(QStringLiteral("--save : %1 n'est pas un nom en UTF-8, vialu-render ne sait pas écrire sous ce nom")
-                    .arg(session.ParamFilePath()));
 
   const QString params = o.params.isEmpty() ? session.ParamFilePath() : o.params;
   // As the window offers it on opening the map; a trace then replaces only the route.
   if (PathExists(params)) {
-    // It is read through Qt too, which would look for another name and call it missing.
-    if (HasForeignBytes(params))
-      InputError(QStringLiteral("%1 : ce nom n'est pas en UTF-8, vialu-render ne sait pas lire le fichier paramètres "
-                                "sous ce nom")
-                     .arg(params));
     const TParamFileRead read = Stage(kExitInput, [&] { return session.ReadParameterFile(params); });
     // Half a file is not the film it describes: the line at fault ends the run.
     if (!read.complete) InputError(Line(read.notices.back(), session));
@@ -245,9 +236,6 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
 }
 
 void RunRender(const TRenderOptions& o, IRenderProgress& progress, QStringList& warnings) {
-  // The exports open their files through Qt, which would write under another name.
-  if (HasForeignBytes(o.output))
-    OutputError(QStringLiteral("%1 : ce nom n'est pas en UTF-8, vialu-render ne sait pas écrire sous ce nom").arg(o.output));
   // A single output that exists is refused before any work.
   if (o.kind != TOutputKind::sequence) RefuseExisting(o.output, o.force);
   auto session = std::make_unique<TFilmSession>();

@@ -5,6 +5,7 @@
 #include "export/encoders.h"
 #include "export/ffmpeg_owners.h"
 #include "model/errors.h"
+#include "model/native_path.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -112,7 +113,7 @@ void TFfmpegAviServices::FileExit() { av_log_set_level(savedLogLevel); }
 
 int TFfmpegAviServices::FileOpen(TAviFile*& file, const QString& name) {
   file = nullptr;
-  const QByteArray path = QFile::encodeName(name);
+  const QByteArray path = NativePath(name);
   AVFormatContext* format = nullptr;
   int rc = avformat_alloc_output_context2(&format, nullptr, "avi", path.constData());
   if (rc < 0) return Fail(rc, QStringLiteral("Préparation du fichier AVI"));

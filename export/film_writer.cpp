@@ -3,6 +3,7 @@
 #include "export/encoders.h"
 #include "export/ffmpeg_owners.h"
 #include "model/errors.h"
+#include "model/native_path.h"
 
 extern "C" {
 #include <libavutil/cpu.h>
@@ -172,7 +173,7 @@ struct TFilmWriter::TState {
 };
 
 void TFilmWriter::TState::Open() {
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray name = NativePath(path);
   AVFormatContext* context = nullptr;
   Check(avformat_alloc_output_context2(&context, nullptr, MuxerName(settings.format), name.constData()),
         QStringLiteral("préparation du conteneur"));

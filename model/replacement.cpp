@@ -1,6 +1,7 @@
 #include "model/replacement.h"
 
 #include "model/errors.h"
+#include "model/native_path.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -31,7 +32,7 @@ constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
 
 std::atomic<bool> forceNamed{false};
 
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+QByteArray Native(const QString& path) { return NativePath(path); }
 
 QByteArray TemporaryName() {
   char name[kPrefixLength + kDigits + 1];
@@ -153,7 +154,7 @@ TFileReplacement::TFileReplacement(const QString& t, TReplace m) : name(t), targ
   if (resolveError == 0 && nativeTarget != asked && ::lstat(nativeTarget.constData(), &info) != 0 &&
       ::stat(asked.constData(), &info) == 0)
     nativeTarget = asked;
-  target = QFile::decodeName(nativeTarget);
+  target = PathFromNative(nativeTarget);
   folder = FolderOf(nativeTarget);
 }
 
@@ -205,7 +206,7 @@ int TFileReplacement::CreateUnnamed() {
   // Locked as named temporaries are, for the moment at commit when it has a name.
   (void)::flock(file, LOCK_EX | LOCK_NB);
   fd = file;
-  path = QFile::decodeName(proc);
+  path = PathFromNative(proc);
   kind = TKind::unnamed;
   return 0;
 }
@@ -228,7 +229,7 @@ int TFileReplacement::CreateNamed() {
     }
     Remember(candidate);
     fd = file;
-    path = QFile::decodeName(candidate);
+    path = PathFromNative(candidate);
     kind = TKind::named;
     return 0;
   }

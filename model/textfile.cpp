@@ -1,6 +1,7 @@
 #include "model/textfile.h"
 
 #include "model/errors.h"
+#include "model/native_path.h"
 
 #include "model/replacement.h"
 
@@ -85,7 +86,7 @@ public:
 QByteArray ReadTextFile(const QString& path) {
   // Without O_NONBLOCK a FIFO no one writes to would hold the open for ever; only a
   // regular file is read (/dev/zero would never end).
-  const TDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const TDescriptor file(::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.fd < 0) RefuseRead(path, SystemErrorText(errno));
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) RefuseRead(path, SystemErrorText(errno));
@@ -135,7 +136,7 @@ void WriteTextLines(const QString& path, const QStringList& lines) {
 void WriteTextFile(const QString& path, const QByteArray& data) {
   // A FIFO or a device under the name would be written in place: refused instead.
   struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+  if (::stat(NativePath(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
     RefuseWrite(path, NotRegularReason(info.st_mode));
   WriteFileReplacing(path, data.constData(), size_t(data.size()));
 }

@@ -114,6 +114,31 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CutSequence,
                                            TCutSequence{"Interrupted", TCut::interrupted}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A render killed outright (SIGKILL, a power cut) leaves the earlier film and nothing else.
+TEST(NothingLost, KilledRenderLeavesTheEarlierFilmAlone) {
+  QTemporaryDir dir;
+  const QString map = dir.filePath("carte.bmp"), film = dir.filePath("film.avi");
+  QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), map);
+  {
+    QFile earlier(film);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier film");
+  }
+  QProcess render;
+  render.start(QStringLiteral(VIALU_RENDER_EXE), {map, "-o", film, "--codec", "rawvideo", "--trace", "70,60",
+                                                  "--duration", "40:00", "--force"});
+  ASSERT_TRUE(render.waitForStarted());
+  while (render.state() == QProcess::Running && !render.readAllStandardError().contains("10 %"))
+    render.waitForReadyRead(1000);
+  ASSERT_EQ(render.state(), QProcess::Running) << "the render ended before it could be killed";
+  render.kill();
+  ASSERT_TRUE(render.waitForFinished(600000));
+  EXPECT_EQ(FilesIn(dir.path()), QStringList({"carte.bmp", "film.avi"}));
+  QFile earlier(film);
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), "earlier film");
+}
+
 // Two renders onto one new name without --force: the one that ends second does not
 // replace the other's film.
 TEST(NothingLost, SecondRenderOntoTheSameNameLeavesTheFirstsFilm) {

@@ -358,8 +358,8 @@ TEST_F(CliTest, TerminatedTraceWritesNothing) {
 }
 
 // A map named in Latin-1 ("carte-\xe9.bmp", from an older system) is read by its bytes,
-// and a message spells the byte out. Its parameter file is read through Qt, which cannot
-// name it: that is said rather than another file looked for.
+// and a message spells the byte out; its parameter file beside it is read and written by
+// its bytes too.
 TEST_F(CliTest, MapNameThatIsNotUtf8) {
   const QByteArray folder = QFile::encodeName(Out("latin1"));
   ASSERT_TRUE(QDir().mkpath(Out("latin1")));
@@ -382,9 +382,14 @@ TEST_F(CliTest, MapNameThatIsNotUtf8) {
 
   ASSERT_TRUE(QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.vrd"), Out("demo.vrd")));
   ASSERT_EQ(::rename(QFile::encodeName(Out("demo.vrd")).constData(), folder + "/carte-\xe9.vrd"), 0);
-  const auto [unread, why] = run(R"(carte-\351.bmp)", {"-o", Out("beside.mp4")});
-  EXPECT_EQ(unread, kExitInput);
-  EXPECT_TRUE(why.contains("/carte-\\xE9.vrd : ce nom n'est pas en UTF-8")) << why.toStdString();
+  const auto [read, why] = run(R"(carte-\351.bmp)", {"-o", Out("beside.png"), "--frame", "3", "--save", "--quiet"});
+  EXPECT_EQ(read, 0) << why.toStdString();
+  EXPECT_TRUE(QFile::exists(Out("beside.png")));
+  // Saved again in place, by its bytes: our own block opens it now.
+  QFile saved;
+  ASSERT_TRUE(saved.open(::open(folder + "/carte-\xe9.vrd", O_RDONLY | O_CLOEXEC), QIODevice::ReadOnly,
+                         QFileDevice::AutoCloseHandle));
+  EXPECT_TRUE(saved.readAll().startsWith("Vialu bloc 1"));
 }
 
 TEST_F(CliTest, ProgressALinePerTenthOffATerminalNoneWhenQuiet) {
