@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
 #include <utility>
@@ -234,6 +235,34 @@ TEST_F(LanguageWindowTest, TableThatCannotBeReadAtStartUp) {
   EXPECT_EQ(form->project.Frames.Last, 150);
   EXPECT_EQ(form->Charger->text(), "Charger");
 }
+
+// Language files that never end (a FIFO, /dev/zero): refused at once, and the window opens
+// in French.
+struct TEndlessFile {
+  const char* name;
+  const char* file;
+  bool fifo;  // else a link to /dev/zero
+};
+
+class EndlessLanguageFile : public LanguageWindowTest, public ::testing::WithParamInterface<TEndlessFile> {};
+
+TEST_P(EndlessLanguageFile, IsRefusedAndTheWindowOpens) {
+  const QString path = ExeDir() + GetParam().file;
+  if (GetParam().fifo) ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  else ASSERT_TRUE(QFile::link("/dev/zero", path));
+  if (QString(GetParam().file) == "langue.ini") WriteBytes(ExeDir() + "langue.csv", ShippedTable());
+  Open();
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(dialogs.errors[0].contains("ce n'est pas un fichier ordinaire")) << dialogs.errors[0].toStdString();
+  EXPECT_EQ(form->Charger->text(), "Charger");
+  EXPECT_EQ(form->project.Frames.Last, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EndlessLanguageFile,
+                         ::testing::Values(TEndlessFile{"FifoAsIni", "langue.ini", true},
+                                           TEndlessFile{"FifoAsTable", "langue.csv", true},
+                                           TEndlessFile{"ZeroAsTable", "langue.csv", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A table beside the program wins over the installed one.
 TEST_F(LanguageWindowTest, TableBesideTheProgramFirst) {
