@@ -160,16 +160,21 @@ bool TFilmSession::OpenMap(const QString& path) {
   return true;
 }
 
-bool TFilmSession::LoadDisplayPicture(const QString& path) {
+bool TFilmSession::PutDisplayPictureInMapSurface(const QString& path) {
   TSurface picture;
   picture.LoadFromFile(path);
-  if (picture.Width() != project.MapWidth || picture.Height() != project.MapHeight) {
+  if (picture.Width() != project.MapWidth || picture.Height() != project.MapHeight) return false;
+  surfaces.Image1.Image() = picture.Image();
+  image1Source = path;
+  return true;
+}
+
+bool TFilmSession::LoadDisplayPicture(const QString& path) {
+  if (!PutDisplayPictureInMapSurface(path)) {
     project.DisplayImagePath.clear();
     ShowDisplayPicture(false);
     return false;
   }
-  surfaces.Image1.Image() = picture.Image();
-  image1Source = path;
   project.DisplayImagePath = path;
   displayShown = true;
   return true;
@@ -202,15 +207,8 @@ TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
     bool shown = false;
     if (!display.isEmpty() && !report.missingPictures.contains(display)) {
       try {
-        TSurface picture;
-        picture.LoadFromFile(display);
-        if (picture.Width() == project.MapWidth && picture.Height() == project.MapHeight) {
-          surfaces.Image1.Image() = picture.Image();
-          image1Source = display;
-          shown = true;
-        } else {
-          notices.push_back(DisplaySizeNotice(display));
-        }
+        shown = PutDisplayPictureInMapSurface(display);
+        if (!shown) notices.push_back(DisplaySizeNotice(display));
       } catch (const EVialuError& e) {
         notices.push_back(ErrorNotice(e.Message()));
       }

@@ -142,6 +142,9 @@ private:
   // Loads a picture into the map surface unless it holds that file already: switching
   // pictures reloads the same file more than once in a row, and a large map is read once.
   void LoadMapSurface(const QString& path);
+  // A picture of the map's size goes into the map surface; false for any other size, and
+  // the map surface stays as it was. Throws EFileError when it does not read.
+  bool PutDisplayPictureInMapSurface(const QString& path);
   QString MapPath() const { return project.MapDir + project.MapName; }
   void KeepPicturesOfFile(bool displayRead, bool magnifierRead, bool magnifierAsked, TNotices& notices);
   // Every colour the overlays draw, so that a palette keeps them exact.
