@@ -1,16 +1,16 @@
 #include "session/paramfile.h"
 
 #include "model/errors.h"
+#include "model/native_path.h"
 #include "model/notation.h"
 #include "model/textfile.h"
 #include "timeline/duration.h"
 #include "timeline/keyframes.h"
 
-#include <QFileInfo>
 #include <algorithm>
-#include <map>
 #include <array>
 #include <charconv>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -45,7 +45,7 @@ std::array<QStringView, N> TabFields(const QString& line) {
 
 // A picture the file names is there when a file of that name is; a folder is not one, and
 // no file name holds a NUL (the file system would not be asked).
-bool PictureThere(const QString& path) { return !path.contains(QChar(0)) && QFileInfo(path).isFile(); }
+bool PictureThere(const QString& path) { return !path.contains(QChar(0)) && IsRegularFile(path); }
 
 // --- Our own block ---------------------------------------------------------------------
 // Lines before "[CHEMIN]", which every reader of the sections ignores: what the sections
