@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (keys.Count < 2 || keys.Count > kKeyFrameCapacity || keys.T[0] != 0 ||
       keys.T[keys.Count - 1] != project->TotalFrames || project->Frames.Last < project->TotalFrames)
     std::abort();
+  for (int k = 1; k < keys.Count; ++k)
+    if (keys.T[k - 1] >= keys.T[k]) std::abort();
   const QByteArray written = WriteParamFile(*project);
   *again = StartUp();
   ReadParamText(written, *again);  // what the writer wrote must read

@@ -335,6 +335,18 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(p.Keys.T[1], 90);
                     EXPECT_EQ(p.Frames.Last, 90);  // two lines are no film of 90 frames
                   }},
+        // Found by fuzzing: key frames before the file's rate, and one out of order.
+        TReadCase{"KeyFramesAheadOfTheRateAndOutOfOrder",
+                  {"[CLE]", "0\t0\t00:00", "7\t7\t01:00", "3\t3\t00:05", "9\t9\t01:06", "[IPS]", "12", "[IMGMAX]",
+                   "24"},
+                  [](const TProject& p, const TParamReadReport&) {
+                    ASSERT_EQ(p.Keys.Count, 3);
+                    EXPECT_EQ(p.Keys.T[1], 12);  // "01:00" at the file's 12 frames a second
+                    EXPECT_EQ(p.Keys.X[1], 7);
+                    EXPECT_EQ(p.Keys.X[2], 9);   // the end, at the film's last frame
+                    EXPECT_EQ(p.Keys.T[2], 24);
+                    EXPECT_EQ(p.Frames.Last, 24);
+                  }},
         TReadCase{"FrameCountZeroIsOne", {"[IMGMAX]", "0"},
                   [](const TProject& p, const TParamReadReport&) {
                     EXPECT_EQ(p.TotalFrames, 1);  // a film has at least frames 0 and 1
