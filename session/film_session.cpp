@@ -9,6 +9,7 @@
 #include "render/legend.h"
 #include "render/magnifier.h"
 #include "session/paramfile.h"
+#include "timeline/film_rate.h"
 #include "trace/smooth.h"
 
 #include <QBuffer>
@@ -21,15 +22,19 @@ namespace {
 
 TNotice ErrorNotice(const QString& message) { return TNotice{true, -1, message, {}, {}}; }
 
-// Frame n on any project and surfaces: the timeline at n, the scroll at the frame
-// table's camera within the map, then composed.
-void ComposeOn(TProject& p, TSurfaces& s, int n) {
-  n = std::clamp(n, 0, std::max(0, p.Frames.Last));
-  p.Position = n;
-  const QPoint at = ClampedScroll(p, p.Frames.FX[size_t(n)], p.Frames.FY[size_t(n)]);
+// A frame's state on any project and surfaces: the scroll at its camera within the map,
+// then composed at the film's shape: into the viewport itself, or the composer's frame.
+const QImage& ComposeOn(TProject& p, TSurfaces& s, const TFrameState& state, const TFilmShape& shape,
+                        TFilmComposer& composer) {
+  const QPoint at = ClampedScroll(p, state.scrollX, state.scrollY);
   p.ScrollX = at.x();
   p.ScrollY = at.y();
-  RenderFrame(p, s, p.Frames.FP[size_t(n)]);
+  if (shape.IsViewport()) {
+    RenderFrame(p, s, state.progress);
+    return s.fond.Image();
+  }
+  composer.Render(p, s, shape, state.progress);
+  return composer.frame.Image();
 }
 
 // A composed frame's pixel rows as the queue carries them, and the picture over them again.
@@ -37,8 +42,8 @@ void CopyRows(const QImage& image, std::vector<uint8_t>& bytes) {
   bytes.resize(size_t(image.sizeInBytes()));
   std::memcpy(bytes.data(), image.constBits(), bytes.size());
 }
-QImage ImageOver(const std::vector<uint8_t>& bytes, QImage::Format format) {
-  return QImage(bytes.data(), kViewWidth, kViewHeight, kViewWidth * 4, format);
+QImage ImageOver(const std::vector<uint8_t>& bytes, QSize size, QImage::Format format) {
+  return QImage(bytes.data(), size.width(), size.height(), size.width() * 4, format);
 }
 
 // A PNG made in memory, for a file to be written as safely as any export.
@@ -92,29 +97,30 @@ TNotice NoMagnifierPictureNotice() {
 struct TFilmSession::TOverlay {
   // The film's settings without the lens, drawn over a black and over a white map: what
   // differs between the two is the map, the rest is the overlay.
-  explicit TOverlay(const TProject& film) : project(std::make_unique<TProject>(film)) {
+  TOverlay(const TProject& film, const TFilmShape& shape) : project(std::make_unique<TProject>(film)), shape(shape) {
     project->MagnifierActive = false;
     for (int i = 0; i < 2; ++i) {
       mattes[i].Image1.SetSize(film.MapWidth, film.MapHeight);
       mattes[i].Image1.Fill(i == 0 ? clBlack : TColor(0x00FFFFFF));
     }
-    matted = QImage(kViewWidth, kViewHeight, QImage::Format_ARGB32);
+    matted = QImage(shape.width, shape.height, QImage::Format_ARGB32);
   }
-  const QImage& Compose(int n) {
-    ComposeOn(*project, mattes[0], n);
-    ComposeOn(*project, mattes[1], n);
-    const QImage &black = mattes[0].fond.Image(), &white = mattes[1].fond.Image();
-    for (int y = 0; y < kViewHeight; ++y) {
+  const QImage& Compose(const TFrameState& state) {
+    const QImage& black = ComposeOn(*project, mattes[0], state, shape, composers[0]);
+    const QImage& white = ComposeOn(*project, mattes[1], state, shape, composers[1]);
+    for (int y = 0; y < matted.height(); ++y) {
       const QRgb* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
       const QRgb* w = reinterpret_cast<const QRgb*>(white.constScanLine(y));
       QRgb* out = reinterpret_cast<QRgb*>(matted.scanLine(y));
-      for (int x = 0; x < kViewWidth; ++x) out[x] = b[x] == w[x] ? (b[x] | 0xFF000000u) : 0u;
+      for (int x = 0; x < matted.width(); ++x) out[x] = b[x] == w[x] ? (b[x] | 0xFF000000u) : 0u;
     }
     return matted;
   }
 
   std::unique_ptr<TProject> project;
+  TFilmShape shape;
   TSurfaces mattes[2];
+  TFilmComposer composers[2];
   QImage matted;
 };
 
@@ -253,7 +259,11 @@ bool TFilmSession::MoveScroll(int x, int y) {
   return true;
 }
 
-void TFilmSession::ShowFrame(int n) { ComposeOn(project, surfaces, n); }
+void TFilmSession::ShowFrame(int n) {
+  n = std::clamp(n, 0, std::max(0, project.Frames.Last));
+  project.Position = n;
+  ComposeOn(project, surfaces, FilmFrameState(project, 0, n), TFilmShape{}, *filmComposer);
+}
 
 void TFilmSession::Redraw() { RenderFrame(project, surfaces, project.Frames.FP[size_t(project.Position)]); }
 
@@ -262,8 +272,26 @@ const QImage& TFilmSession::ComposeFrame(int n, bool withOverlay) {
     ShowFrame(n);
     return surfaces.fond.Image();
   }
-  if (!overlay) overlay = std::make_unique<TOverlay>(project);
-  return overlay->Compose(n);
+  if (!overlay) overlay = std::make_unique<TOverlay>(project, TFilmShape{});
+  return overlay->Compose(FilmFrameState(project, 0, n));
+}
+
+int TFilmSession::FilmLastFrame() const { return ::FilmLastFrame(project, film.rate); }
+
+const QImage& TFilmSession::ComposeFilmFrame(int k, bool withOverlay) {
+  const TFrameState state = FilmFrameState(project, film.rate, k);
+  if (withOverlay) {
+    if (!overlay) overlay = std::make_unique<TOverlay>(project, film);
+    return overlay->Compose(state);
+  }
+  project.Position = std::clamp(TimelineFrame(project, film.rate, k), 0, std::max(0, project.Frames.Last));
+  return ComposeOn(project, surfaces, state, film, *filmComposer);
+}
+
+const TSurface& TFilmSession::FilmSurface() {
+  if (film.IsViewport()) return surfaces.fond;
+  filmComposer->frame.SetSize(film.width, film.height);
+  return filmComposer->frame;
 }
 
 std::vector<QRgb> TFilmSession::DrawnColours() const {
@@ -277,8 +305,9 @@ std::vector<QRgb> TFilmSession::DrawnColours() const {
 
 // --- Exports ---------------------------------------------------------------------------
 
-void TFilmSession::CopyViewportToExportBitmap() {
-  const QImage& view = surfaces.fond.Image();
+void TFilmSession::CopyViewportToExportBitmap() { CopyToExportBitmap(surfaces.fond.Image()); }
+
+void TFilmSession::CopyToExportBitmap(const QImage& view) {
   // One export bitmap serves every frame: it is made once, then overwritten in place.
   if (exportBitmap.size() != view.size() || exportBitmap.format() != view.format())
     exportBitmap = QImage(view.size(), view.format());
@@ -293,7 +322,7 @@ void TFilmSession::ExportViewportBmp(const QString& name) {
 
 void TFilmSession::ExportStill(int n, const QString& path, TPictureFormat format, bool withOverlay, TReplace replace) {
   overlay.reset();
-  const QImage& frame = ComposeFrame(n, withOverlay);
+  const QImage& frame = ComposeFilmFrame(n, withOverlay);
   if (format == TPictureFormat::bmp) return WriteBmp24(frame, path, replace);
   const QByteArray png = PngBytes(frame, path);
   WriteFileReplacing(path, png.constData(), size_t(png.size()), replace);
@@ -306,17 +335,19 @@ void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& 
   // Every file waits under a temporary name until the last one is written, so a sequence
   // that fails or is stopped leaves the earlier files of those names as they were.
   std::vector<std::unique_ptr<TFileReplacement>> pending;  // by the queue's thread until it ends
-  AllowOpenFiles(LastFrame() - first + 64);
+  AllowOpenFiles(FilmLastFrame() - first + 64);
+  const QSize size(film.width, film.height);
   try {
+    const QImage* composed = nullptr;
     WriteFramesInOrder(
-        first, LastFrame(),
+        first, FilmLastFrame(),
         [&](int n) {
-          ComposeFrame(n, withOverlay);
+          composed = &ComposeFilmFrame(n, withOverlay);
           if (shown) shown(n);
         },
         [&](int, std::vector<uint8_t>& bytes) {
-          if (withOverlay) return CopyRows(overlay->matted, bytes);
-          CopyViewportToExportBitmap();
+          if (withOverlay) return CopyRows(*composed, bytes);
+          CopyToExportBitmap(*composed);
           // A BMP is made here, in one pass over the pixels; a PNG's slow encoding is
           // left to the queue's thread.
           if (format == TPictureFormat::bmp) FillBmp24File(exportBitmap, bytes);
@@ -327,11 +358,11 @@ void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& 
           auto file = std::make_unique<TFileReplacement>(name, replace);
           if (const int error = file->Create()) throw EFileError(CannotWrite(name, error));
           if (format == TPictureFormat::png) {
-            const QByteArray png = PngBytes(ImageOver(bytes, pixels), name);
+            const QByteArray png = PngBytes(ImageOver(bytes, size, pixels), name);
             file->Write(png.constData(), size_t(png.size()));
           } else if (withOverlay) {
             std::vector<uint8_t> bmp;
-            FillBmp24File(ImageOver(bytes, pixels), bmp);
+            FillBmp24File(ImageOver(bytes, size, pixels), bmp);
             file->Write(bmp.data(), bmp.size());
           } else {
             file->Write(bytes.data(), bytes.size());
@@ -354,12 +385,12 @@ TAviExportResult TFilmSession::ExportAvi(const QString& outputName, int rate, IA
                                          IAviDialogs& dialogs, const TFrameShown& shown, TReplace replace) {
   TAviExportJob job;
   job.outputName = outputName;
-  job.rate = rate;
-  job.lastFrame = LastFrame();
-  job.viewport = &surfaces.fond;
+  job.rate = film.rate > 0 ? film.rate : rate;
+  job.lastFrame = FilmLastFrame();
+  job.viewport = &FilmSurface();
   job.replace = replace;
   job.composeFrame = [&](int n) {
-    ShowFrame(n);
+    ComposeFilmFrame(n);
     if (shown) shown(n);
   };
   return ::ExportAvi(job, services, dialogs);
@@ -371,21 +402,26 @@ void TFilmSession::ExportFilm(const QString& path, const TFilmSettings& settings
   TFileReplacement file(path, replace);
   if (const int error = file.Create()) throw EFileError(CannotWrite(path, error));
   const QImage::Format pixels = settings.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+  const QSize size(film.width, film.height);
+  TFilmSettings shaped = settings;
+  shaped.width = film.width;
+  shaped.height = film.height;
+  shaped.rate = FilmRate();
   try {
-    TFilmWriter writer(file.Path(), settings);
+    TFilmWriter writer(file.Path(), shaped);
     // GIF's colours come from the finished route, which shows them all.
-    if (settings.format == TFilmFormat::gif) writer.SetPalette(ComposeFrame(LastFrame(), settings.alpha), DrawnColours());
+    if (settings.format == TFilmFormat::gif)
+      writer.SetPalette(ComposeFilmFrame(FilmLastFrame(), settings.alpha), DrawnColours());
+    const QImage* composed = nullptr;
     WriteFramesInOrder(
-        0, LastFrame(),
+        0, FilmLastFrame(),
         [&](int n) {
-          ComposeFrame(n, settings.alpha);
+          composed = &ComposeFilmFrame(n, settings.alpha);
           if (shown) shown(n);
         },
-        [&](int, std::vector<uint8_t>& bytes) {
-          CopyRows(settings.alpha ? overlay->matted : surfaces.fond.Image(), bytes);
-        },
+        [&](int, std::vector<uint8_t>& bytes) { CopyRows(*composed, bytes); },
         [&](int, const std::vector<uint8_t>& bytes) {
-          writer.Write(ImageOver(bytes, pixels));
+          writer.Write(ImageOver(bytes, size, pixels));
           return true;
         });
     writer.Finish();

@@ -6,7 +6,9 @@
 #pragma once
 #include "export/avi_export.h"
 #include "export/film_writer.h"
+#include "model/film_shape.h"
 #include "model/replacement.h"
+#include "render/film_composer.h"
 #include "model/project.h"
 #include "render/surfaces.h"
 
@@ -113,7 +115,20 @@ public:
   // route, end-cap and legend over a transparent background.
   const QImage& ComposeFrame(int n, bool overlay = false);
 
+  // --- The film ----------------------------------------------------------------------
+  // What the exports make: the viewport at the project's rate unless a front end sets
+  // another size, scale or rate. The film's frames are numbered from 0 at its own rate.
+  TFilmShape film;
+  int FilmLastFrame() const;
+  int FilmRate() const { return film.rate > 0 ? film.rate : project.FramesPerSecond; }
+  // Film frame k at the film's shape (ComposeFrame at the viewport's), the timeline at
+  // the project's frame nearest it.
+  const QImage& ComposeFilmFrame(int k, bool overlay = false);
+  // The surface ComposeFilmFrame draws into, at the film's size.
+  const TSurface& FilmSurface();
+
   // --- Exports -----------------------------------------------------------------------
+  // Frame numbers are the film's; the films themselves are at the film's shape.
   // Each export writes its files under temporary names and puts them in place once whole:
   // over files of those names (`replace` always), or only where there is none yet (never;
   // a file that appears meanwhile fails the export with EEXIST).
@@ -129,11 +144,11 @@ public:
   // sequence has changed then.
   void ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format, bool overlay,
                       const TFrameShown& shown, TReplace replace = TReplace::always);
-  // The AVI film of frames 0 to the last at `rate`, the codec as dialogs answer (see
+  // The AVI film of frames 0 to the last at `rate` (the film's own when it has one), the codec as dialogs answer (see
   // ExportAvi); failures are shown through dialogs.
   TAviExportResult ExportAvi(const QString& outputName, int rate, IAviServices& services, IAviDialogs& dialogs,
                              const TFrameShown& shown, TReplace replace = TReplace::always);
-  // A film to share (MP4, WebM, GIF, MOV), written through a temporary file put in place
+  // A film to share (MP4, WebM, GIF, MOV) at the film's size and rate, written through a temporary file put in place
   // once whole. Throws EFileError naming path.
   void ExportFilm(const QString& path, const TFilmSettings& settings, const TFrameShown& shown,
                   TReplace replace = TReplace::always);
@@ -145,6 +160,7 @@ private:
   // A picture of the map's size goes into the map surface; false for any other size, and
   // the map surface stays as it was. Throws EFileError when it does not read.
   bool PutDisplayPictureInMapSurface(const QString& path);
+  void CopyToExportBitmap(const QImage& frame);
   QString MapPath() const { return project.MapDir + project.MapName; }
   void KeepPicturesOfFile(bool displayRead, bool magnifierRead, bool magnifierAsked, TNotices& notices);
   // Every colour the overlays draw, so that a palette keeps them exact.
@@ -154,4 +170,5 @@ private:
   bool displayShown = false;
   struct TOverlay;
   std::unique_ptr<TOverlay> overlay;
+  std::unique_ptr<TFilmComposer> filmComposer = std::make_unique<TFilmComposer>();
 };

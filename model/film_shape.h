@@ -1,0 +1,27 @@
+// The film's picture and pace: its size in pixels, how many film pixels a map pixel
+// takes, and its frame rate. The default is the viewport itself at the project's rate.
+#pragma once
+#include "model/project.h"
+
+#include <QString>
+#include <vector>
+
+struct TFilmShape {
+  int width = kViewWidth, height = kViewHeight;
+  double scale = 1.0;  // film pixels a map pixel
+  int rate = 0;        // frames a second; 0: the project's own
+
+  bool IsViewport() const { return width == kViewWidth && height == kViewHeight && scale == 1.0; }
+};
+
+struct TFilmSizePreset {
+  QString name;  // as the command line and the window's list name it
+  int width, height;
+};
+// 720 x 576 first, then 720p, 1080p, 1440p and 2160p.
+const std::vector<TFilmSizePreset>& FilmSizePresets();
+
+// By default a film's height shows the viewport's rows.
+inline double DefaultFilmScale(int height) { return double(height) / kViewHeight; }
+// The smallest scale at which a film of that size shows no more than the map.
+double MinimumFilmScale(int width, int height, int mapWidth, int mapHeight);
