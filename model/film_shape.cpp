@@ -15,3 +15,11 @@ double MinimumFilmScale(int width, int height, int mapWidth, int mapHeight) {
   if (mapWidth <= 0 || mapHeight <= 0) return 0;
   return std::max(double(width) / mapWidth, double(height) / mapHeight);
 }
+
+TFilmShape FilmShapeFor(int width, int height, int mapWidth, int mapHeight) {
+  TFilmShape shape;
+  shape.width = width;
+  shape.height = height;
+  shape.scale = std::max(DefaultFilmScale(height), MinimumFilmScale(width, height, mapWidth, mapHeight));
+  return shape;
+}

@@ -25,3 +25,6 @@ const std::vector<TFilmSizePreset>& FilmSizePresets();
 inline double DefaultFilmScale(int height) { return double(height) / kViewHeight; }
 // The smallest scale at which a film of that size shows no more than the map.
 double MinimumFilmScale(int width, int height, int mapWidth, int mapHeight);
+// The shape of a film of that size over a map: the default scale, raised to the minimum
+// where the map is too small for it; at 720 x 576, the viewport itself.
+TFilmShape FilmShapeFor(int width, int height, int mapWidth, int mapHeight);
