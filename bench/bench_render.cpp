@@ -3,6 +3,7 @@
 // copy; loading an 8000 x 8000 map, and one pan step on that map.
 #include "bench_run.h"
 #include "render/composer.h"
+#include "render/film_composer.h"
 #include "render/magnifier.h"
 #include "trace/smooth.h"
 
@@ -60,9 +61,8 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The same frames with both overlays: a shadowed distance legend and the sample lens.
-void BM_RenderFrameOverlays(benchmark::State& state) {
-  TScene scene;
+// Both overlays: a shadowed distance legend and the sample lens.
+void AddOverlays(TScene& scene) {
   TProject& project = *scene.project;
   SmoothPath(project);
   project.LegendActive = true;
@@ -76,13 +76,49 @@ void BM_RenderFrameOverlays(benchmark::State& state) {
   LoadMagnifierPicture(scene.surfaces, QStringLiteral(VIALU_SAMPLES "/loupe.bmp"));
   project.MagnifierActive = true;
   project.MagnifierZoom = 100;
+}
+
+// The same frames with both overlays.
+void BM_RenderFrameOverlays(benchmark::State& state) {
+  TScene scene;
+  AddOverlays(scene);
   const int progress = int(state.range(0));
   for (auto _ : state) {
-    RenderFrame(project, scene.surfaces, progress);
+    RenderFrame(*scene.project, scene.surfaces, progress);
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_RenderFrameOverlays)->Arg(0)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A film frame at 1080p or 2160p with every overlay and the whole route, at the size's
+// default scale: the camera moving a pixel each frame (the map scaled afresh), or still.
+void BM_ComposeFilmFrame(benchmark::State& state) {
+  TScene scene;
+  AddOverlays(scene);
+  const int height = int(state.range(0));
+  const bool moving = state.range(1) != 0;
+  const TFilmShape shape = FilmShapeFor(height * 16 / 9, height, 2000, 1500);
+  TFilmComposer composer;
+  int step = 0;
+  for (auto _ : state) {
+    if (moving) scene.project->ScrollX = 300 + (step++ % 100);
+    composer.Render(*scene.project, scene.surfaces, shape, 1000);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(moving ? "moving camera" : "still camera");
+}
+BENCHMARK(BM_ComposeFilmFrame)->ArgsProduct({{1080, 2160}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// The floor of a 1080p or 2160p frame: writing its bytes once.
+void BM_FilmFrameWriteFloor(benchmark::State& state) {
+  const int height = int(state.range(0));
+  QImage frame(height * 16 / 9, height, QImage::Format_RGB32);
+  for (auto _ : state) {
+    frame.fill(Qt::black);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FilmFrameWriteFloor)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
 // The floor: the 720 x 576 map region copied row by row into the viewport, nothing else.
 void BM_CopyMapRegionFloor(benchmark::State& state) {

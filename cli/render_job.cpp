@@ -99,6 +99,23 @@ void ApplyFilmOptions(const TRenderOptions& o, TProject& project) {
   if (o.follow) Stage(kExitInput, [&] { FollowRoute(project); });
 }
 
+// The film's size over this map at its default scale, or the one --scale asks for, never
+// so small that the film would show more than the map.
+void ApplyFilmShape(const TRenderOptions& o, TFilmSession& session) {
+  const TProject& p = session.project;
+  TFilmShape shape = FilmShapeFor(o.width, o.height, p.MapWidth, p.MapHeight);
+  if (o.scale) {
+    const double minimum = MinimumFilmScale(o.width, o.height, p.MapWidth, p.MapHeight);
+    if (*o.scale < minimum * (1 - 1e-9))
+      throw ERenderError(kExitUsage, QStringLiteral("--scale %1 : au moins %2 pour un film de %3 x %4 sur cette carte (%5 x %6)")
+                                         .arg(*o.scale).arg(minimum, 0, 'g', 4).arg(o.width).arg(o.height)
+                                         .arg(p.MapWidth).arg(p.MapHeight));
+    shape.scale = *o.scale;
+  }
+  shape.rate = session.film.rate;
+  session.film = shape;
+}
+
 // A symbolic link counts, dangling too: the export would write through it.
 void RefuseExisting(const QString& path, bool force) {
   if (!force && PathTaken(path))
@@ -232,6 +249,7 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
   }
   if (o.trace) Trace(o, session, warnings);
   ApplyFilmOptions(o, project);
+  ApplyFilmShape(o, session);
   if (o.save) Stage(kExitOutput, [&] { session.SaveParameterFile(); });
 }
 

@@ -1,5 +1,6 @@
 #include "cli/render_options.h"
 
+#include "model/film_shape.h"
 #include "timeline/duration.h"
 
 #include <QRegularExpression>
@@ -28,6 +29,36 @@ TPixelPoint Point(const QString& option, const QString& text) {
   const QStringList parts = text.split(',');
   if (parts.size() != 2) Usage(QStringLiteral("%1 %2 : X,Y est attendu").arg(option, text));
   return {Integer(option, parts[0], 0, 1 << 20), Integer(option, parts[1], 0, 1 << 20)};
+}
+
+// "WxH" or a preset's name ("4k" too).
+void Size(const QString& text, TRenderOptions& o) {
+  const QString name = text.toLower() == QLatin1String("4k") ? QStringLiteral("2160p") : text.toLower();
+  for (const TFilmSizePreset& preset : FilmSizePresets())
+    if (preset.name == name) {
+      o.width = preset.width;
+      o.height = preset.height;
+      return;
+    }
+  static const QRegularExpression dimensions(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+  const QRegularExpressionMatch m = dimensions.match(name);
+  const int width = m.hasMatch() ? m.captured(1).toInt() : 0, height = m.hasMatch() ? m.captured(2).toInt() : 0;
+  // Even sides: the films' 4:2:0 colour takes pixels two by two.
+  if (width < kMinFilmSide || height < kMinFilmSide || width > kMaxFilmSide || height > kMaxFilmSide || width % 2 ||
+      height % 2)
+    Usage(QStringLiteral("--size %1 : LxH (côtés pairs de %2 à %3) ou 720p, 1080p, 1440p, 2160p, 4k est attendu")
+              .arg(text).arg(kMinFilmSide).arg(kMaxFilmSide));
+  o.width = width;
+  o.height = height;
+}
+
+double Scale(const QString& text) {
+  bool ok = false;
+  const double scale = text.toDouble(&ok);
+  if (!ok || !(scale > 0) || scale > kMaxFilmScale)
+    Usage(QStringLiteral("--scale %1 : un nombre de pixels du film par pixel de la carte, au plus %2 est attendu")
+              .arg(text).arg(kMaxFilmScale));
+  return scale;
 }
 
 quint32 Colour(const QString& text) {
@@ -108,6 +139,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--colour") || a == QLatin1String("--color")) o.colour = Colour(value());
     else if (a == QLatin1String("--save")) o.save = true;
     else if (a == QLatin1String("--duration")) o.duration = value();
+    else if (a == QLatin1String("--size")) Size(value(), o);
+    else if (a == QLatin1String("--scale")) o.scale = Scale(value());
     else if (a == QLatin1String("--fps")) {
       const QString text = value();
       o.fps = Integer(a, text, 1, 1000);
@@ -171,6 +204,12 @@ QString RenderHelpText() {
       "  --fps N              10, 12, 15, 20, 24, 25 ou 30 images par seconde ; comme dans la\n"
       "                       fenêtre, les images clés repartent de zéro (voir --follow)\n"
       "  --follow             une caméra qui suit la tête de la route\n"
+      "  --size LxH           la taille du film : 720x576 (par défaut), 720p, 1080p, 1440p,\n"
+      "                       2160p (ou 4k), ou LxH en pixels (côtés pairs) ; le film montre\n"
+      "                       la partie de la carte que montre la vue, autour du même centre\n"
+      "  --scale S            pixels du film par pixel de la carte (par défaut la hauteur du\n"
+      "                       film sur 576 : 1.875 en 1080p) ; 1 montre la carte pixel pour\n"
+      "                       pixel, et plus d'elle ; jamais moins que ce qui remplit le film\n"
       "\n"
       "Sur un terminal, une ligne montre les images faites, les images par seconde et le\n"
       "temps restant ; sinon une ligne tous les 10 %.\n"
@@ -185,6 +224,7 @@ QString RenderHelpText() {
       "  vialu-render carte.bmp --trace 70,60 --colour 0000FF --follow --save -o film.mp4\n"
       "  vialu-render carte.bmp --duration 20:00 --fps 25 -o film.webm\n"
       "  vialu-render carte.bmp --codec ffv1 -o film.avi\n"
+      "  vialu-render carte.bmp --size 1080p -o film_hd.mp4\n"
       "  vialu-render carte.bmp --transparent -o surimpression.mov\n"
       "  vialu-render carte.bmp -o images/film_%04d.png\n"
       "  vialu-render carte.bmp --frame 150 -o fin.png\n");

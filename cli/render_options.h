@@ -45,6 +45,8 @@ struct TRenderOptions {
   bool save = false;
   QString duration;           // "ss:ii"
   std::optional<int> fps, quality, frame;
+  int width = 720, height = 576;  // --size
+  std::optional<double> scale;    // film pixels a map pixel; none: the size's default
   QString codec;              // AVI encoder
   bool follow = false, transparent = false, force = false, quiet = false;
 };

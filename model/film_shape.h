@@ -14,6 +14,10 @@ struct TFilmShape {
   bool IsViewport() const { return width == kViewWidth && height == kViewHeight && scale == 1.0; }
 };
 
+// The sides a film may have (even, for 4:2:0 colour), and how far a map pixel may grow.
+constexpr int kMinFilmSide = 64, kMaxFilmSide = 8192;
+constexpr double kMaxFilmScale = 32;
+
 struct TFilmSizePreset {
   QString name;  // as the command line and the window's list name it
   int width, height;

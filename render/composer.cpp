@@ -8,19 +8,6 @@
 
 namespace {
 
-// Resolves a colour once per run of equal values: a system colour costs a palette lookup.
-struct TColourRun {
-  TColor colour = clNone;
-  QRgb rgb = ColorToRgb(clNone);
-  QRgb Resolve(TColor c) {
-    if (c != colour) {
-      colour = c;
-      rgb = ColorToRgb(c);
-    }
-    return rgb;
-  }
-};
-
 // Writes map points into the viewport image; points outside it are dropped, never wrapped.
 class TPointWriter {
 public:
@@ -48,26 +35,30 @@ void DrawMapRegion(const TProject& project, TSurfaces& surfaces) {
   view.StretchDraw(whole, region, surfaces.Image1);
 }
 
-// Points 0 to b = progress * Last / 1000 in their colours; the last n of them in the
-// end-cap colour while the end-cap is on and the film is not at its end.
 void DrawRoute(const TProject& project, TSurface& view, int progress) {
+  const TRouteSpan span = RouteSpanAt(project, progress);
+  if (span.last < 0) return;
   const TRouteStore& route = project.Route;
-  if (route.Last < 0) return;
-  // A progress beyond 1000 still draws no point past the route.
-  const int last = int(std::min<qint64>(qint64(progress) * route.Last / 1000, route.Last));
-  if (last < 0) return;
-  qint64 capStart = qint64(last) + 1;
-  if (project.EndCapActive && progress != 1000)
-    capStart = std::clamp<qint64>(qint64(last) - StrToInt(project.EndCapLength) + 1, 0, capStart);
-
   const TPointWriter writer(view.Image(), project.ScrollX, project.ScrollY);
   TColourRun run;
-  for (int i = 0; i < capStart; ++i) writer.Put(route.X[i], route.Y[i], run.Resolve(route.C[i]));
+  for (int i = 0; i < span.capStart; ++i) writer.Put(route.X[i], route.Y[i], run.Resolve(route.C[i]));
   const QRgb capRgb = ColorToRgb(project.EndCapColour);
-  for (int i = int(capStart); i <= last; ++i) writer.Put(route.X[i], route.Y[i], capRgb);
+  for (int i = span.capStart; i <= span.last; ++i) writer.Put(route.X[i], route.Y[i], capRgb);
 }
 
 }  // namespace
+
+TRouteSpan RouteSpanAt(const TProject& project, int progress) {
+  const TRouteStore& route = project.Route;
+  if (route.Last < 0) return {};
+  // A progress beyond 1000 still draws no point past the route.
+  const int last = int(std::min<qint64>(qint64(progress) * route.Last / 1000, route.Last));
+  if (last < 0) return {};
+  qint64 capStart = qint64(last) + 1;
+  if (project.EndCapActive && progress != 1000)
+    capStart = std::clamp<qint64>(qint64(last) - StrToInt(project.EndCapLength) + 1, 0, capStart);
+  return {last, int(capStart)};
+}
 
 void RenderFrame(const TProject& project, TSurfaces& surfaces, int progress) {
   DrawMapRegion(project, surfaces);

@@ -4,6 +4,7 @@
 #include "model/notation.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -58,13 +59,23 @@ QString LegendText(const TProject& project, int progress) {
   return ClockText(mode, uint32_t(count));
 }
 
-void DrawLegend(const TProject& project, TSurface& view, int progress) {
+void DrawLegend(const TProject& project, TSurface& view, int progress) { DrawLegend(project, view, progress, 1.0, 0); }
+
+void DrawLegend(const TProject& project, TSurface& view, int progress, double scale, int left) {
   const QString text = LegendText(project, progress);
-  if (project.ShadowActive) {
-    TFont shadow = project.LegendFont;
-    shadow.colour = project.ShadowColour;
-    view.TextOut(Place(int64_t(project.LegendX) + project.ShadowDX), Place(int64_t(project.LegendY) + project.ShadowDY),
-                 text, shadow);
+  const auto scaled = [scale](int64_t v) { return int64_t(std::llround(double(v) * scale)); };
+  TFont font = project.LegendFont;
+  // A height of 0 is the toolkit's default size, which has no scaled form; any other
+  // keeps at least a pixel.
+  if (font.height != 0) {
+    const int height = int(std::clamp<int64_t>(scaled(font.height), -(1 << 16), 1 << 16));
+    font.height = height != 0 ? height : (font.height < 0 ? -1 : 1);
   }
-  view.TextOut(Place(project.LegendX), Place(project.LegendY), text, project.LegendFont);
+  const int64_t x = left + scaled(project.LegendX), y = scaled(project.LegendY);
+  if (project.ShadowActive) {
+    TFont shadow = font;
+    shadow.colour = project.ShadowColour;
+    view.TextOut(Place(x + scaled(project.ShadowDX)), Place(y + scaled(project.ShadowDY)), text, shadow);
+  }
+  view.TextOut(Place(x), Place(y), text, font);
 }

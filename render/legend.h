@@ -21,3 +21,6 @@ QString LegendText(const TProject& project, int progress);
 // Draws the text at the legend position in the legend font, crisp and on a transparent
 // background, after its shadow when the shadow is on.
 void DrawLegend(const TProject& project, TSurface& view, int progress);
+// The same on a film `scale` times the viewport's resolution whose 720-pixel-wide area
+// (times the scale) starts at `left`: font, position and shadow offset scaled.
+void DrawLegend(const TProject& project, TSurface& view, int progress, double scale, int left);

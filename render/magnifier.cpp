@@ -28,22 +28,30 @@ std::optional<TMapPoint> MagnifierHead(const TProject& project, int progress) {
 }
 
 TRect MagnifierSource(int width, int height, int zoom, TMapPoint head, int scrollX, int scrollY) {
+  return LensSource(width, height, zoom, int64_t(head.x) - scrollX, int64_t(head.y) - scrollY, kViewHeight);
+}
+
+TRect LensSource(int width, int height, int zoom, int64_t headX, int64_t headY, int viewHeight) {
   const int64_t w = int64_t(width) - zoom;
   int64_t h = int64_t(height) - zoom;
-  const int64_t left = head.x - w / 2 - scrollX;
-  const int64_t top = head.y - h / 2 - scrollY;
-  if (top + h > kViewHeight) h = kViewHeight - top;
+  const int64_t left = headX - w / 2;
+  const int64_t top = headY - h / 2;
+  if (top + h > viewHeight) h = viewHeight - top;
   return TRect{Clamped(left), Clamped(top), Clamped(left + w), Clamped(top + h)};
 }
 
 void DrawMagnifier(const TProject& project, TSurfaces& surfaces, int progress, int scrollX, int scrollY) {
   const std::optional<TMapPoint> head = MagnifierHead(project, progress);
   if (!head) return;
-  TSurface &loupe = surfaces.loupe, &tempo = surfaces.tempo, &view = surfaces.fond;
+  DrawLens(surfaces.loupe, surfaces.tempo, surfaces.fond, project.MagnifierZoom, int64_t(head->x) - scrollX,
+           int64_t(head->y) - scrollY);
+}
+
+void DrawLens(TSurface& loupe, TSurface& tempo, TSurface& view, int zoom, int64_t headX, int64_t headY) {
   const int width = loupe.Width(), height = loupe.Height();
   const TRect picture{0, 0, width, height};
 
-  tempo.StretchDraw(picture, MagnifierSource(width, height, project.MagnifierZoom, *head, scrollX, scrollY), view);
+  tempo.StretchDraw(picture, LensSource(width, height, zoom, headX, headY, view.Height()), view);
   // Read afresh in every frame: the picture may have been replaced since the last one.
   const TColor outside = loupe.Pixel(1, 1);
   const TColor glass = loupe.Pixel(width / 2, height / 2);
@@ -51,6 +59,5 @@ void DrawMagnifier(const TProject& project, TSurfaces& surfaces, int progress, i
   tempo.Draw(0, 0, picture, loupe, true);
   tempo.Flip();
   tempo.TransparentColor = outside;
-  view.Draw(Clamped(int64_t(head->x) - width / 2 - scrollX), Clamped(int64_t(head->y) - height / 2 - scrollY),
-            picture, tempo, true);
+  view.Draw(Clamped(headX - width / 2), Clamped(headY - height / 2), picture, tempo, true);
 }

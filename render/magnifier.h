@@ -31,8 +31,15 @@ std::optional<TMapPoint> MagnifierHead(const TProject& project, int progress);
 // shows in the glass as black, which a lens drawn on black lets the frame through.
 TRect MagnifierSource(int width, int height, int zoom, TMapPoint head, int scrollX, int scrollY);
 
+// The same for a view of any height, the head at (headX, headY) in the view.
+TRect LensSource(int width, int height, int zoom, int64_t headX, int64_t headY, int viewHeight);
+
 // Draws the lens on `fond` for the frame at `progress` drawn at (scrollX, scrollY):
 // the source enlarged into `tempo`, the picture over it except where its glass colour
 // is, then `tempo` onto `fond` except where the picture's outside colour is. An empty
 // source enlarges nothing new: the glass shows what `tempo` held. Does not present `fond`.
 void DrawMagnifier(const TProject& project, TSurfaces& surfaces, int progress, int scrollX, int scrollY);
+
+// The lens on any view: `loupe` the picture at the view's resolution, `tempo` a surface of
+// its size, the head at (headX, headY) in the view, the zoom in the view's pixels.
+void DrawLens(TSurface& loupe, TSurface& tempo, TSurface& view, int zoom, int64_t headX, int64_t headY);

@@ -120,6 +120,32 @@ INSTANTIATE_TEST_SUITE_P(
                       TContainer{"BmpSequence", "bmp/f_%04d.bmp", {}, AV_CODEC_ID_BMP, false, true, nullptr, "image2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct TFilmSize {
+  const char* name;
+  const char* size;
+  int width, height;
+};
+class FilmSizes : public CliTest, public ::testing::WithParamInterface<TFilmSize> {};
+
+TEST_P(FilmSizes, ReadBackAtTheirSizeRateAndLength) {
+  const TFilmSize& c = GetParam();
+  const QString output = Out(QStringLiteral("size_%1.mp4").arg(c.name));
+  const TRun run = RunRender(QStringList{Map(), "-o", output, "--size", c.size} + kFilm);
+  ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+  const auto film = ReadBack(output);
+  ASSERT_TRUE(film);
+  EXPECT_EQ(film->width, c.width);
+  EXPECT_EQ(film->height, c.height);
+  EXPECT_EQ(av_q2d(film->frameRate), 25.0);
+  EXPECT_EQ(int(film->frames.size()), kFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, FilmSizes, ::testing::Values(
+    TFilmSize{"720p", "720p", 1280, 720}, TFilmSize{"1080p", "1080p", 1920, 1080},
+    TFilmSize{"1440p", "1440p", 2560, 1440}, TFilmSize{"4k", "4k", 3840, 2160},
+    TFilmSize{"Custom", "1000x1000", 1000, 1000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CliTest, GifKeepsTheRouteColourExact) {
   ASSERT_EQ(RunRender(QStringList{Map(), "-o", Out("exact.gif"), "--colour", "0000FF"} + kFilm).exitCode, 0);
   const auto film = ReadBack(Out("exact.gif"));
@@ -186,6 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"QualityOffTheH264Scale", {"MAP", "-o", "OUT", "--trace", "70,60", "--quality", "52"}, kExitUsage, "51"},
         TBadRun{"QualityForAGif", {"MAP", "-o", "OUT/q.gif", "--trace", "70,60", "--quality", "5"}, kExitUsage, "sans effet"},
         TBadRun{"RateNotInTheList", {"MAP", "-o", "OUT", "--fps", "26"}, kExitUsage, "--fps 26"},
+        TBadRun{"SizeNotASize", {"MAP", "-o", "OUT", "--size", "hd"}, kExitUsage, "--size hd"},
+        TBadRun{"SizeWithAnOddSide", {"MAP", "-o", "OUT", "--size", "1001x576"}, kExitUsage, "pairs"},
+        TBadRun{"ScaleNotANumber", {"MAP", "-o", "OUT", "--scale", "grand"}, kExitUsage, "--scale grand"},
+        // 1080p over the 1600 x 1200 demo map needs at least 1.2 film pixels a map pixel.
+        TBadRun{"ScaleBelowTheMap", {"MAP", "-o", "OUT", "--trace", "70,60", "--size", "1080p", "--scale", "1.1"}, kExitUsage,
+                "au moins 1.2"},
         TBadRun{"TraceNotAPoint", {"MAP", "-o", "OUT", "--trace", "70"}, kExitUsage, "X,Y"},
         TBadRun{"ColourNotHex", {"MAP", "-o", "OUT", "--trace", "70,60", "--colour", "bleu"}, kExitUsage, "RRGGBB"},
         TBadRun{"DurationNotATime", {"MAP", "-o", "OUT", "--trace", "70,60", "--duration", "six"}, kExitUsage, "ss:ii"},
