@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
 #include "../samples/demo_route.h"
 
 #include <chrono>
@@ -59,33 +63,37 @@ QString RawFrames() {
 }
 
 // Frames per second of a process that writes the film, or 0 when it fails.
-double Run(const QString& program, const QStringList& arguments) {
+double Run(const QString& program, const QStringList& arguments, int frames = kFrames) {
   const auto start = TClock::now();
   QProcess process;
   process.start(program, arguments);
   if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return 0;
-  return kFrames / Seconds(start);
+  return frames / Seconds(start);
 }
 
-void Render(benchmark::State& state, const QString& name, const QStringList& ours, const QStringList& ffmpegCodec) {
-  const QString raw = RawFrames();
-  if (raw.isEmpty()) {
-    state.SkipWithError("no frames for FFmpeg");
-    return;
-  }
-  const QString output = Scratch().filePath(name), reference = Scratch().filePath("ffmpeg_" + name);
+// Our render and FFmpeg's, one after the other in each repetition; both outputs go.
+void Compare(benchmark::State& state, const QStringList& ours, const QStringList& theirs, int frames,
+             const QStringList& outputs) {
   double fps = 0, ffmpeg = 0;
   for (auto _ : state) {
-    fps = Run(QStringLiteral(VIALU_RENDER_EXE), FilmArguments(output) + ours);
-    ffmpeg = Run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgr24", "-s",
-                                                       "720x576", "-r", "25", "-i", raw} + ffmpegCodec + QStringList{reference});
+    fps = Run(QStringLiteral(VIALU_RENDER_EXE), ours, frames);
+    ffmpeg = Run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + theirs, frames);
     if (fps == 0 || ffmpeg == 0) state.SkipWithError("a render failed");
   }
   state.counters["frames_per_s"] = fps;
   state.counters["ffmpeg_frames_per_s"] = ffmpeg;
   state.counters["ratio"] = ffmpeg > 0 ? fps / ffmpeg : 0;
-  QFile::remove(output);
-  QFile::remove(reference);
+  for (const QString& output : outputs) QFile::remove(output);
+}
+
+void Render(benchmark::State& state, const QString& name, const QStringList& ours, const QStringList& ffmpegCodec) {
+  const QString raw = RawFrames();
+  if (raw.isEmpty()) return state.SkipWithError("no frames for FFmpeg");
+  const QString output = Scratch().filePath(name), reference = Scratch().filePath("ffmpeg_" + name);
+  Compare(state, FilmArguments(output) + ours,
+          QStringList{"-f", "rawvideo", "-pix_fmt", "bgr24", "-s", "720x576", "-r", "25", "-i", raw} + ffmpegCodec +
+              QStringList{reference},
+          kFrames, {output, reference});
 }
 
 void BM_Renderer_Mp4H264(benchmark::State& state) {
@@ -98,5 +106,53 @@ void BM_Renderer_AviMotionJpeg(benchmark::State& state) {
   Render(state, "film.avi", {"--codec", "mjpeg"}, {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"});
 }
 BENCHMARK(BM_Renderer_AviMotionJpeg)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The HD films: 120 frames (0 to 119) of the demo film at 1080p or 2160p, against FFmpeg
+// encoding the same frames, held as raw yuv420p, with the same settings.
+constexpr int kSizedFrames = 120;
+
+QStringList SizedArguments(const QString& output, int height) {
+  return {QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"),
+          "--trace", QStringLiteral("%1,%2").arg(demo::kRouteStartX).arg(demo::kRouteStartY),
+          "--colour", "0080FF", "--follow", "--duration", "04:19", "--size", QStringLiteral("%1p").arg(height),
+          "--quiet", "--force", "-o", output};
+}
+
+QString SizedRawFrames(int height) {
+  const int width = height * 16 / 9;
+  auto session = std::make_unique<TFilmSession>();
+  QStringList warnings;
+  PrepareSession(ParseRenderArguments(SizedArguments(QStringLiteral("unused.mp4"), height)), *session, warnings);
+  const QString file = Scratch().filePath(QStringLiteral("frames_%1.yuv").arg(height));
+  std::ofstream out(QFile::encodeName(file).toStdString(), std::ios::binary);
+  SwsContext* convert = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P, SWS_POINT,
+                                       nullptr, nullptr, nullptr);
+  std::vector<uint8_t> planes(size_t(width) * height * 3 / 2);
+  uint8_t* const to[3] = {planes.data(), planes.data() + width * height, planes.data() + width * height * 5 / 4};
+  const int toStride[3] = {width, width / 2, width / 2};
+  for (int n = 0; n < kSizedFrames; ++n) {
+    const QImage& frame = session->ComposeFilmFrame(n);
+    const uint8_t* from[1] = {frame.constBits()};
+    const int fromStride[1] = {int(frame.bytesPerLine())};
+    sws_scale(convert, from, fromStride, 0, height, to, toStride);
+    out.write(reinterpret_cast<const char*>(planes.data()), std::streamsize(planes.size()));
+  }
+  sws_freeContext(convert);
+  return out ? file : QString();
+}
+
+void BM_Renderer_Mp4H264Sized(benchmark::State& state) {
+  const int height = int(state.range(0));
+  const QString raw = SizedRawFrames(height);
+  if (raw.isEmpty()) return state.SkipWithError("no frames for FFmpeg");
+  const QString output = Scratch().filePath("sized.mp4"), reference = Scratch().filePath("ffmpeg_sized.mp4");
+  Compare(state, SizedArguments(output, height),
+          {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", QStringLiteral("%1x%2").arg(height * 16 / 9).arg(height), "-r",
+           "25", "-i", raw, "-c:v", "libx264", "-preset", "medium", "-crf", "20", "-pix_fmt", "yuv420p",
+           "-movflags", "+faststart", reference},
+          kSizedFrames, {output, reference, raw});
+}
+BENCHMARK(BM_Renderer_Mp4H264Sized)->Arg(1080)->Arg(2160)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

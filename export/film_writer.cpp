@@ -189,7 +189,9 @@ void TFilmWriter::TState::Open() {
   e->time_base = AVRational{1, settings.rate};
   e->framerate = AVRational{settings.rate, 1};
   e->pix_fmt = recipe.pixelFormat;
-  e->thread_count = std::min(av_cpu_count(), 16);
+  // x264 picks its own threads, as FFmpeg's command line lets it: one and a half a core,
+  // which large films need to keep every core busy.
+  e->thread_count = std::string(recipe.encoder) == "libx264" ? 0 : std::min(av_cpu_count(), 16);
   const AVPixFmtDescriptor* pixels = av_pix_fmt_desc_get(recipe.pixelFormat);
   if (!(pixels->flags & AV_PIX_FMT_FLAG_RGB) && !(pixels->flags & AV_PIX_FMT_FLAG_PAL)) {
     e->colorspace = AVCOL_SPC_BT470BG;  // what swscale converts with for 576-line pictures
