@@ -1,9 +1,8 @@
 #include "cli/render_options.h"
 
-#include "timeline/duration.h"
+#include "timeline/film_rate.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 
 namespace {
 
@@ -108,13 +107,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--colour") || a == QLatin1String("--color")) o.colour = Colour(value());
     else if (a == QLatin1String("--save")) o.save = true;
     else if (a == QLatin1String("--duration")) o.duration = value();
-    else if (a == QLatin1String("--fps")) {
-      const QString text = value();
-      o.fps = Integer(a, text, 1, 1000);
-      if (std::find(kFrameRates.begin(), kFrameRates.end(), *o.fps) == kFrameRates.end())
-        Usage(QStringLiteral("--fps %1 : 10, 12, 15, 20, 24, 25 ou 30 images par seconde").arg(text));
-    } else if (a == QLatin1String("--quality")) o.quality = Integer(a, value(), 0, 63);
-    else if (a == QLatin1String("--frame")) o.frame = Integer(a, value(), 0, kMaxTotalFrames);
+    else if (a == QLatin1String("--fps")) o.fps = Integer(a, value(), kMinFilmRate, kMaxFilmRate);
+    else if (a == QLatin1String("--quality")) o.quality = Integer(a, value(), 0, 63);
+    else if (a == QLatin1String("--frame")) o.frame = Integer(a, value(), 0, kMaxFilmLastFrame);
     else if (a == QLatin1String("--codec")) o.codec = value();
     else if (a == QLatin1String("--follow")) o.follow = true;
     else if (a == QLatin1String("--transparent")) o.transparent = true;
@@ -148,7 +143,7 @@ QString RenderHelpText() {
       "                       .gif, .mov (ProRes 4444), un nom avec %04d et .png ou .bmp\n"
       "                       pour une suite numérotée (images 0 à N), .png ou .bmp avec\n"
       "                       --frame N pour une image seule\n"
-      "  --frame N            l'image N du film seulement\n"
+      "  --frame N            l'image N du film seulement (comptée à la cadence de --fps)\n"
       "  --codec NOM          encodeur de l'AVI : rawvideo, mjpeg (par défaut), ffv1, mpeg4, libx264\n"
       "  --quality Q          qualité sur l'échelle de l'encodeur (crf de H.264, VP9, AV1 ;\n"
       "                       qscale de Motion JPEG et MPEG-4)\n"
@@ -168,8 +163,9 @@ QString RenderHelpText() {
       "\n"
       "Film (remplace le fichier paramètres) :\n"
       "  --duration ss:ii     durée (secondes:images), 1000 images au plus\n"
-      "  --fps N              10, 12, 15, 20, 24, 25 ou 30 images par seconde ; comme dans la\n"
-      "                       fenêtre, les images clés repartent de zéro (voir --follow)\n"
+      "  --fps N              de 1 à 120 images par seconde : le film du fichier paramètres\n"
+      "                       à cette cadence, même durée et mêmes images clés ; le fichier\n"
+      "                       garde sa propre cadence ([IPS]), même avec --save\n"
       "  --follow             une caméra qui suit la tête de la route\n"
       "\n"
       "Sur un terminal, une ligne montre les images faites, les images par seconde et le\n"
@@ -183,7 +179,8 @@ QString RenderHelpText() {
       "Exemples :\n"
       "  vialu-render samples/demo_map.bmp -o demo.mp4\n"
       "  vialu-render carte.bmp --trace 70,60 --colour 0000FF --follow --save -o film.mp4\n"
-      "  vialu-render carte.bmp --duration 20:00 --fps 25 -o film.webm\n"
+      "  vialu-render carte.bmp --duration 20:00 -o film.webm\n"
+      "  vialu-render carte.bmp --fps 60 -o fluide.mp4\n"
       "  vialu-render carte.bmp --codec ffv1 -o film.avi\n"
       "  vialu-render carte.bmp --transparent -o surimpression.mov\n"
       "  vialu-render carte.bmp -o images/film_%04d.png\n"
