@@ -1,5 +1,6 @@
 #include "cli/render_options.h"
 
+#include "export/film_writer.h"
 #include "timeline/film_rate.h"
 
 #include <QRegularExpression>
@@ -67,6 +68,8 @@ void PickKind(TRenderOptions& o) {
   if (o.transparent && o.kind != TOutputKind::webm && o.kind != TOutputKind::mov)
     Usage(QStringLiteral("--transparent : seuls .webm, .mov et .png gardent la transparence"));
   RefuseOptionsWithoutEffect(o);
+  if (o.fps && o.kind == TOutputKind::gif && *o.fps > kMaxGifRate)
+    Usage(QStringLiteral("--fps %1 : un GIF va jusqu'à %2 images par seconde").arg(*o.fps).arg(kMaxGifRate));
   if (o.quality && o.kind == TOutputKind::mp4 && *o.quality > 51)
     Usage(QStringLiteral("--quality %1 : de 0 (sans perte) à 51 pour H.264").arg(*o.quality));
 }
@@ -165,7 +168,8 @@ QString RenderHelpText() {
       "  --duration ss:ii     durée (secondes:images), 1000 images au plus\n"
       "  --fps N              de 1 à 120 images par seconde : le film du fichier paramètres\n"
       "                       à cette cadence, même durée et mêmes images clés ; le fichier\n"
-      "                       garde sa propre cadence ([IPS]), même avec --save\n"
+      "                       garde sa propre cadence ([IPS]), même avec --save ; 50 au plus\n"
+      "                       pour un .gif\n"
       "  --follow             une caméra qui suit la tête de la route\n"
       "\n"
       "Sur un terminal, une ligne montre les images faites, les images par seconde et le\n"

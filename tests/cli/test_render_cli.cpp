@@ -219,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"QualityOffTheH264Scale", {"MAP", "-o", "OUT", "--trace", "70,60", "--quality", "52"}, kExitUsage, "51"},
         TBadRun{"QualityForAGif", {"MAP", "-o", "OUT/q.gif", "--trace", "70,60", "--quality", "5"}, kExitUsage, "sans effet"},
         TBadRun{"RateOfNothing", {"MAP", "-o", "OUT", "--fps", "0"}, kExitUsage, "--fps 0 : un entier de 1 à 120"},
+        TBadRun{"GifAbove50", {"MAP", "-o", "OUT/f.gif", "--fps", "60"}, kExitUsage, "--fps 60 : un GIF va jusqu'à 50"},
         TBadRun{"RateAbove120", {"MAP", "-o", "OUT", "--fps", "121"}, kExitUsage, "--fps 121 : un entier de 1 à 120"},
         TBadRun{"TraceNotAPoint", {"MAP", "-o", "OUT", "--trace", "70"}, kExitUsage, "X,Y"},
         TBadRun{"ColourNotHex", {"MAP", "-o", "OUT", "--trace", "70,60", "--colour", "bleu"}, kExitUsage, "RRGGBB"},
