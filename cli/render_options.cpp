@@ -164,7 +164,7 @@ QString RenderHelpText() {
       "  --colour RRGGBB      la couleur de la route tracée (par défaut celle de la carte)\n"
       "  --save               enregistre le fichier paramètres de la carte\n"
       "\n"
-      "Film (remplace le fichier paramètres) :\n"
+      "Film (--duration et --follow remplacent le fichier paramètres) :\n"
       "  --duration ss:ii     durée (secondes:images), 1000 images au plus\n"
       "  --fps N              de 1 à 120 images par seconde : le film du fichier paramètres\n"
       "                       à cette cadence, même durée et mêmes images clés ; le fichier\n"

@@ -29,8 +29,8 @@ TTimelinePoint TimelinePoint(const TProject& project, int rate, int k) {
   const TPace pace = PaceOf(project, rate);
   const int last = FilmLastFrame(project, rate);
   k = std::clamp(k, 0, last);
-  // A film whose length rounds to whole film frames still ends where the timeline does.
   if (pace.Own()) return {k, 0, 1};
+  // A film whose length rounds to whole film frames still ends where the timeline does.
   if (k == last) return {project.TotalFrames, 0, 1};
   const qint64 frames = qint64(k) * pace.own;
   return {int(frames / pace.rate), frames % pace.rate, pace.rate};
