@@ -79,11 +79,10 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
   Stage(kExitInput, [&] { session.ShowDisplayPicture(display); });
 }
 
-void ApplyFilmOptions(const TRenderOptions& o, TProject& project) {
-  if (o.fps) {
-    const QString duration = FormatFrameTime(project.TotalFrames, project.FramesPerSecond);
-    ChangeFrameRate(project, *o.fps, duration);
-  }
+void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session) {
+  TProject& project = session.project;
+  // The film's own pace only: the timeline, its key frames and the file's rate stay.
+  if (o.fps) session.film.rate = *o.fps;
   if (!o.duration.isEmpty()) {
     static const QRegularExpression notation(QStringLiteral("^\\d{1,2}:\\d{1,2}$"));
     if (!notation.match(o.duration).hasMatch())
@@ -95,7 +94,7 @@ void ApplyFilmOptions(const TRenderOptions& o, TProject& project) {
     RetimeLastKeyFrameTable(project);
   }
   // A parameter file's own frame table is the film, as in the window, unless changed here.
-  if (o.fps || !o.duration.isEmpty()) BuildFrameTable(project);
+  if (!o.duration.isEmpty()) BuildFrameTable(project);
   if (o.follow) Stage(kExitInput, [&] { FollowRoute(project); });
 }
 
@@ -138,7 +137,7 @@ TReplace Replacing(const TRenderOptions& o) { return o.force ? TReplace::always 
 void RenderFilm(const TRenderOptions& o, TFilmSession& session, const TFrameShown& shown) {
   TFilmSettings settings;
   settings.format = FilmFormat(o.kind);
-  settings.rate = session.project.FramesPerSecond;
+  settings.rate = session.FilmRate();
   settings.alpha = o.transparent;
   settings.quality = o.quality.value_or(-1);
   if (FilmEncoder(settings.format, settings.alpha).isEmpty())
@@ -182,13 +181,13 @@ void RenderAvi(const TRenderOptions& o, TFilmSession& session, const TFrameShown
     TFfmpegAviServices services;
     TCommandLineAviDialogs dialogs(codec);
     // The export writes through its own temporary file.
-    if (!session.ExportAvi(o.output, session.project.FramesPerSecond, services, dialogs, shown, Replacing(o)).saved)
+    if (!session.ExportAvi(o.output, session.FilmRate(), services, dialogs, shown, Replacing(o)).saved)
       throw EFileError(dialogs.message);
   });
 }
 
 void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& progress) {
-  const int last = session.LastFrame();
+  const int last = session.FilmLastFrame();
   const TPictureFormat pictures = o.png ? TPictureFormat::png : TPictureFormat::bmp;
   // A frame composed is a frame on its way: the ones before it are written or waiting.
   const TFrameShown shown = [&progress](int n) { progress.FrameDone(n); };
@@ -248,7 +247,7 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
                    .arg(params));
   }
   if (o.trace) Trace(o, session, warnings);
-  ApplyFilmOptions(o, project);
+  ApplyFilmOptions(o, session);
   ApplyFilmShape(o, session);
   if (o.save) Stage(kExitOutput, [&] { session.SaveParameterFile(); });
 }

@@ -1,10 +1,11 @@
 #include "cli/render_options.h"
 
+#include "export/film_writer.h"
 #include "model/film_shape.h"
 #include "timeline/duration.h"
+#include "timeline/film_rate.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 
 namespace {
 
@@ -99,6 +100,8 @@ void PickKind(TRenderOptions& o) {
   if (o.transparent && o.kind != TOutputKind::webm && o.kind != TOutputKind::mov)
     Usage(QStringLiteral("--transparent : seuls .webm, .mov et .png gardent la transparence"));
   RefuseOptionsWithoutEffect(o);
+  if (o.fps && o.kind == TOutputKind::gif && *o.fps > kMaxGifRate)
+    Usage(QStringLiteral("--fps %1 : un GIF va jusqu'à %2 images par seconde").arg(*o.fps).arg(kMaxGifRate));
   if (o.quality && o.kind == TOutputKind::mp4 && *o.quality > 51)
     Usage(QStringLiteral("--quality %1 : de 0 (sans perte) à 51 pour H.264").arg(*o.quality));
 }
@@ -141,13 +144,9 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--duration")) o.duration = value();
     else if (a == QLatin1String("--size")) Size(value(), o);
     else if (a == QLatin1String("--scale")) o.scale = Scale(value());
-    else if (a == QLatin1String("--fps")) {
-      const QString text = value();
-      o.fps = Integer(a, text, 1, 1000);
-      if (std::find(kFrameRates.begin(), kFrameRates.end(), *o.fps) == kFrameRates.end())
-        Usage(QStringLiteral("--fps %1 : 10, 12, 15, 20, 24, 25 ou 30 images par seconde").arg(text));
-    } else if (a == QLatin1String("--quality")) o.quality = Integer(a, value(), 0, 63);
-    else if (a == QLatin1String("--frame")) o.frame = Integer(a, value(), 0, kMaxTotalFrames);
+    else if (a == QLatin1String("--fps")) o.fps = Integer(a, value(), kMinFilmRate, kMaxFilmRate);
+    else if (a == QLatin1String("--quality")) o.quality = Integer(a, value(), 0, 63);
+    else if (a == QLatin1String("--frame")) o.frame = Integer(a, value(), 0, kMaxFilmLastFrame);
     else if (a == QLatin1String("--codec")) o.codec = value();
     else if (a == QLatin1String("--follow")) o.follow = true;
     else if (a == QLatin1String("--transparent")) o.transparent = true;
@@ -181,7 +180,7 @@ QString RenderHelpText() {
       "                       .gif, .mov (ProRes 4444), un nom avec %04d et .png ou .bmp\n"
       "                       pour une suite numérotée (images 0 à N), .png ou .bmp avec\n"
       "                       --frame N pour une image seule\n"
-      "  --frame N            l'image N du film seulement\n"
+      "  --frame N            l'image N du film seulement (comptée à la cadence de --fps)\n"
       "  --codec NOM          encodeur de l'AVI : rawvideo, mjpeg (par défaut), ffv1, mpeg4, libx264\n"
       "  --quality Q          qualité sur l'échelle de l'encodeur (crf de H.264, VP9, AV1 ;\n"
       "                       qscale de Motion JPEG et MPEG-4)\n"
@@ -199,10 +198,12 @@ QString RenderHelpText() {
       "  --colour RRGGBB      la couleur de la route tracée (par défaut celle de la carte)\n"
       "  --save               enregistre le fichier paramètres de la carte\n"
       "\n"
-      "Film (remplace le fichier paramètres) :\n"
+      "Film (--duration et --follow remplacent le fichier paramètres) :\n"
       "  --duration ss:ii     durée (secondes:images), 1000 images au plus\n"
-      "  --fps N              10, 12, 15, 20, 24, 25 ou 30 images par seconde ; comme dans la\n"
-      "                       fenêtre, les images clés repartent de zéro (voir --follow)\n"
+      "  --fps N              de 1 à 120 images par seconde : le film du fichier paramètres\n"
+      "                       à cette cadence, même durée et mêmes images clés ; le fichier\n"
+      "                       garde sa propre cadence ([IPS]), même avec --save ; 50 au plus\n"
+      "                       pour un .gif\n"
       "  --follow             une caméra qui suit la tête de la route\n"
       "  --size LxH           la taille du film : 720x576 (par défaut), 720p, 1080p, 1440p,\n"
       "                       2160p (ou 4k), ou LxH en pixels (côtés pairs) ; le film montre\n"
@@ -222,7 +223,8 @@ QString RenderHelpText() {
       "Exemples :\n"
       "  vialu-render samples/demo_map.bmp -o demo.mp4\n"
       "  vialu-render carte.bmp --trace 70,60 --colour 0000FF --follow --save -o film.mp4\n"
-      "  vialu-render carte.bmp --duration 20:00 --fps 25 -o film.webm\n"
+      "  vialu-render carte.bmp --duration 20:00 -o film.webm\n"
+      "  vialu-render carte.bmp --fps 60 -o fluide.mp4\n"
       "  vialu-render carte.bmp --codec ffv1 -o film.avi\n"
       "  vialu-render carte.bmp --size 1080p -o film_hd.mp4\n"
       "  vialu-render carte.bmp --transparent -o surimpression.mov\n"

@@ -17,6 +17,10 @@ struct TFilmSettings {
   int quality = -1;     // the encoder's own scale (crf for H.264, VP9, AV1); -1: its usual value
 };
 
+// A GIF's delays are whole hundredths of a second, and players take one shorter than two
+// as a tenth: a faster GIF would stutter.
+constexpr int kMaxGifRate = 50;
+
 // The encoder this FFmpeg has for the format (with alpha when asked); empty when none.
 QString FilmEncoder(TFilmFormat format, bool alpha);
 

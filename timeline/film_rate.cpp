@@ -1,12 +1,66 @@
 #include "timeline/film_rate.h"
 
 #include <algorithm>
+#include <cmath>
 
-int FilmLastFrame(const TProject& project, int) { return project.TotalFrames; }
+namespace {
 
-TFrameState FilmFrameState(const TProject& project, int, int k) {
-  const size_t n = size_t(std::clamp(k, 0, std::max(0, project.Frames.Last)));
-  return {project.Frames.FP[n], project.Frames.FX[n], project.Frames.FY[n]};
+// The film's pace against the project's: `rate` film frames take as long as `own`
+// project frames. Equal when the film keeps the project's rate.
+struct TPace {
+  int rate, own;
+  bool Own() const { return rate == own; }
+};
+
+TPace PaceOf(const TProject& project, int rate) {
+  const int own = project.FramesPerSecond;
+  return {rate > 0 && own > 0 ? rate : own, own};
 }
 
-int TimelineFrame(const TProject&, int, int k) { return k; }
+// Where film frame k falls on the project's timeline: `part` / `of` of the way from frame
+// `frame` to the next one. Exact rationals, so that at the project's rate every film frame
+// is a frame of the timeline.
+struct TTimelinePoint {
+  int frame;
+  qint64 part, of;
+};
+
+TTimelinePoint TimelinePoint(const TProject& project, int rate, int k) {
+  const TPace pace = PaceOf(project, rate);
+  const int last = FilmLastFrame(project, rate);
+  k = std::clamp(k, 0, last);
+  if (pace.Own()) return {k, 0, 1};
+  // A film whose length rounds to whole film frames still ends where the timeline does.
+  if (k == last) return {project.TotalFrames, 0, 1};
+  const qint64 frames = qint64(k) * pace.own;
+  return {int(frames / pace.rate), frames % pace.rate, pace.rate};
+}
+
+// The value `part` / `of` of the way from a to b, to the nearest integer.
+int Between(int a, int b, qint64 part, qint64 of) {
+  return a + int(std::lround(double(b - a) * double(part) / double(of)));
+}
+
+}  // namespace
+
+int FilmLastFrame(const TProject& project, int rate) {
+  const TPace pace = PaceOf(project, rate);
+  if (pace.Own()) return project.TotalFrames;
+  const qint64 scaled = qint64(project.TotalFrames) * pace.rate;
+  return int(std::max<qint64>(kMinTotalFrames, (2 * scaled + pace.own) / (2 * pace.own)));
+}
+
+TFrameState FilmFrameState(const TProject& project, int rate, int k) {
+  const TFrameTable& f = project.Frames;
+  const TTimelinePoint at = TimelinePoint(project, rate, k);
+  const int entries = std::max(0, f.Last);
+  const size_t a = size_t(std::clamp(at.frame, 0, entries)), b = size_t(std::clamp(at.frame + 1, 0, entries));
+  if (at.part == 0) return {f.FP[a], f.FX[a], f.FY[a]};
+  return {Between(f.FP[a], f.FP[b], at.part, at.of), Between(f.FX[a], f.FX[b], at.part, at.of),
+          Between(f.FY[a], f.FY[b], at.part, at.of)};
+}
+
+int TimelineFrame(const TProject& project, int rate, int k) {
+  const TTimelinePoint at = TimelinePoint(project, rate, k);
+  return std::min(at.frame + (2 * at.part >= at.of ? 1 : 0), project.TotalFrames);
+}

@@ -3,6 +3,14 @@
 // exactly frame k of the frame table.
 #pragma once
 #include "model/project.h"
+#include "timeline/duration.h"
+
+// The frame rates a film may have, whatever the project's own.
+constexpr int kMinFilmRate = 1;
+constexpr int kMaxFilmRate = 120;
+// The last frame of the longest film: the longest timeline at the slowest project rate,
+// taken at the fastest film rate.
+constexpr int kMaxFilmLastFrame = kMaxTotalFrames * kMaxFilmRate / kFrameRates.front();
 
 // What one film frame shows: the route's progress (per mille) and the camera.
 struct TFrameState {
@@ -10,9 +18,12 @@ struct TFrameState {
   int scrollX = 0, scrollY = 0;
 };
 
-// The film's last frame at `rate` (0: the project's own): frames 0 to it make the film.
+// The film's last frame at `rate` (0: the project's own): frames 0 to it make the film,
+// round(TotalFrames x rate / FramesPerSecond), at least 1; at its own rate, TotalFrames.
 int FilmLastFrame(const TProject& project, int rate);
-// Film frame k at `rate` (0: the project's own).
+// Film frame k at `rate` (0: the project's own): k / rate seconds into the timeline,
+// between the two frame-table entries around that time; the last film frame is the
+// timeline's last frame.
 TFrameState FilmFrameState(const TProject& project, int rate, int k);
 // The frame of the project's own timeline nearest film frame k at `rate`, for the
 // controls that show the timeline.

@@ -54,6 +54,22 @@ TEST(NothingLost, TraceOverASavedProjectReplacesOnlyTheRoute) {
   EXPECT_EQ(Section(second, "[BORDNB]"), QStringList{"120"});
 }
 
+// A faster film of a saved project: the file keeps its own rate and its key frames.
+TEST(NothingLost, FilmRateLeavesTheProjectsOwn) {
+  QTemporaryDir dir;
+  const QString map = dir.filePath("demo_map.bmp"), params = dir.filePath("demo_map.vrd");
+  QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), map);
+  QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.vrd"), params);
+  QFile::setPermissions(params, QFile::ReadOwner | QFile::WriteOwner);
+  const QStringList before = ReadTextLines(params);
+  ASSERT_EQ(Section(before, "[IPS]"), QStringList{"25"});
+
+  const TRun run = RunRender({map, "--fps", "60", "--save", "--frame", "1200", "-o", dir.filePath("middle.png"), "--quiet"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+  const QStringList after = ReadTextLines(params);
+  for (const char* header : {"[IPS]", "[CLE]", "[IMGMAX]"}) EXPECT_EQ(Section(after, header), Section(before, header)) << header;
+}
+
 // Every file of a folder with a digest of its bytes, hidden ones too.
 std::map<QString, QByteArray> Contents(const QString& folder) {
   std::map<QString, QByteArray> contents;

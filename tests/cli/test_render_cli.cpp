@@ -146,6 +146,39 @@ INSTANTIATE_TEST_SUITE_P(Presets, FilmSizes, ::testing::Values(
     TFilmSize{"Custom", "1000x1000", 1000, 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct TFasterFilm {
+  const char* name;
+  const char* output;
+  QStringList extra;
+  int rate;
+  const char* demuxer = nullptr;  // a sequence's, which has no rate of its own
+};
+
+class FilmRates : public CliTest, public ::testing::WithParamInterface<TFasterFilm> {};
+
+// The same 8 frames at 25 a second, at another rate: as long, ending on the same picture.
+TEST_P(FilmRates, TakeTheTimelineAtThatRate) {
+  const TFasterFilm& c = GetParam();
+  QDir().mkpath(QFileInfo(Out(c.output)).path());
+  const TRun run = RunRender(QStringList{Map(), "-o", Out(c.output), "--fps", QString::number(c.rate)} + kFilm + c.extra);
+  ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+  const auto film = ReadBack(Out(c.output), nullptr, c.demuxer);
+  ASSERT_TRUE(film);
+  if (!c.demuxer) {
+    EXPECT_EQ(av_q2d(film->frameRate), c.rate);
+  }
+  ASSERT_EQ(int(film->frames.size()), std::lround((kFrames - 1) * c.rate / 25.0) + 1);
+  const QImage last(Out("last.png"));
+  EXPECT_GT(Psnr(last.convertToFormat(QImage::Format_RGB32), film->frames.back()), 30.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FilmRates,
+                         ::testing::Values(TFasterFilm{"Mp4At60", "fast.mp4", {}, 60},
+                                           TFasterFilm{"AviAt120", "fast.avi", {"--codec", "ffv1"}, 120},
+                                           TFasterFilm{"WebMAt7", "slow.webm", {}, 7},
+                                           TFasterFilm{"PngSequenceAt50", "fast/f_%04d.png", {}, 50, "image2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CliTest, GifKeepsTheRouteColourExact) {
   ASSERT_EQ(RunRender(QStringList{Map(), "-o", Out("exact.gif"), "--colour", "0000FF"} + kFilm).exitCode, 0);
   const auto film = ReadBack(Out("exact.gif"));
@@ -211,18 +244,24 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"QualityOffItsScale", {"MAP", "-o", "OUT/q.avi", "--trace", "70,60", "--quality", "40"}, kExitUsage, "--quality 40"},
         TBadRun{"QualityOffTheH264Scale", {"MAP", "-o", "OUT", "--trace", "70,60", "--quality", "52"}, kExitUsage, "51"},
         TBadRun{"QualityForAGif", {"MAP", "-o", "OUT/q.gif", "--trace", "70,60", "--quality", "5"}, kExitUsage, "sans effet"},
-        TBadRun{"RateNotInTheList", {"MAP", "-o", "OUT", "--fps", "26"}, kExitUsage, "--fps 26"},
         TBadRun{"SizeNotASize", {"MAP", "-o", "OUT", "--size", "hd"}, kExitUsage, "--size hd"},
         TBadRun{"SizeWithAnOddSide", {"MAP", "-o", "OUT", "--size", "1001x576"}, kExitUsage, "pairs"},
         TBadRun{"ScaleNotANumber", {"MAP", "-o", "OUT", "--scale", "grand"}, kExitUsage, "--scale grand"},
         // 1080p over the 1600 x 1200 demo map needs at least 1.2 film pixels a map pixel.
         TBadRun{"ScaleBelowTheMap", {"MAP", "-o", "OUT", "--trace", "70,60", "--size", "1080p", "--scale", "1.1"}, kExitUsage,
                 "au moins 1.2"},
+
+        TBadRun{"RateOfNothing", {"MAP", "-o", "OUT", "--fps", "0"}, kExitUsage, "--fps 0 : un entier de 1 à 120"},
+        TBadRun{"GifAbove50", {"MAP", "-o", "OUT/f.gif", "--fps", "60"}, kExitUsage, "--fps 60 : un GIF va jusqu'à 50"},
+        TBadRun{"RateAbove120", {"MAP", "-o", "OUT", "--fps", "121"}, kExitUsage, "--fps 121 : un entier de 1 à 120"},
         TBadRun{"TraceNotAPoint", {"MAP", "-o", "OUT", "--trace", "70"}, kExitUsage, "X,Y"},
         TBadRun{"ColourNotHex", {"MAP", "-o", "OUT", "--trace", "70,60", "--colour", "bleu"}, kExitUsage, "RRGGBB"},
         TBadRun{"DurationNotATime", {"MAP", "-o", "OUT", "--trace", "70,60", "--duration", "six"}, kExitUsage, "ss:ii"},
         TBadRun{"DurationTooLong", {"MAP", "-o", "OUT", "--trace", "70,60", "--duration", "99:00"}, kExitUsage, "1000"},
         TBadRun{"FrameBeyondTheFilm", {"MAP", "-o", "OUT/s.png", "--trace", "70,60", "--frame", "151"}, kExitUsage, "0 à 150"},
+        // Frames are counted at the film's rate: 150 frames at 25 a second are 360 at 60.
+        TBadRun{"FrameBeyondTheFasterFilm", {"MAP", "-o", "OUT/s.png", "--trace", "70,60", "--fps", "60", "--frame", "361"},
+                kExitUsage, "0 à 360"},
         TBadRun{"MissingMap", {"DATA/nothing.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"MapIsAFolder", {"DATA/bmpsuite", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"DamagedMap", {"DATA/bmpsuite/b/badheadersize.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "badheadersize.bmp"},
