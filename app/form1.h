@@ -51,6 +51,8 @@ public:
   QScrollBar *Ascl, *Asch;
   QPushButton *Button10, *Button13, *Button1;
   QComboBox* langue;
+  // How far an export is and the time it still needs; empty otherwise.
+  QLabel* avance;
   QPlainTextEdit* Memo3;
   QPushButton *Joue, *stop, *Debut, *pred, *suiv, *dern;
   QLineEdit* Wtl;
@@ -324,6 +326,10 @@ private:
 
   // Exports.
   std::optional<QString> AskExportPath();
+  // One export's frames as the window shows them (form1_export.cpp).
+  class TExportRun;
+  // Set by the stop button; an export under way ends at its next frame.
+  bool exportStopAsked = false;
   // The timeline and the controls at frame n, which the session has just composed.
   void ShowFilmFrame(int n);
   // The controls a film's frame changes besides the viewport: the timeline, the time

@@ -14,6 +14,7 @@ struct TScriptedDialogs : IDialogs {
   std::deque<std::optional<TFont>> fontAnswers;
   std::deque<bool> yesNoAnswers;               // empty: "&Non"
   std::function<bool(TCodecOptions&, int)> codecAnswer;  // unset: cancelled
+  QStringList sizeCaptions;  // the size list's label of each codec dialog
   QStringList messages, questions, errors, openFilters;
   std::vector<TFont> fontsOffered;  // the initial font of each font dialog
   std::vector<TColor> coloursOffered;
@@ -45,7 +46,10 @@ struct TScriptedDialogs : IDialogs {
     fontsOffered.push_back(initial);
     return Take(fontAnswers);
   }
-  bool PickCodec(TCodecOptions& o, int flags) override { return codecAnswer ? codecAnswer(o, flags) : false; }
+  bool PickCodec(TCodecOptions& o, int flags, const QString& sizeCaption) override {
+    sizeCaptions << sizeCaption;
+    return codecAnswer ? codecAnswer(o, flags) : false;
+  }
   void ShowMessage(const QString& text) override {
     messages << text;
     if (onMessage) onMessage(text);
