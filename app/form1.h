@@ -255,6 +255,9 @@ public:
   void Button3Click();
   void SuiteClick();
   void Button11Click();
+  // The progress line of an export after `seconds`: "Image 120/1001", then "Reste 0:42"
+  // once the pace is known. The word goes where the count does not fit beside it.
+  QString ExportProgressText(int done, int total, double seconds) const;
   // The AVI services the export uses (FFmpeg's unless a test gives others).
   void SetAviServices(std::unique_ptr<IAviServices> services);
 

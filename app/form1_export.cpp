@@ -100,13 +100,9 @@ private:
     form.ProcessMessages();
     if (form.exportStopAsked) throw TExportStopped{};
   }
-  // "Image 120 / 1001", then "Reste 0:42" once the pace is known.
   void ShowProgress(int done) {
     shownAt = clock.elapsed();
-    QString text = QStringLiteral("%1 %2 / %3").arg(form.Txt(72, QStringLiteral("Image"))).arg(done).arg(total);
-    const std::optional<int> left = SecondsLeft(done, total, double(shownAt) / 1000);
-    if (left && done < total) text += QStringLiteral("\n%1 %2").arg(form.Txt(73, QStringLiteral("Reste")), ClockText(*left));
-    form.avance->setText(text);
+    form.avance->setText(form.ExportProgressText(done, total, double(shownAt) / 1000));
   }
 
   TForm1& form;
@@ -114,6 +110,15 @@ private:
   QElapsedTimer clock;
   qint64 shownAt = 0;
 };
+
+QString TForm1::ExportProgressText(int done, int total, double seconds) const {
+  QString frames = QStringLiteral("%1/%2").arg(done).arg(total);
+  const QString worded = Txt(72, QStringLiteral("Image")) + ' ' + frames;
+  if (avance->fontMetrics().horizontalAdvance(worded) <= avance->width()) frames = worded;
+  const std::optional<int> left = SecondsLeft(done, total, seconds);
+  if (!left || done >= total) return frames;
+  return frames + '\n' + Txt(73, QStringLiteral("Reste")) + ' ' + ClockText(*left);
+}
 
 void TForm1::WireExport() {
   On(Button3, &QPushButton::clicked, &TForm1::Button3Click);

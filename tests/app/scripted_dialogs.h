@@ -2,6 +2,7 @@
 // question and error shown is recorded.
 #pragma once
 #include "app/dialogs.h"
+#include "export/codec_options.h"
 
 #include <QStringList>
 #include <deque>
@@ -21,6 +22,16 @@ struct TScriptedDialogs : IDialogs {
   QString lastSaveDir, lastSaveFilter;
   // Runs while a message box would be open (a test can act "during" it).
   std::function<void(const QString&)> onMessage;
+
+  // The codec dialog answers OK with this encoder at this size (0 x 0: the viewport's).
+  void AnswerCodec(const QString& encoder, int width = 0, int height = 0) {
+    codecAnswer = [=](TCodecOptions& o, int) {
+      o.encoder = encoder;
+      o.width = width;
+      o.height = height;
+      return true;
+    };
+  }
 
   template <class T>
   static std::optional<T> Take(std::deque<std::optional<T>>& q) {
