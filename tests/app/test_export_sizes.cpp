@@ -3,6 +3,7 @@
 #include "model/film_shape.h"
 #include "model/replacement.h"
 #include "tests/film_readback.h"
+#include "export_films.h"
 #include "map_files.h"
 #include "window_fixture.h"
 
@@ -27,17 +28,6 @@ struct SizedExportTest : WindowTest {
     form->Charger->click();
   }
   QString Path(const QString& name) const { return films + '/' + name; }
-  // Frames 0 to 3, panning from (0, 0) to (300, 150).
-  void ShortFilm() {
-    for (int i = 0; i < 6; ++i) form->Button5->click();  // 06:00 -> 1 frame
-    form->Button6->click();
-    form->Button6->click();
-    form->TL->setValue(3);
-    form->Ascl->setValue(300);
-    form->Asch->setValue(150);
-    form->creerIC->click();
-    form->TL->setValue(0);
-  }
   // The window's viewport at each frame of the film.
   std::vector<QImage> ViewportFrames() {
     std::vector<QImage> frames;
@@ -71,7 +61,7 @@ class AviAtPresetSize : public SizedExportTest, public ::testing::WithParamInter
 // frame at that size; the window's own frames stay the viewport's.
 TEST_P(AviAtPresetSize, FilmOfThatSizeFrameForFrame) {
   const TSizeRow& row = GetParam();
-  ShortFilm();
+  MakeShortFilm(*form);
   const auto film = Film("film.avi", row.width, row.height);
   ASSERT_TRUE(film);
   EXPECT_EQ(dialogs.sizeCaptions, QStringList{"Taille :"});
@@ -96,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Presets, AviAtPresetSize,
 // At 720 x 576 the film is the window's frames, before and after a larger film: the
 // larger one leaves the viewport and the next film as they were.
 TEST_F(SizedExportTest, ViewportFilmIsTheWindowsFramesBeforeAndAfterALargerOne) {
-  ShortFilm();
+  MakeShortFilm(*form);
   const std::vector<QImage> shown = ViewportFrames();
   const auto before = Film("avant.avi");
   ASSERT_TRUE(before);
@@ -159,7 +149,7 @@ class ExportProgress : public SizedExportTest, public ::testing::WithParamInterf
 
 TEST_P(ExportProgress, ShowsWhileTheExportRunsAndClearsAfter) {
   const TExportButton& row = GetParam();
-  ShortFilm();
+  MakeShortFilm(*form);
   dialogs.AnswerCodec("ffv1", row.width, row.height);
   dialogs.saveAnswers.push_back(Path(row.answer));
   QString during;
@@ -190,11 +180,7 @@ class StopDuringExport : public SizedExportTest, public ::testing::WithParamInte
 // that name is what it was, and nothing of the stopped export stays.
 TEST_P(StopDuringExport, EndsItWithTheEarlierFileAsItWas) {
   const TExportButton& row = GetParam();
-  form->TL->setValue(150);
-  form->Ascl->setValue(880);
-  form->Asch->setValue(624);
-  form->creerIC->click();
-  form->TL->setValue(0);
+  MakeLongFilm(*form);
   const bool sequence = row.button == &TForm1::Suite;
   const QString earlierName = sequence ? row.answer + "0001.bmp" : row.answer;
   {
