@@ -19,17 +19,17 @@ namespace {
 
 // The window's dialogs as the AVI export asks for them. The codec was asked before the
 // export began, since the film's size comes with it: the export gets that answer. A
-// message ends the slow repaints first, so the controls show the frame it speaks of.
+// message ends the frames' showing first, so the controls show the frame it speaks of.
 class TAviDialogs : public IAviDialogs {
 public:
-  TAviDialogs(const TCodecOptions& chosen, bool accepted, IDialogs& d, TSlowRepaints& slow)
-      : chosen(chosen), accepted(accepted), dialogs(d), slowControls(slow) {}
+  TAviDialogs(const TCodecOptions& chosen, bool accepted, IDialogs& d, std::function<void()> endFrames)
+      : chosen(chosen), accepted(accepted), dialogs(d), endFrames(std::move(endFrames)) {}
   bool PickCodec(TCodecOptions& options, int) override {
     options = chosen;
     return accepted;
   }
   void ShowMessage(const QString& text) override {
-    slowControls.End();
+    endFrames();
     dialogs.ShowMessage(text);
   }
 
@@ -37,7 +37,7 @@ private:
   TCodecOptions chosen;
   bool accepted;
   IDialogs& dialogs;
-  TSlowRepaints& slowControls;
+  std::function<void()> endFrames;
 };
 
 // The film at the size the codec dialog chose, for one export: the session's shape comes
@@ -74,7 +74,7 @@ public:
     clock.start();
     ShowProgress(0);
   }
-  ~TExportRun() { form.avance->clear(); }
+  ~TExportRun() { End(); }
   TExportRun(const TExportRun&) = delete;
   TExportRun& operator=(const TExportRun&) = delete;
 
@@ -88,7 +88,13 @@ public:
     }
   }
 
-  TSlowRepaints slowControls;
+  // The controls paint again at their own pace and the progress clears; the frames after
+  // it change nothing but the timeline. The destructor does it too.
+  void End() {
+    slowControls.End();
+    form.avance->clear();
+    ended = true;
+  }
 
 private:
   static constexpr int kProgressIntervalMs = 250;
@@ -96,7 +102,7 @@ private:
   void Frame(int n) {
     form.ShowFilmFrame(n);
     slowControls.Frame();
-    if (clock.elapsed() - shownAt >= kProgressIntervalMs) ShowProgress(n - first + 1);
+    if (!ended && clock.elapsed() - shownAt >= kProgressIntervalMs) ShowProgress(n - first + 1);
     form.ProcessMessages();
     if (form.exportStopAsked) throw TExportStopped{};
   }
@@ -105,8 +111,10 @@ private:
     form.avance->setText(form.ExportProgressText(done, total, double(shownAt) / 1000));
   }
 
+  TSlowRepaints slowControls;
   TForm1& form;
   int first, total;
+  bool ended = false;
   QElapsedTimer clock;
   qint64 shownAt = 0;
 };
@@ -190,7 +198,7 @@ void TForm1::Button11Click() {
   {
     const TFilmSizeForExport size(session, codec);
     TExportRun run(*this, 0, session.FilmLastFrame());
-    TAviDialogs aviDialogs(codec, accepted, dialogs, run.slowControls);
+    TAviDialogs aviDialogs(codec, accepted, dialogs, [&run] { run.End(); });
     run.Completes([&](const TFrameShown& shown) {
       saved = session.ExportAvi(AviOutputName(*path), AviRateForCipsIndex(Cips->currentIndex()), *aviServices,
                                 aviDialogs, shown)
