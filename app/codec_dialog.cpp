@@ -2,6 +2,7 @@
 
 #include "export/avi_services.h"
 #include "export/encoders.h"
+#include "model/film_shape.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,9 +28,16 @@ QWidget* NumberRow(QCheckBox* check, QSpinBox* value, const QString& unit) {
   return row;
 }
 
+// "720 x 576", then "1080p (1920 x 1080)" and the other presets by name.
+QString SizeText(const TFilmSizePreset& preset) {
+  const QString size = QStringLiteral("%1 x %2").arg(preset.width).arg(preset.height);
+  if (preset.width == kViewWidth && preset.height == kViewHeight) return size;
+  return QStringLiteral("%1 (%2)").arg(preset.name, size);
+}
+
 }  // namespace
 
-TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int flags)
+TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int flags, const QString& sizeCaption)
     : QDialog(parent), initial(options), flags(flags) {
   setWindowTitle(QStringLiteral("Compression vidéo"));
   form = new QFormLayout(this);
@@ -67,6 +75,14 @@ TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int fl
   form->addRow(NumberRow(dataRate, dataRateValue, QStringLiteral("kbit/s")));
   form->setRowVisible(form->rowCount() - 1, flags & kOfferDataRate);
 
+  // Below the settings that were there before it, so that they keep their places.
+  sizes = new QComboBox;
+  for (const TFilmSizePreset& preset : FilmSizePresets()) {
+    sizes->addItem(SizeText(preset), QSize(preset.width, preset.height));
+    if (preset.width == options.width && preset.height == options.height) sizes->setCurrentIndex(sizes->count() - 1);
+  }
+  form->addRow(sizeCaption, sizes);
+
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
@@ -100,11 +116,15 @@ TCodecOptions TCodecDialog::Options() const {
   options.quality = e && e->quality ? quality->value() : -1;
   if (flags & kOfferKeyFrames) options.keyFrameInterval = keyFrames->isChecked() ? keyFrameInterval->value() : 0;
   if (flags & kOfferDataRate) options.dataRate = dataRate->isChecked() ? dataRateValue->value() : 0;
+  // The first size is the viewport's, which a default record stands for.
+  const QSize size = sizes->currentIndex() > 0 ? sizes->currentData().toSize() : QSize(0, 0);
+  options.width = size.width();
+  options.height = size.height();
   return options;
 }
 
-bool RunCodecDialog(QWidget* parent, TCodecOptions& options, int flags) {
-  TCodecDialog dialog(parent, options, flags);
+bool RunCodecDialog(QWidget* parent, TCodecOptions& options, int flags, const QString& sizeCaption) {
+  TCodecDialog dialog(parent, options, flags, sizeCaption);
   if (dialog.exec() != QDialog::Accepted) return false;
   options = dialog.Options();
   return true;

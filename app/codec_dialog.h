@@ -1,5 +1,6 @@
 // The codec dialog "Compression vidéo": the encoders an AVI export offers, by their
-// French names, with the key-frame, data-rate and quality settings each one takes.
+// French names, with the key-frame, data-rate and quality settings each one takes, and
+// the film's size.
 #pragma once
 #include "export/codec_options.h"
 
@@ -14,8 +15,10 @@ class QSpinBox;
 class TCodecDialog : public QDialog {
   Q_OBJECT
 public:
-  // flags: 1 offers the key-frame interval, 2 the data rate.
-  TCodecDialog(QWidget* parent, const TCodecOptions& options, int flags);
+  // flags: 1 offers the key-frame interval, 2 the data rate. sizeCaption: the size list's
+  // label in the window's language.
+  TCodecDialog(QWidget* parent, const TCodecOptions& options, int flags,
+               const QString& sizeCaption = QStringLiteral("Taille :"));
   // The settings as the controls show them.
   TCodecOptions Options() const;
 
@@ -26,6 +29,7 @@ public:
   QSpinBox* keyFrameInterval;
   QCheckBox* dataRate;
   QSpinBox* dataRateValue;
+  QComboBox* sizes;  // FilmSizePresets(), 720 x 576 first
 
 private:
   void ShowEncoderSettings();
@@ -38,4 +42,5 @@ private:
 
 // Shows the dialog; on OK writes the choice into options and returns true. Cancelled:
 // options stay as they were.
-bool RunCodecDialog(QWidget* parent, TCodecOptions& options, int flags);
+bool RunCodecDialog(QWidget* parent, TCodecOptions& options, int flags,
+                    const QString& sizeCaption = QStringLiteral("Taille :"));

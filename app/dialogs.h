@@ -18,8 +18,9 @@ public:
   virtual std::optional<QString> SaveFile(const QString& initialDir, const QString& filter) = 0;
   virtual std::optional<TColor> PickColour(TColor initial) = 0;
   virtual std::optional<TFont> PickFont(const TFont& initial) = 0;
-  // The codec dialog; edits options in place. Returns false when cancelled.
-  virtual bool PickCodec(TCodecOptions& options, int flags) = 0;
+  // The codec dialog, its size list labelled sizeCaption; edits options in place. Returns
+  // false when cancelled.
+  virtual bool PickCodec(TCodecOptions& options, int flags, const QString& sizeCaption) = 0;
   // Plain message box captioned "Vialu".
   virtual void ShowMessage(const QString& text) = 0;
   // "Confirmation" box with "&Oui" and "&Non": true only for "&Oui".

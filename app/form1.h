@@ -51,6 +51,8 @@ public:
   QScrollBar *Ascl, *Asch;
   QPushButton *Button10, *Button13, *Button1;
   QComboBox* langue;
+  // How far an export is and the time it still needs; empty otherwise.
+  QLabel* avance;
   QPlainTextEdit* Memo3;
   QPushButton *Joue, *stop, *Debut, *pred, *suiv, *dern;
   QLineEdit* Wtl;
@@ -253,6 +255,9 @@ public:
   void Button3Click();
   void SuiteClick();
   void Button11Click();
+  // The progress line of an export after `seconds`: "Image 120/1001", then "Reste 0:42"
+  // once the pace is known. The word goes where the count does not fit beside it.
+  QString ExportProgressText(int done, int total, double seconds) const;
   // The AVI services the export uses (FFmpeg's unless a test gives others).
   void SetAviServices(std::unique_ptr<IAviServices> services);
 
@@ -324,6 +329,10 @@ private:
 
   // Exports.
   std::optional<QString> AskExportPath();
+  // One export's frames as the window shows them (form1_export.cpp).
+  class TExportRun;
+  // Set by the stop button; an export under way ends at its next frame.
+  bool exportStopAsked = false;
   // The timeline and the controls at frame n, which the session has just composed.
   void ShowFilmFrame(int n);
   // The controls a film's frame changes besides the viewport: the timeline, the time

@@ -147,6 +147,8 @@ void TForm1::BuildControls() {
   Button13 = Button(this, "Button13", 803, 0, 57, 25, QStringLiteral("Versions"));
   Button1 = Button(this, "Button1", 856, 0, 75, 25, QStringLiteral("Fermer"), QStringLiteral("Fermer"));
   langue = Combo(this, "langue", 830, 32, 97, 21);
+  // Two lines in the free strip beside the language list: frames done, then time left.
+  avance = Place(new QLabel(this), "avance", 741, 28, 88, 30);
   Memo3 = Memo(this, "Memo3", 744, 64, 185, 49,
                {QStringLiteral("Création d'un film avec un iténéraire "), QStringLiteral("en mouvement. "),
                 QStringLiteral("Bonus : Effet d'écriture de texte.")},

@@ -88,7 +88,10 @@ void TForm1::JoueClick() {
   Timer1.start();
 }
 
-void TForm1::stopClick() { Timer1.stop(); }
+void TForm1::stopClick() {
+  Timer1.stop();
+  exportStopAsked = true;
+}
 
 // The track bar keeps each step within 0 and its maximum; only a real move runs TLChange.
 void TForm1::DebutClick() {

@@ -58,7 +58,9 @@ std::optional<TFont> TQtDialogs::PickFont(const TFont& initial) {
   return result;
 }
 
-bool TQtDialogs::PickCodec(TCodecOptions& options, int flags) { return RunCodecDialog(parent, options, flags); }
+bool TQtDialogs::PickCodec(TCodecOptions& options, int flags, const QString& sizeCaption) {
+  return RunCodecDialog(parent, options, flags, sizeCaption);
+}
 
 void TQtDialogs::ShowMessage(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vialu"), text, QMessageBox::Ok, parent);

@@ -1,16 +1,15 @@
 #include "cli/progress.h"
 
+#include "export/progress_estimate.h"
+
 #include <QLocale>
-#include <cmath>
 
 QString TProgressLine::Line(int done, int total, double seconds) {
   const QLocale french(QLocale::French);
   const double rate = seconds > 0 ? done / seconds : 0;
   QString line = QStringLiteral("Image %1/%2  %3 images/s").arg(done).arg(total).arg(french.toString(rate, 'f', 1));
-  if (rate > 0 && done < total) {
-    const int left = int(std::ceil((total - done) / rate));
-    line += QStringLiteral("  reste %1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
-  }
+  const std::optional<int> left = SecondsLeft(done, total, seconds);
+  if (left && done < total) line += QStringLiteral("  reste ") + ClockText(*left);
   return line;
 }
 

@@ -2,6 +2,7 @@
 // question and error shown is recorded.
 #pragma once
 #include "app/dialogs.h"
+#include "export/codec_options.h"
 
 #include <QStringList>
 #include <deque>
@@ -14,12 +15,23 @@ struct TScriptedDialogs : IDialogs {
   std::deque<std::optional<TFont>> fontAnswers;
   std::deque<bool> yesNoAnswers;               // empty: "&Non"
   std::function<bool(TCodecOptions&, int)> codecAnswer;  // unset: cancelled
+  QStringList sizeCaptions;  // the size list's label of each codec dialog
   QStringList messages, questions, errors, openFilters;
   std::vector<TFont> fontsOffered;  // the initial font of each font dialog
   std::vector<TColor> coloursOffered;
   QString lastSaveDir, lastSaveFilter;
   // Runs while a message box would be open (a test can act "during" it).
   std::function<void(const QString&)> onMessage;
+
+  // The codec dialog answers OK with this encoder at this size (0 x 0: the viewport's).
+  void AnswerCodec(const QString& encoder, int width = 0, int height = 0) {
+    codecAnswer = [=](TCodecOptions& o, int) {
+      o.encoder = encoder;
+      o.width = width;
+      o.height = height;
+      return true;
+    };
+  }
 
   template <class T>
   static std::optional<T> Take(std::deque<std::optional<T>>& q) {
@@ -45,7 +57,10 @@ struct TScriptedDialogs : IDialogs {
     fontsOffered.push_back(initial);
     return Take(fontAnswers);
   }
-  bool PickCodec(TCodecOptions& o, int flags) override { return codecAnswer ? codecAnswer(o, flags) : false; }
+  bool PickCodec(TCodecOptions& o, int flags, const QString& sizeCaption) override {
+    sizeCaptions << sizeCaption;
+    return codecAnswer ? codecAnswer(o, flags) : false;
+  }
   void ShowMessage(const QString& text) override {
     messages << text;
     if (onMessage) onMessage(text);

@@ -1,4 +1,5 @@
-// The codec dialog: what it lists, what it shows for each encoder, OK and Annuler.
+// The codec dialog: what it lists, what it shows for each encoder, the film's size, OK
+// and Annuler.
 #include "app/codec_dialog.h"
 #include "export/avi_services.h"
 
@@ -6,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -93,6 +95,48 @@ TEST(CodecDialog, OkWritesTheChoiceIntoTheOptions) {
   EXPECT_TRUE(again.keyFrames->isChecked());
   Select(again, "ffv1");
   EXPECT_EQ(again.Options(), (TCodecOptions{"ffv1", 12, 0, -1}));
+}
+
+TEST(CodecDialog, SizeListBelowTheSettingsViewportFirst) {
+  TCodecDialog dialog(nullptr, TCodecOptions{}, kBothOffers, "Size:");
+  dialog.show();
+  QStringList sizes;
+  for (int i = 0; i < dialog.sizes->count(); ++i) sizes << dialog.sizes->itemText(i);
+  EXPECT_EQ(sizes, (QStringList{"720 x 576", "720p (1280 x 720)", "1080p (1920 x 1080)", "1440p (2560 x 1440)",
+                                "2160p (3840 x 2160)"}));
+  EXPECT_EQ(dialog.sizes->currentIndex(), 0);
+  const auto* form = qobject_cast<QFormLayout*>(dialog.layout());
+  ASSERT_TRUE(form);
+  const auto* label = qobject_cast<QLabel*>(form->labelForField(dialog.sizes));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), "Size:");
+  // The settings that were there before it keep their rows, and their captions.
+  EXPECT_EQ(qobject_cast<QLabel*>(form->labelForField(dialog.encoders))->text(), "Compresseur :");
+  EXPECT_EQ(dialog.keyFrames->text(), "Image clé toutes les");
+  EXPECT_EQ(dialog.dataRate->text(), "Débit de données");
+  const int sizeTop = dialog.sizes->mapTo(&dialog, QPoint()).y();
+  for (QWidget* above : {static_cast<QWidget*>(dialog.encoders), static_cast<QWidget*>(dialog.keyFrames),
+                         static_cast<QWidget*>(dialog.dataRate)})
+    EXPECT_LT(above->mapTo(&dialog, QPoint()).y(), sizeTop) << above->metaObject()->className();
+  for (QPushButton* b : dialog.findChildren<QPushButton*>()) EXPECT_GT(b->mapTo(&dialog, QPoint()).y(), sizeTop);
+  // The viewport's size is the default record's.
+  EXPECT_EQ(dialog.Options(), TCodecOptions{});
+}
+
+TEST(CodecDialog, OkGivesTheSizeChosen) {
+  TCodecOptions options;
+  options.width = 2560;
+  options.height = 1440;
+  const bool accepted = RunAndPress(options, "OK", [](TCodecDialog& d) {
+    EXPECT_EQ(d.sizes->currentText(), "1440p (2560 x 1440)");
+    d.sizes->setCurrentIndex(d.sizes->findText("1080p (1920 x 1080)"));
+  });
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(options.width, 1920);
+  EXPECT_EQ(options.height, 1080);
+  EXPECT_TRUE(RunAndPress(options, "OK", [](TCodecDialog& d) { d.sizes->setCurrentIndex(0); }));
+  EXPECT_EQ(options.width, 0);
+  EXPECT_EQ(options.height, 0);
 }
 
 TEST(CodecDialog, AnnulerLeavesTheOptionsAsTheyWere) {

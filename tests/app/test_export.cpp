@@ -3,6 +3,7 @@
 #include "tests/faulty_avi_services.h"
 #include "export/codec_options.h"
 #include "disturbances.h"
+#include "export_films.h"
 #include "language_files.h"
 #include "map_files.h"
 #include "window_fixture.h"
@@ -23,16 +24,7 @@ struct ExportTest : WindowTest {
     QDir().mkpath(films);
     dialogs.openAnswers.push_back(WriteBmp(exeDir.path(), "carte.bmp", PlacePicture(1600, 1200)));
     form->Charger->click();
-    // A film of frames 0 to 3, panning from (0, 0) to (300, 150).
-    for (int i = 0; i < 5; ++i) form->Button5->click();  // 06:00 -> 01:00
-    form->Button5->click();                             // -> 1 frame
-    form->Button6->click();
-    form->Button6->click();
-    form->TL->setValue(3);
-    form->Ascl->setValue(300);
-    form->Asch->setValue(150);
-    form->creerIC->click();
-    form->TL->setValue(0);
+    MakeShortFilm(*form);
   }
   QString Path(const QString& name) const { return films + '/' + name; }
   static QImage Read(const QString& path) { return QImage(path, "BMP"); }

@@ -4,6 +4,7 @@
 // partial file behind.
 #include "../core/file_size_limit.h"
 #include "export/codec_options.h"
+#include "export_films.h"
 #include "map_files.h"
 #include "window_fixture.h"
 
@@ -94,12 +95,7 @@ protected:
     WindowTest::SetUp();
     dialogs.openAnswers.push_back(WriteBmp(exeDir.path(), "carte.bmp", PlacePicture(1600, 1200)));
     form->Charger->click();
-    // The default film, 150 frames, panning to the map's far corner.
-    form->TL->setValue(150);
-    form->Ascl->setValue(880);
-    form->Asch->setValue(624);
-    form->creerIC->click();
-    form->TL->setValue(0);
+    MakeLongFilm(*form);
   }
   // Runs the row's export to target (for a sequence, its base name).
   void Export(const QString& target) {

@@ -110,6 +110,11 @@ TEST_P(ShippedLanguageFits, EveryTextWithinItsControl) {
   for (int i = 0; i < form->langue->count(); ++i) ExpectComboEntryFits(form->langue, form->langue->itemText(i));
   // Segment numbers run to two digits on the routes people trace.
   ExpectComboEntryFits(form->tronson, form->project.Texts[30] + QStringLiteral(" 10"));
+  // An export's progress at its widest: a film's most frames, two hours left.
+  const QStringList progress = form->ExportProgressText(1000, 1001, 7199).split('\n');
+  EXPECT_EQ(progress.size(), 2);
+  EXPECT_LE(progress.size() * form->avance->fontMetrics().lineSpacing(), form->avance->height());
+  for (const QString& line : progress) EXPECT_LE(TextWidth(form->avance, line), form->avance->width()) << Describe(form->avance, line);
 }
 
 // No memo scrolls. The French column can do no better than the window's built-in

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int kFirstTextInUse = 1, kLastTextInUse = 68;
+// The codec dialog's size list and the words of an export's progress.
+constexpr int kExportTexts[] = {71, 72, 73};
 constexpr QRgb kRouteRed = qRgb(255, 0, 0);
 
 // A memo's lines and a message's line breaks become blanks: a table line holds neither.
@@ -46,6 +48,7 @@ TEST(ShippedTable, EveryTextInUseInEveryLanguage) {
     LoadLanguageColumn(table, column, texts);
     for (int n = kFirstTextInUse; n <= kLastTextInUse; ++n)
       EXPECT_FALSE(texts[n].isEmpty()) << "text " << n << " of column " << column;
+    for (int n : kExportTexts) EXPECT_FALSE(texts[n].isEmpty()) << "text " << n << " of column " << column;
   }
 }
 
@@ -197,10 +200,24 @@ TEST_F(ShippedFrench, OtherMessagesAsBuiltIn) {
 // A table whose column 3 names every text by its number and language.
 QByteArray NumberedTable() {
   QByteArray table = "T;F;English;Deutsch\r\n";
-  for (int n = kFirstTextInUse; n <= kLastTextInUse; ++n)
+  std::vector<int> numbers(kExportTexts, std::end(kExportTexts));
+  for (int n = kFirstTextInUse; n <= kLastTextInUse; ++n) numbers.push_back(n);
+  for (int n : numbers)
     table += QByteArray::number(n) + ";fr" + QByteArray::number(n) + ";en" + QByteArray::number(n) + ";de" +
              QByteArray::number(n) + "\r\n";
   return table;
+}
+
+// The AVI export's size list and every export's progress speak the language in use.
+TEST_F(LanguageWindowTest, ExportTextsInTheLanguageInUse) {
+  WriteBytes(ExeDir() + "langue.csv", NumberedTable());
+  WriteBytes(ExeDir() + "langue.ini", "3\r\n");
+  Open();
+  LoadMap(*this);
+  dialogs.saveAnswers.push_back(dir.path() + "/absent/film.avi");
+  form->Button11->click();
+  EXPECT_EQ(dialogs.sizeCaptions, QStringList{"en71"});
+  EXPECT_EQ(form->ExportProgressText(120, 1001, 5), "en72 120/1001\nen73 0:37");
 }
 
 // A change of language while the trace runs relabels the window; the trace goes on to
