@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kFirstTextInUse = 1, kLastTextInUse = 68;
+constexpr int kFirstTextInUse = 1, kLastTextInUse = 69;
 constexpr QRgb kRouteRed = qRgb(255, 0, 0);
 
 // A memo's lines and a message's line breaks become blanks: a table line holds neither.
