@@ -446,7 +446,8 @@ QByteArray WriteParamFile(const TProject& p) {
   value("style", Number(p.CounterFont.style));
   value("zoom", Number(p.MagnifierZoom));
   value("zoommax", Number(p.MagnifierZoomMaximum));
-  value("tolerance", Number(p.ColourTolerance));
+  // Only when set: a file for the exact colour stays as versions without it wrote it.
+  if (p.ColourTolerance != 0) value("tolerance", Number(p.ColourTolerance));
   // The texts a section cannot hold as they are.
   const auto text = [&](const char* key, const QString& t) {
     const QString section = DecodeWindows1252(Text(t));
