@@ -12,7 +12,7 @@ struct TCodecOptions;  // export/codec_options.h
 class IDialogs {
 public:
   virtual ~IDialogs() = default;
-  // Open-picture dialog with a filter such as "Carte BMP|*.bmp"; empty when cancelled.
+  // Open-picture dialog with a filter such as "Carte|*.bmp *.png"; empty when cancelled.
   virtual std::optional<QString> OpenPicture(const QString& filter) = 0;
   // The shared save dialog; initialDir and filter as last set on it; empty when cancelled.
   virtual std::optional<QString> SaveFile(const QString& initialDir, const QString& filter) = 0;

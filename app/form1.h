@@ -29,6 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QSlider;
+class QSpinBox;
 class QTabWidget;
 class QTranslator;
 
@@ -92,6 +93,9 @@ public:
   QPushButton* suivreIC;
 
   // Page "Options" and its pages.
+  // The tracer's colour tolerance, above the pages.
+  QLabel* Label19;
+  QSpinBox* tolerance;
   QTabWidget* PageControl1;
   QWidget *TabSheet1, *TabSheet2, *TabSheet3;
   QLabel* Label13;
@@ -210,6 +214,7 @@ public:
   void YombreChange();
   void OkloupeClick();
   void txloupeChange();
+  void toleranceChange();
 
   // Overlays: the legend's font and shadow colour dialogs, the magnifier picture.
   void Button2Click();

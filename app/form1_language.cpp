@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <algorithm>
 #include <QTranslator>
@@ -183,6 +184,8 @@ void TForm1::RelabelWindow() {
   Okloupe->setText(t[39]);
   SetLabel(Label17, t[52]);
   SetLabel(Label18, t[53]);
+  SetLabel(Label19, Txt(69, QStringLiteral("Tolérance")));
+  tolerance->setAccessibleName(Label19->text());
 }
 
 void TForm1::langueChange(int position) {

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 
 namespace {
@@ -258,6 +259,13 @@ void TForm1::BuildKeysPage() {
 }
 
 void TForm1::BuildOptionsPages() {
+  // Above the pages, for every trace: how near the followed colour a pixel must be.
+  Label19 = Label(tab12, "Label19", 8, 5, 60, 13, QStringLiteral("Tolérance"));
+  tolerance = Place(new QSpinBox(tab12), "tolerance", 112, 1, 57, 21);
+  tolerance->setRange(0, 255);
+  tolerance->setToolTip(QStringLiteral("Écart permis sur chaque composante de la couleur suivie (0 : exacte ; plus pour un JPEG)"));
+  tolerance->setAccessibleName(Label19->text());
+  Label19->setBuddy(tolerance);
   PageControl1 = PageControl(tab12, "PageControl1", -3, 24, 188, 361);
   TabSheet1 = new QWidget;
   TabSheet2 = new QWidget;

@@ -1,6 +1,8 @@
 // The map and the display picture, panning over them, and the end-cap settings.
 #include "app/form1.h"
 
+#include "render/picture_file.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,7 +11,7 @@
 
 namespace {
 
-const QString kMapFilter = QStringLiteral("Carte BMP|*.bmp");
+QString MapFilter() { return PictureFilter(QStringLiteral("Carte")); }
 
 // Map pixels one notch of the wheel pans (a notch is 120 eighths of a degree).
 constexpr int kWheelPanPerNotch = 48;
@@ -52,7 +54,7 @@ void TForm1::Redraw() {
 
 void TForm1::ChargerClick() {
   ResetEndCapLength();
-  const std::optional<QString> path = dialogs.OpenPicture(kMapFilter);
+  const std::optional<QString> path = dialogs.OpenPicture(MapFilter());
   if (!path) return;
   LoadMap(*path);
 }
@@ -98,7 +100,7 @@ void TForm1::Button12Click() {
     ShowText(QStringLiteral("Une image pour le calcul avant"), project.Texts[62]);
     return;
   }
-  const std::optional<QString> path = dialogs.OpenPicture(kMapFilter);
+  const std::optional<QString> path = dialogs.OpenPicture(MapFilter());
   if (!path) return;
   const bool shown = session.LoadDisplayPicture(*path);
   if (!shown) ShowNotice(DisplaySizeNotice(*path));

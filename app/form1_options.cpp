@@ -1,6 +1,6 @@
 // The "Options" pages: each control of the legend, shadow, end-cap and magnifier
-// settings writes its setting when it changes, whoever changes it, and
-// ShowOverlaySettings sets the controls from the project.
+// settings, and the tracer's tolerance above them, writes its setting when it changes,
+// whoever changes it, and ShowOverlaySettings sets the controls from the project.
 #include "app/form1.h"
 
 #include "model/errors.h"
@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 
 void TForm1::WireOptions() {
   On(montre, &QCheckBox::toggled, &TForm1::montreClick);
@@ -38,6 +39,7 @@ void TForm1::WireOptions() {
   On(Yombre, &QSlider::valueChanged, &TForm1::YombreChange);
   On(Okloupe, &QCheckBox::toggled, &TForm1::OkloupeClick);
   On(txloupe, &QSlider::valueChanged, &TForm1::txloupeChange);
+  On(tolerance, &QSpinBox::valueChanged, &TForm1::toleranceChange);
 }
 
 void TForm1::ShowOverlaySettings() {
@@ -70,6 +72,7 @@ void TForm1::ShowOverlaySettings() {
   }
   txloupe->setValue(p.MagnifierZoom);
   estompe->setValue(p.Smoothing);
+  tolerance->setValue(p.ColourTolerance);
   // The session keeps the lens off without its picture, and says so itself.
   const QSignalBlocker quiet(Okloupe);
   Okloupe->setChecked(p.MagnifierActive);
@@ -182,3 +185,6 @@ void TForm1::txloupeChange() {
   project.MagnifierZoom = txloupe->value();
   Redraw();
 }
+
+// The next trace takes it; a route traced already stays as it is.
+void TForm1::toleranceChange() { project.ColourTolerance = tolerance->value(); }

@@ -2,6 +2,8 @@
 // magnifier picture. The composer draws both from the project.
 #include "app/form1.h"
 
+#include "render/picture_file.h"
+
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -28,7 +30,7 @@ void TForm1::Button15Click() {
 }
 
 void TForm1::Button16Click() {
-  const std::optional<QString> path = dialogs.OpenPicture(QStringLiteral("Loupe BMP|*.bmp"));
+  const std::optional<QString> path = dialogs.OpenPicture(PictureFilter(QStringLiteral("Loupe")));
   if (!path) return;
   // A file that does not read stops here with its error: picture, sizes and zoom range stay.
   session.LoadMagnifier(*path);

@@ -23,5 +23,5 @@ private:
   QString lastDir;
 };
 
-// "Carte BMP|*.bmp" -> "Carte BMP (*.bmp)".
+// "Carte|*.bmp *.png" -> "Carte (*.bmp *.png)".
 QString QtFilter(const QString& filter);

@@ -113,7 +113,7 @@ void BM_ProcessMessages_36002Times(benchmark::State& state) {
 BENCHMARK(BM_ProcessMessages_36002Times)->Unit(benchmark::kMillisecond);
 
 // The walk alone over the same routes: no pump, no presenting.
-void RunWalk(benchmark::State& state, const QImage& map, QPoint start) {
+void RunWalk(benchmark::State& state, const QImage& map, QPoint start, int tolerance = 0) {
   auto project = std::make_unique<TProject>();
   TSurfaces surfaces;
   surfaces.Image1.Image() = map;
@@ -121,6 +121,7 @@ void RunWalk(benchmark::State& state, const QImage& map, QPoint start) {
   project->FollowColour = kRed;
   project->RouteColour = kBlue;
   project->NewRouteMode = true;
+  project->ColourTolerance = tolerance;
   TQuietTraceHost host(*project);
   for (auto _ : state) {
     state.PauseTiming();
@@ -141,6 +142,12 @@ void BM_Walk_36001Points_OneViewport(benchmark::State& state) {
   RunWalk(state, MapWithBlock(720, 576, kCapacityBlock), kCapacityBlock.center());
 }
 BENCHMARK(BM_Walk_36001Points_OneViewport)->Unit(benchmark::kMillisecond);
+
+// The same walk comparing each channel, as for a JPEG map.
+void BM_Walk_36001Points_OneViewport_Tolerance48(benchmark::State& state) {
+  RunWalk(state, MapWithBlock(720, 576, kCapacityBlock), kCapacityBlock.center(), 48);
+}
+BENCHMARK(BM_Walk_36001Points_OneViewport_Tolerance48)->Unit(benchmark::kMillisecond);
 
 void BM_Walk_36000Points_Scrolling(benchmark::State& state) {
   RunWalk(state, MapWithBlock(kBand.width(), 576, kBand), {0, kBand.top() + 5});

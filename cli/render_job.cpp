@@ -66,6 +66,7 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
   });
   project.FollowColour = session.surfaces.fond.Pixel(at.x - project.ScrollX, at.y - project.ScrollY);
   project.RouteColour = o.colour ? TColor(*o.colour) : project.FollowColour;
+  if (o.tolerance) project.ColourTolerance = *o.tolerance;
   project.NewRouteMode = true;
   project.TraceRequested = true;
   TQuietTraceHost host(project);

@@ -2,6 +2,7 @@
 
 #include "export/film_writer.h"
 #include "model/film_shape.h"
+#include "render/picture_file.h"
 #include "timeline/duration.h"
 #include "timeline/film_rate.h"
 
@@ -106,6 +107,19 @@ void PickKind(TRenderOptions& o) {
     Usage(QStringLiteral("--quality %1 : de 0 (sans perte) à 51 pour H.264").arg(*o.quality));
 }
 
+// The list in lines of the help's width, indented.
+QString FormatLines(const QStringList& names) {
+  QString lines, line;
+  for (const QString& name : names) {
+    if (line.size() + name.size() + 2 > 78) {
+      lines += line + QStringLiteral(",\n");
+      line.clear();
+    }
+    line += line.isEmpty() ? QStringLiteral("  ") + name : QStringLiteral(", ") + name;
+  }
+  return lines + line + '\n';
+}
+
 }  // namespace
 
 QString SequenceFileName(const QString& pattern, int n) {
@@ -140,6 +154,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--trace")) o.trace = Point(a, value());
     else if (a == QLatin1String("--scroll")) o.scroll = Point(a, value());
     else if (a == QLatin1String("--colour") || a == QLatin1String("--color")) o.colour = Colour(value());
+    else if (a == QLatin1String("--tolerance")) o.tolerance = Integer(a, value(), 0, 255);
     else if (a == QLatin1String("--save")) o.save = true;
     else if (a == QLatin1String("--duration")) o.duration = value();
     else if (a == QLatin1String("--size")) Size(value(), o);
@@ -159,17 +174,22 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
   if (o.output.isEmpty()) Usage(QStringLiteral("le film à écrire manque : -o OUT"));
   if (o.scroll && !o.trace) Usage(QStringLiteral("--scroll : seulement avec --trace"));
   if (o.colour && !o.trace) Usage(QStringLiteral("--colour : seulement avec --trace"));
+  if (o.tolerance && !o.trace) Usage(QStringLiteral("--tolerance : seulement avec --trace"));
   PickKind(o);
   return o;
 }
 
 QString RenderHelpText() {
   return QStringLiteral(
-      "vialu-render : le film d'une route tracée sur une carte BMP, sans fenêtre.\n"
+      "vialu-render : le film d'une route tracée sur une carte, sans fenêtre.\n"
       "\n"
       "Usage : vialu-render CARTE.bmp [options] -o SORTIE\n"
       "        vialu-render [options] -o SORTIE -- CARTE.bmp  (une carte dont le nom\n"
       "                     commence par « - » : rien n'est une option après « -- »)\n"
+      "\n"
+      "La carte (720 x 576 pixels au moins, 16384 x 16384 au plus) est une image BMP ou d'un\n"
+      "autre format que Qt lit sur cette machine (d'un GIF animé, la première image) :\n") +
+         FormatLines(PictureSuffixes()) + QStringLiteral(
       "\n"
       "Le film est celui du fichier paramètres de la carte (CARTE.vrd, à côté d'elle, comme\n"
       "l'enregistre « Sauver » de la fenêtre), avec le même calcul que la fenêtre.\n"
@@ -196,6 +216,10 @@ QString RenderHelpText() {
       "  --scroll X,Y         la vue (720 x 576) où commence le tracé ; par défaut celle du\n"
       "                       coin haut gauche, ou centrée sur le pixel s'il n'y est pas\n"
       "  --colour RRGGBB      la couleur de la route tracée (par défaut celle de la carte)\n"
+      "  --tolerance N        suit aussi les pixels dont chaque composante (rouge, vert, bleu)\n"
+      "                       est à N au plus de celle du pixel X,Y, de 0 à 255 : pour une\n"
+      "                       carte JPEG, dont la route n'a pas une couleur uniforme ; par\n"
+      "                       défaut celle du fichier paramètres, 0 (la couleur exacte) sans lui\n"
       "  --save               enregistre le fichier paramètres de la carte\n"
       "\n"
       "Film (--duration et --follow remplacent le fichier paramètres) :\n"

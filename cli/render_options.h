@@ -42,6 +42,7 @@ struct TRenderOptions {
   bool png = false;           // sequence or still: PNG (otherwise BMP)
   std::optional<TPixelPoint> trace, scroll;
   std::optional<quint32> colour;  // 0x00BBGGRR
+  std::optional<int> tolerance;   // the trace's colour tolerance, 0 to 255
   bool save = false;
   QString duration;           // "ss:ii"
   std::optional<int> fps, quality, frame;

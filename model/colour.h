@@ -19,3 +19,14 @@ QRgb ColorToRgb(TColor c);
 constexpr TColor RgbToColor(QRgb rgb) {
   return (qRed(rgb) & 0xFFu) | ((qGreen(rgb) & 0xFFu) << 8) | ((qBlue(rgb) & 0xFFu) << 16);
 }
+
+// Whether two colours differ by at most `tolerance` in each of red, green and blue. A
+// system colour or clNone is within any tolerance of itself alone.
+constexpr bool ColoursWithin(TColor a, TColor b, int tolerance) {
+  if (((a | b) & 0xFF000000u) != 0) return a == b;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = int((a >> shift) & 0xFFu) - int((b >> shift) & 0xFFu);
+    if (d > tolerance || -d > tolerance) return false;
+  }
+  return true;
+}

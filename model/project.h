@@ -73,6 +73,9 @@ struct TProject {
 
   TColor FollowColour = clWindow;
   TColor RouteColour = clWindow;
+  // How far, per channel (0 to 255), a pixel's colour may be from the followed one for the
+  // tracer to take it: 0 for exactly that colour, more for a lossy picture (JPEG).
+  int ColourTolerance = 0;
   TTraceState TraceState = tsIdle;
   bool TraceRequested = false;
   bool NewRouteMode = false;

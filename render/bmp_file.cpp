@@ -1,24 +1,19 @@
 #include "render/bmp_file.h"
 
-#include "model/errors.h"
-#include "model/native_path.h"
+#include "render/picture_rules.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
-#include <cerrno>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
-constexpr qint64 kMaxPictureBytes = qint64(1) << 30;  // as RGB32 in memory: a 16384 x 16384 map
-constexpr qint64 kMaxSide = 65535;
 constexpr qint64 kMaxDensity = 1000000;  // pixels per metre, about 25,400 dpi
 constexpr qint64 kFileHeaderSize = 14;
 constexpr qint64 kLargestInfoHeader = 124;
@@ -33,12 +28,8 @@ uint16_t U16(const uchar* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t U32(const uchar* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 int32_t I32(const uchar* p) { return int32_t(U32(p)); }
 
-[[noreturn]] void Refuse(const QString& path, const QString& reason) {
-  throw EFileError(QStringLiteral("Impossible de lire l'image %1 : %2").arg(path, reason));
-}
-
-const QString kReadError = QStringLiteral("erreur d'entrée-sortie pendant la lecture");
-const QString kNoMemory = QStringLiteral("mémoire insuffisante");
+const QString kReadError = ReadErrorReason();
+const QString kNoMemory = NoMemoryReason();
 
 TBmpReadHook readHook = nullptr;
 
@@ -214,7 +205,7 @@ std::optional<QString> HeaderFault(const TBmpHeader& h, qint64 fileSize) {
     return QStringLiteral("profondeur de couleur non prise en charge");
   if (!CompressionSupported(h)) return QStringLiteral("compression non prise en charge");
   if (h.width <= 0 || h.height == 0 || (h.Rle() && h.height < 0)) return QStringLiteral("dimensions invalides");
-  if (h.width > kMaxSide || h.Rows() > kMaxSide || h.width * h.Rows() * 4 > kMaxPictureBytes)
+  if (PictureTooLarge(h.width, h.Rows()))
     return QStringLiteral("image trop grande");
   if (h.declaredFileSize > fileSize) return QStringLiteral("fichier tronqué");
   if (h.xDensity < 0 || h.yDensity < 0 || h.xDensity > kMaxDensity || h.yDensity > kMaxDensity)
@@ -237,16 +228,16 @@ public:
   TRleData(const QString& path, QFile& file, const TBmpHeader& h, qint64 fileSize)
       : offset(h.dataOffset), size(h.imageSize > 0 ? h.imageSize : fileSize - h.dataOffset), width(h.width),
         rows(h.Rows()), fourBits(h.compression == biRle4) {
-    if (size <= 0) Refuse(path, QStringLiteral("fichier tronqué"));
+    if (size <= 0) RefusePicture(path, QStringLiteral("fichier tronqué"));
     // Held in memory: no picture this program reads takes a stream that long.
-    if (offset + size > kMaxPictureBytes) Refuse(path, QStringLiteral("image trop grande"));
-    if (!file.seek(0)) Refuse(path, kReadError);
+    if (offset + size > kMaxPictureBytes) RefusePicture(path, QStringLiteral("image trop grande"));
+    if (!file.seek(0)) RefusePicture(path, kReadError);
     bytes = file.read(offset + size);
-    if (file.error() == QFileDevice::ReadError) Refuse(path, kReadError);
-    if (bytes.size() < offset + size) Refuse(path, QStringLiteral("fichier tronqué"));
+    if (file.error() == QFileDevice::ReadError) RefusePicture(path, kReadError);
+    if (bytes.size() < offset + size) RefusePicture(path, QStringLiteral("fichier tronqué"));
     const TRleCheck check = WalkRleStream(Stream(), size, width, rows, fourBits, [](qint64, qint64, qint64) {});
-    if (check == TRleCheck::Truncated) Refuse(path, QStringLiteral("fichier tronqué"));
-    if (check == TRleCheck::Invalid) Refuse(path, QStringLiteral("données RLE invalides"));
+    if (check == TRleCheck::Truncated) RefusePicture(path, QStringLiteral("fichier tronqué"));
+    if (check == TRleCheck::Invalid) RefusePicture(path, QStringLiteral("données RLE invalides"));
   }
 
   // The headers, the palette and the stream, for Qt's reader.
@@ -286,49 +277,27 @@ bool IndexesInPalette(const QImage& image) {
   return true;
 }
 
-// Format_RGB32 with the colours as stored: an alpha channel is dropped, not blended.
-void ToRgb32(QImage& image) {
-  if (image.format() == QImage::Format_RGB32) return;
-  if (image.format() == QImage::Format_ARGB32) {
-    for (int y = 0; y < image.height(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x) row[x] |= 0xFF000000u;
-    }
-    image.reinterpretAsFormat(QImage::Format_RGB32);
-    return;
-  }
-  image.convertTo(QImage::Format_RGB32);
-}
-
 }  // namespace
 
 void SetBmpReadHook(TBmpReadHook hook) { readHook = hook; }
 
 QImage ReadBmpFile(const QString& path) {
   QFile file;
-  // Without waiting on a FIFO: anything but a regular file is refused once open.
-  if (!OpenForReading(file, path, true)) {
-    const int error = errno;
-    if (!PathExists(path)) Refuse(path, QStringLiteral("fichier introuvable"));
-    if (!IsRegularFile(path)) Refuse(path, QStringLiteral("n'est pas un fichier"));
-    Refuse(path, SystemErrorText(error));
-  }
-  struct stat st {};
-  if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) Refuse(path, QStringLiteral("n'est pas un fichier"));
+  OpenPictureFile(file, path);
 
   QByteArray head = file.read(kFileHeaderSize + kLargestInfoHeader);
-  if (file.error() == QFileDevice::ReadError) Refuse(path, kReadError);
+  if (file.error() == QFileDevice::ReadError) RefusePicture(path, kReadError);
   const qint64 headRead = head.size();
-  if (headRead < 2 || !head.startsWith("BM")) Refuse(path, QStringLiteral("n'est pas une image BMP lisible"));
-  if (headRead < kFileHeaderSize + 4) Refuse(path, QStringLiteral("fichier tronqué"));
+  if (headRead < 2 || !head.startsWith("BM")) RefusePicture(path, QStringLiteral("n'est pas une image BMP lisible"));
+  if (headRead < kFileHeaderSize + 4) RefusePicture(path, QStringLiteral("fichier tronqué"));
   const uint32_t infoSize = U32(reinterpret_cast<const uchar*>(head.constData()) + kFileHeaderSize);
   if (std::find(kInfoSizes.begin(), kInfoSizes.end(), infoSize) == kInfoSizes.end())
-    Refuse(path, QStringLiteral("en-tête non pris en charge"));
+    RefusePicture(path, QStringLiteral("en-tête non pris en charge"));
   head.resize(kFileHeaderSize + kLargestInfoHeader, '\0');  // parsing a short file reads zeros, then is refused
   const TBmpHeader header = ParseHeader(head);
-  if (headRead < header.tableStart) Refuse(path, QStringLiteral("fichier tronqué"));
+  if (headRead < header.tableStart) RefusePicture(path, QStringLiteral("fichier tronqué"));
   const qint64 fileSize = file.size();
-  if (auto fault = HeaderFault(header, fileSize)) Refuse(path, *fault);
+  if (auto fault = HeaderFault(header, fileSize)) RefusePicture(path, *fault);
   if (readHook) readHook(path);
 
   std::optional<TRleData> rle;
@@ -342,18 +311,16 @@ QImage ReadBmpFile(const QString& path) {
   // Uncompressed rows end here; on a file cut short Qt stops early, and says nothing.
   const qint64 dataEnd = header.dataOffset + header.Stride() * header.Rows();
 
-  // Qt's reader refuses pictures beyond its allocation limit (128 MB): an 8000 x 8000 map needs more.
-  if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < (kMaxPictureBytes >> 20))
-    QImageReader::setAllocationLimit(int(kMaxPictureBytes >> 20));
-  if (!device.seek(0)) Refuse(path, kReadError);
+  UseOurAllocationLimit();  // an 8000 x 8000 map is beyond Qt's own
+  if (!device.seek(0)) RefusePicture(path, kReadError);
   QImageReader reader(&device, "bmp");
   QImage image;
-  if (!reader.read(&image)) Refuse(path, ReaderFault(file, rle ? 0 : dataEnd, header.width, header.Rows()));
+  if (!reader.read(&image)) RefusePicture(path, ReaderFault(file, rle ? 0 : dataEnd, header.width, header.Rows()));
   if (!rle && file.pos() < dataEnd)
-    Refuse(path, file.error() == QFileDevice::ReadError ? kReadError : QStringLiteral("fichier tronqué"));
+    RefusePicture(path, file.error() == QFileDevice::ReadError ? kReadError : QStringLiteral("fichier tronqué"));
   if (rle) rle->ClearSkipped(image);
-  if (!IndexesInPalette(image)) Refuse(path, QStringLiteral("couleur hors de la palette"));
+  if (!IndexesInPalette(image)) RefusePicture(path, QStringLiteral("couleur hors de la palette"));
   ToRgb32(image);
-  if (image.isNull()) Refuse(path, kNoMemory);
+  if (image.isNull()) RefusePicture(path, kNoMemory);
   return image;
 }

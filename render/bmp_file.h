@@ -1,5 +1,5 @@
-// BMP reading for the surfaces: checks a file's header and data against what they
-// declare (size, palette, masks, RLE stream), then decodes it with Qt's reader.
+// BMP reading for the surfaces (through ReadPictureFile): checks a file's header and data
+// against what they declare (size, palette, masks, RLE stream), then decodes it with Qt's reader.
 #pragma once
 #include <QImage>
 #include <QString>

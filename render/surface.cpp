@@ -1,6 +1,6 @@
 #include "render/surface.h"
 
-#include "render/bmp_file.h"
+#include "render/picture_file.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -87,7 +87,7 @@ const QStringList& StandInFamilies() {
 
 TSurface::TSurface(int width, int height) { SetSize(width, height); }
 
-void TSurface::LoadFromFile(const QString& path) { image = ReadBmpFile(path); }
+void TSurface::LoadFromFile(const QString& path) { image = ReadPictureFile(path); }
 
 void TSurface::SetSize(int width, int height) {
   if (width == Width() && height == Height()) return;

@@ -33,7 +33,8 @@ public:
   TSurface() = default;
   TSurface(int width, int height);
 
-  // Reads a BMP; throws EFileError naming the file. On failure the surface is unchanged.
+  // Reads a picture (ReadPictureFile); throws EFileError naming the file. On failure the
+  // surface is unchanged.
   void LoadFromFile(const QString& path);
 
   int Width() const { return image.width(); }

@@ -331,6 +331,9 @@ private:
     next.CounterFont.style = uint8_t(style);
     number("zoommax", next.MagnifierZoomMaximum, 0, 65535);
     number("zoom", next.MagnifierZoom, 0, next.MagnifierZoomMaximum);
+    // The tracer's tolerance is the file's: one written before it existed traced exactly.
+    next.ColourTolerance = 0;
+    number("tolerance", next.ColourTolerance, 0, 255);
     const auto text = [this](const char* key, QString& field) {
       const auto v = block.find(key), section = block.find(QByteArray(key) + ".section");
       if (v != block.end() && section != block.end() && section->second == field) field = v->second;
@@ -443,6 +446,8 @@ QByteArray WriteParamFile(const TProject& p) {
   value("style", Number(p.CounterFont.style));
   value("zoom", Number(p.MagnifierZoom));
   value("zoommax", Number(p.MagnifierZoomMaximum));
+  // Only when set: a file for the exact colour stays as versions without it wrote it.
+  if (p.ColourTolerance != 0) value("tolerance", Number(p.ColourTolerance));
   // The texts a section cannot hold as they are.
   const auto text = [&](const char* key, const QString& t) {
     const QString section = DecodeWindows1252(Text(t));

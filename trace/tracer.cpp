@@ -68,7 +68,7 @@ void TTracer::ProbeNeighbour(int dx, int dy) {
   const TPixel head = queue.front();
   const int x = head.x + dx, y = head.y + dy;
   const int viewX = x - project.ScrollX, viewY = y - project.ScrollY;
-  if (surfaces.fond.Pixel(viewX, viewY) != project.FollowColour || Visited(x, y)) return;
+  if (!Follows(surfaces.fond.Pixel(viewX, viewY)) || Visited(x, y)) return;
   if (project.Route.Full()) {
     routeFull = true;
     return;

@@ -1,5 +1,6 @@
 // The route tracer's walk: breadth-first over 8-connected viewport pixels of the followed
-// colour, appending each pixel reached to the route and scrolling along with it.
+// colour (or within the project's tolerance of it), appending each pixel reached to the
+// route and scrolling along with it.
 #pragma once
 #include "model/project.h"
 #include "render/surfaces.h"
@@ -44,7 +45,8 @@ public:
   // numbered 0, a continuation takes the next segment number (0 on an empty route).
   void Begin(int mapX, int mapY);
   // Walks until the queue is exhausted, a stop is seen or the route is full; reads
-  // project.FollowColour and RouteColour, and processes messages once per queue element.
+  // project.FollowColour, ColourTolerance and RouteColour, and processes messages once per
+  // queue element.
   TTraceEnd Walk();
 
   // One probe of the walk, at offset (dx, dy) from the head of the queue.
@@ -57,6 +59,12 @@ private:
   // A pixel counts as visited once taken. The repaint in the route colour marks it on the
   // viewport too; this map of our own also holds when the two colours are equal.
   bool Visited(int x, int y) const;
+  // A pixel of the followed colour, or within the tolerance of it. At 0 the comparison
+  // stays the plain one, as fast as the walk always was.
+  bool Follows(TColor pixel) const {
+    const int tolerance = project.ColourTolerance;
+    return tolerance <= 0 ? pixel == project.FollowColour : ColoursWithin(pixel, project.FollowColour, tolerance);
+  }
   void MarkVisited(int x, int y);
   void FollowLastPoint();
   void ScrollTo(int x, int y);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kFirstTextInUse = 1, kLastTextInUse = 68;
+constexpr int kFirstTextInUse = 1, kLastTextInUse = 69;
 // The codec dialog's size list and the words of an export's progress.
 constexpr int kExportTexts[] = {71, 72, 73};
 constexpr QRgb kRouteRed = qRgb(255, 0, 0);

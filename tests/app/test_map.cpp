@@ -1,7 +1,10 @@
 #include "map_files.h"
 #include "window_fixture.h"
 
+#include "render/picture_file.h"
+
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -9,6 +12,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -37,7 +41,11 @@ TEST_F(MapTest, ScrollBarsFollowTheMapSize) {
     EXPECT_EQ(form->Asch->maximum(), r.vMax);
   }
   EXPECT_TRUE(dialogs.messages.isEmpty());
-  EXPECT_EQ(dialogs.openFilters.value(0), "Carte BMP|*.bmp");
+  // Every format that reads, BMP first.
+  const QString filter = dialogs.openFilters.value(0);
+  EXPECT_EQ(filter, PictureFilter(QStringLiteral("Carte")));
+  EXPECT_TRUE(filter.startsWith("Carte|*.bmp *.")) << filter.toStdString();
+  for (const char* pattern : {" *.png", " *.jpg", " *.gif"}) EXPECT_TRUE(filter.contains(pattern)) << pattern;
 }
 
 TEST_F(MapTest, ViewportShowsTheMapAndPans) {
@@ -121,6 +129,100 @@ TEST_F(MapTest, DamagedFileKeepsTheEarlierMap) {
   form->Asch->setValue(10);
   EXPECT_EQ(Shown(0, 0), Place(100, 10));  // the map surface still holds the map
 }
+
+// A PNG map and a JPEG display picture, as a BMP map and display picture are shown.
+TEST_F(MapTest, MapAndDisplayPictureInOtherFormats) {
+  const QString png = exeDir.filePath(QStringLiteral("carte.png"));
+  ASSERT_TRUE(PlacePicture(800, 600).save(png, "PNG"));
+  Load(png);
+  EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+  EXPECT_EQ(project().MapName, "carte.png");
+  EXPECT_EQ(project().ParamName, "carte.vrd");
+  EXPECT_EQ(Shown(719, 575), Place(719, 575));
+  QImage display(800, 600, QImage::Format_RGB32);
+  display.fill(qRgb(0, 128, 255));
+  const QString jpeg = exeDir.filePath(QStringLiteral("visu.jpg"));
+  ASSERT_TRUE(display.save(jpeg, "JPEG", 95));
+  dialogs.openAnswers.push_back(jpeg);
+  form->Button12->click();
+  EXPECT_TRUE(form->Check->isChecked());
+  const QRgb shown = ColorToRgb(Shown(400, 300));
+  EXPECT_LE(std::abs(qRed(shown) - 0) + std::abs(qGreen(shown) - 128) + std::abs(qBlue(shown) - 255), 6);
+}
+
+namespace {
+
+// Files that do not read as a map, each refused with its reason naming it.
+struct TRefusedMap {
+  const char* name;
+  const char* file;
+  std::function<QByteArray()> bytes;
+  const char* reason;
+};
+void PrintTo(const TRefusedMap& row, std::ostream* os) { *os << row.name; }
+
+QByteArray Encoded(const QImage& picture, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, format);
+  return bytes;
+}
+
+struct RefusedMaps : MapTest, ::testing::WithParamInterface<TRefusedMap> {};
+
+}  // namespace
+
+// The map, its route and the viewport stay as they were.
+TEST_P(RefusedMaps, KeepTheEarlierMapAndRoute) {
+  Load(Map(1600, 1200));
+  project().Route.Append(10, 10, 0x00FF0000, 0);
+  project().Route.Append(11, 10, 0x00FF0000, 0);
+  form->Ascl->setValue(100);
+  const QImage viewport = form->surfaces.fond.Image().copy();
+  const QString path = exeDir.filePath(QString::fromLatin1(GetParam().file));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().bytes());
+  }
+  Load(path);
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("Impossible de lire l'image %1 : %2").arg(path, QString::fromUtf8(GetParam().reason))))
+      << dialogs.errors[0].toStdString();
+  EXPECT_EQ(project().MapName, "carte.bmp");
+  EXPECT_EQ(project().MapWidth, 1600);
+  EXPECT_EQ(project().Route.Count(), 2);
+  EXPECT_EQ(project().ScrollX, 100);
+  EXPECT_EQ(form->surfaces.fond.Image(), viewport);
+  form->Asch->setValue(10);
+  EXPECT_EQ(Shown(0, 0), Place(100, 10));  // the map surface still holds the map
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedMaps,
+    ::testing::Values(
+        TRefusedMap{"PngCutShort", "coupee.png",
+                    [] {
+                      const QByteArray png = Encoded(PlacePicture(800, 600), "PNG");
+                      return png.left(png.size() / 2);
+                    },
+                    "fichier tronqué"},
+        TRefusedMap{"JpegCutShort", "coupee.jpg",
+                    [] {
+                      const QByteArray jpeg = Encoded(PlacePicture(800, 600), "JPEG");
+                      return jpeg.left(jpeg.size() / 2);
+                    },
+                    "fichier tronqué"},
+        // A header that declares 65000 x 65000.
+        TRefusedMap{"JpegTooLarge", "immense.jpg",
+                    [] {
+                      QByteArray jpeg = Encoded(PlacePicture(800, 600), "JPEG");
+                      return jpeg.replace(jpeg.indexOf("\xFF\xC0") + 5, 4, QByteArray("\xFD\xE8\xFD\xE8", 4));
+                    },
+                    "image trop grande"},
+        TRefusedMap{"GarbageNamedPng", "carte2.png", [] { return QByteArray(4096, 'x'); }, "n'est pas une image lisible"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MapTest, DisplayPictureOfTheMapsSizeOnly) {
   Load(Map(800, 600));

@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <functional>
 
@@ -80,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         TOptionEdit{"MagnifierZoom", [](TForm1& f) { f.txloupe->setValue(40); },
                     [](const TProject& p) { return p.MagnifierZoom == 40; }},
         TOptionEdit{"Smoothing", [](TForm1& f) { f.estompe->setValue(33); },
-                    [](const TProject& p) { return p.Smoothing == 33; }}),
+                    [](const TProject& p) { return p.Smoothing == 33; }},
+        TOptionEdit{"ColourTolerance", [](TForm1& f) { QTest::keyClicks(f.tolerance, QStringLiteral("48")); },
+                    [](const TProject& p) { return p.ColourTolerance == 48; }},
+        TOptionEdit{"ColourToleranceKeptInRange", [](TForm1& f) { QTest::keyClicks(f.tolerance, QStringLiteral("300")); },
+                    [](const TProject& p) { return p.ColourTolerance == 30; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, OverlaySettingsShowInTheControls) {
@@ -101,6 +106,7 @@ TEST_F(WindowTest, OverlaySettingsShowInTheControls) {
   p.EndCapLength = QStringLiteral("45");
   p.MagnifierZoom = 77;
   p.Smoothing = 3;
+  p.ColourTolerance = 12;
   form->ShowOverlaySettings();
 
   EXPECT_TRUE(form->montre->isChecked());
@@ -121,6 +127,7 @@ TEST_F(WindowTest, OverlaySettingsShowInTheControls) {
   EXPECT_EQ(form->UpDown1->Position(), 45);
   EXPECT_EQ(form->txloupe->value(), 77);
   EXPECT_EQ(form->estompe->value(), 3);
+  EXPECT_EQ(form->tolerance->value(), 12);
   // The controls' handlers wrote back what they were given.
   EXPECT_EQ(p.LegendUnit, 3);
   EXPECT_EQ(p.LegendLabel, "Jour");
@@ -143,4 +150,13 @@ TEST_F(WindowTest, OverlaySettingsOutsideTheControlsRangesAreKeptAsTheControlsKe
   EXPECT_EQ(project().MagnifierZoom, 100);
   EXPECT_EQ(project().LegendMaximum, "0");
   EXPECT_EQ(form->Lkm->text(), "0");
+}
+
+// The tolerance's box is named by its label, for a screen reader too.
+TEST_F(WindowTest, ToleranceBoxIsNamedByItsLabel) {
+  EXPECT_EQ(form->tolerance->minimum(), 0);
+  EXPECT_EQ(form->tolerance->maximum(), 255);
+  EXPECT_EQ(form->Label19->text(), "Tolérance");
+  EXPECT_EQ(form->Label19->buddy(), form->tolerance);
+  EXPECT_EQ(form->tolerance->accessibleName(), "Tolérance");
 }

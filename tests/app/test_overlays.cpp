@@ -6,6 +6,7 @@
 
 #include "session/paramfile.h"
 #include "render/legend.h"
+#include "render/picture_file.h"
 
 #include "../../samples/demo_route.h"
 
@@ -276,7 +277,7 @@ TEST_F(OverlayTest, FreeLabelFieldFollowsTheDrawnLegend) {
 TEST_F(OverlayTest, LoadingALensSizesItsSurfacesAndTheZoom) {
   form->txloupe->setValue(100);
   form->Button16->click();  // cancelled
-  EXPECT_EQ(dialogs.openFilters.value(1), "Loupe BMP|*.bmp");
+  EXPECT_EQ(dialogs.openFilters.value(1), PictureFilter(QStringLiteral("Loupe")));
   EXPECT_TRUE(project().MagnifierImagePath.isEmpty());
   EXPECT_EQ(form->surfaces.loupe.Width(), 121);
 
@@ -295,6 +296,12 @@ TEST_F(OverlayTest, LoadingALensSizesItsSurfacesAndTheZoom) {
   EXPECT_EQ(project().MagnifierZoom, 60);
   EXPECT_EQ(form->surfaces.tempo.Width(), 60);
   EXPECT_EQ(form->surfaces.tempo.Height(), 40);
+  // Any picture Qt reads is a lens too.
+  const QString png = exeDir.filePath(QStringLiteral("ronde.png"));
+  ASSERT_TRUE(LensPicture(80, 50, kMagenta).save(png, "PNG"));
+  LoadLens(png);
+  EXPECT_EQ(form->txloupe->maximum(), 80);
+  EXPECT_EQ(form->surfaces.tempo.Height(), 50);
   EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <utility>
 
 namespace {
@@ -64,6 +65,7 @@ struct ParamsTest : WindowTest {
     project().MagnifierImagePath =
         WriteBmp(exeDir.path(), QStringLiteral("loupe.bmp"), PlacePicture(200, 150, 9));
     form->Okloupe->setChecked(true);
+    form->tolerance->setValue(48);
     form->TL->setValue(120);
   }
 };
@@ -126,6 +128,8 @@ TEST_F(ParamsTest, SavedProjectComesBackWithTheMap) {
   EXPECT_TRUE(form->Okloupe->isChecked());
   EXPECT_EQ(form->surfaces.loupe.Width(), 200);
   EXPECT_EQ(form->surfaces.tempo.Height(), 150);
+  EXPECT_EQ(form->tolerance->value(), 48);
+  EXPECT_EQ(project().ColourTolerance, 48);
   // The display picture is shown, checked, in the viewport at the timeline's scroll.
   EXPECT_FALSE(form->Check->isHidden());
   EXPECT_TRUE(form->Check->isChecked());
@@ -135,6 +139,17 @@ TEST_F(ParamsTest, SavedProjectComesBackWithTheMap) {
   EXPECT_EQ(project().ScrollX, 300);
   EXPECT_EQ(Shown(0, 0), Place(300, 200, 7));
   EXPECT_EQ(form->creerIC->text(), "Modifier");
+}
+
+// A file saved for the exact colour holds no tolerance: read back, the box goes to 0.
+TEST_F(ParamsTest, FileWithoutAToleranceTracesTheExactColour) {
+  Load(false);
+  form->sauver->click();
+  form->tolerance->setValue(30);
+  Load(true);
+  EXPECT_TRUE(dialogs.errors.isEmpty());
+  EXPECT_EQ(form->tolerance->value(), 0);
+  EXPECT_EQ(project().ColourTolerance, 0);
 }
 
 // The AVI export takes its rate from the list, so the list must show the file's rate.

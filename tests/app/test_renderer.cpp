@@ -433,6 +433,14 @@ TEST_F(WindowTest, MapFromTheCommandLineOpensAsCharger) {
 
   form->OpenMapFile(exeDir.filePath("absente.bmp"));  // shown in the error box, the window goes on
   EXPECT_EQ(dialogs.errors.size(), 1);
+
+  // `vialu carte.png`: any picture Qt reads.
+  const QString png = exeDir.filePath("carte.png");
+  ASSERT_TRUE(QImage(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp")).save(png, "PNG"));
+  form->OpenMapFile(png);
+  EXPECT_EQ(project().MapName, "carte.png");
+  EXPECT_EQ(project().MapHeight, demo::kMapHeight);
+  EXPECT_EQ(dialogs.errors.size(), 1);
 }
 
 }  // namespace

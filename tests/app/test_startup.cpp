@@ -82,7 +82,8 @@ TEST_F(WindowTest, TooltipsOnlyWhereTheWindowHasThem) {
   withTips.sort();
   QStringList expected{"Button1", "Button12", "Button9", "Charger", "Cips", "Label11", "Label3", "Label4",
                        "Label5", "Label6", "Label7", "Label8", "Suite", "calculiti",
-                       "suivreIC"};  // the follow camera's button says what it does
+                       "suivreIC",    // the follow camera's button says what it does
+                       "tolerance"};  // and the tracer's tolerance what it is for
   expected.sort();
   EXPECT_EQ(withTips, expected);
 }

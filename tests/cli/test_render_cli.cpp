@@ -2,15 +2,18 @@
 // frame count, rate and codec; bad arguments and files, each with its one line and exit
 // code; outputs that exist; failed renders that leave nothing behind; the progress lines.
 #include "cli/render_options.h"
+#include "session/paramfile.h"
 #include "render_run.h"
 #include "samples/demo_route.h"
 #include "tests/film_readback.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -35,6 +38,9 @@ struct CliTest : ::testing::Test {
     // A parameter file whose frame rate holds a NUL: "2", NUL, "5".
     QFile nul(Out("nul.vrd"));
     if (nul.open(QIODevice::WriteOnly)) nul.write(QByteArray("[IPS]\r\n2\0" "5\r\n", 12));
+    // Text under a picture's name.
+    QFile text(Out("texte.png"));
+    if (text.open(QIODevice::WriteOnly)) text.write("pas une carte\n");
     // The film's last frame, as a lossless still, plain and as an overlay.
     RunRender(QStringList{Map(), "-o", Out("last.png"), "--frame", "8"} + kFilm);
     RunRender(QStringList{Map(), "-o", Out("last_overlay.png"), "--frame", "8", "--transparent"} + kFilm);
@@ -187,6 +193,21 @@ TEST_F(CliTest, GifKeepsTheRouteColourExact) {
   EXPECT_EQ(film->frames.back().pixel(demo::kRouteStartX, demo::kRouteStartY), kBlue);
 }
 
+// The demo map as a PNG traces as the BMP does, and the tolerance of the trace is saved.
+TEST_F(CliTest, PngMapTracedWithAToleranceKeepsIt) {
+  const QString folder = Out("png");
+  QDir().mkpath(folder);
+  const QString png = folder + "/demo_map.png";
+  ASSERT_TRUE(QImage(Map()).save(png, "PNG"));
+  const TRun run = RunRender({png, "-o", folder + "/still.png", "--frame", "8", "--trace", "70,60", "--tolerance", "7",
+                              "--save", "--quiet"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+  auto saved = std::make_unique<TProject>();
+  ReadParamFile(folder + "/demo_map.vrd", *saved);
+  EXPECT_EQ(saved->ColourTolerance, 7);
+  EXPECT_EQ(saved->Route.Count(), demo::kRoutePixelCount);
+}
+
 TEST_F(CliTest, StillIsThatFrameOfTheLosslessFilm) {
   ASSERT_EQ(RunRender(QStringList{Map(), "-o", Out("still.png"), "--frame", "4"} + kFilm).exitCode, 0);
   ASSERT_EQ(RunRender(QStringList{Map(), "-o", Out("lossless.avi"), "--codec", "ffv1"} + kFilm).exitCode, 0);
@@ -256,6 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"RateAbove120", {"MAP", "-o", "OUT", "--fps", "121"}, kExitUsage, "--fps 121 : un entier de 1 à 120"},
         TBadRun{"TraceNotAPoint", {"MAP", "-o", "OUT", "--trace", "70"}, kExitUsage, "X,Y"},
         TBadRun{"ColourNotHex", {"MAP", "-o", "OUT", "--trace", "70,60", "--colour", "bleu"}, kExitUsage, "RRGGBB"},
+        TBadRun{"ToleranceOffItsScale", {"MAP", "-o", "OUT", "--trace", "70,60", "--tolerance", "300"}, kExitUsage,
+                "--tolerance 300 : un entier de 0 à 255"},
+        TBadRun{"ToleranceNotANumber", {"MAP", "-o", "OUT", "--trace", "70,60", "--tolerance", "peu"}, kExitUsage,
+                "--tolerance peu"},
+        TBadRun{"ToleranceWithoutATrace", {"MAP", "-o", "OUT", "--tolerance", "5"}, kExitUsage, "--tolerance : seulement avec --trace"},
         TBadRun{"DurationNotATime", {"MAP", "-o", "OUT", "--trace", "70,60", "--duration", "six"}, kExitUsage, "ss:ii"},
         TBadRun{"DurationTooLong", {"MAP", "-o", "OUT", "--trace", "70,60", "--duration", "99:00"}, kExitUsage, "1000"},
         TBadRun{"FrameBeyondTheFilm", {"MAP", "-o", "OUT/s.png", "--trace", "70,60", "--frame", "151"}, kExitUsage, "0 à 150"},
@@ -265,6 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"MissingMap", {"DATA/nothing.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"MapIsAFolder", {"DATA/bmpsuite", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"DamagedMap", {"DATA/bmpsuite/b/badheadersize.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "badheadersize.bmp"},
+        TBadRun{"MapNoPicture", {"OUT/texte.png", "-o", "OUT", "--trace", "1,1"}, kExitInput, "texte.png : n'est pas une image lisible"},
         TBadRun{"MapTooSmall", {"DATA/bmpsuite/g/rgb24.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "Image 720*576 minimum"},
         TBadRun{"NoParameterFile", {"MAP", "-o", "OUT"}, kExitInput, "--trace X,Y"},
         TBadRun{"MissingParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/nothing.vrd"}, kExitInput, "introuvable"},
@@ -500,7 +527,7 @@ TEST(CliHelp, SaysEveryOptionWithExamples) {
   EXPECT_TRUE(run.errorLines.isEmpty());
   for (const char* option : {"--params", "-o", "--trace", "--scroll", "--colour", "--save", "--duration", "--fps",
                              "--quality", "--follow", "--codec", "--frame", "--transparent", "--force", "--quiet",
-                             "%04d", "Exemples"})
+                             "--tolerance", "%04d", "Exemples", "png", "jpeg", "tiff", "gif"})
     EXPECT_TRUE(run.output.contains(QString::fromUtf8(option))) << option;
 }
 

@@ -5,6 +5,8 @@
 #include "render/bmp_file.h"
 #include "render/surface.h"
 
+#include "memory_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,8 +17,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -27,15 +27,6 @@ QImage LoadSuite(const QString& name) {
   TSurface surface;
   surface.LoadFromFile(kSuite + name);
   return surface.Image();
-}
-
-// This process's address space in bytes, as the kernel counts it against RLIMIT_AS.
-qint64 VirtualSize() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return 0;
 }
 
 QString RefusalMessage(const QString& path, const QString& reason) {
@@ -460,27 +451,16 @@ TEST(BmpLarge, MapBeyondTheMemoryLeftSaysSo) {
   const QString path = folder.filePath("immense.bmp");
   WriteBytes(path, EmptyRle8(16384, 16384));
   const QString expected = RefusalMessage(path, QStringLiteral("mémoire insuffisante"));
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Room for the process as it stands and 64 MB more: not the 256 MB Qt's decoder needs.
-    rlimit limit{};
-    ::getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = rlim_t(VirtualSize() + (qint64(64) << 20));
-    ::setrlimit(RLIMIT_AS, &limit);
-    int code = 3;
+  // Room for the process as it stands and 64 MB more: not the 256 MB Qt's decoder needs.
+  const int code = ExitCodeWithLittleMemory(qint64(64) << 20, [&] {
     try {
       ReadBmpFile(path);
-      code = 2;
+      return 2;
     } catch (const EFileError& e) {
-      code = e.Message() == expected ? 0 : 1;
+      return e.Message() == expected ? 0 : 1;
     }
-    ::_exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message, 2: loaded";
+  });
+  EXPECT_EQ(code, 0) << "1: another message, 2: loaded";
 }
 
 }  // namespace

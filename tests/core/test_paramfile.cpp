@@ -90,6 +90,7 @@ ProjectPtr Elsewhere() {
   p->MagnifierImagePath = QStringLiteral("/ailleurs/loupe.bmp");
   p->MagnifierZoom = 5;
   p->Smoothing = 2;
+  p->ColourTolerance = 9;
   return p;
 }
 
@@ -143,6 +144,7 @@ void ExpectSameFileFields(const TProject& want, const TProject& got) {
   EXPECT_EQ(got.MagnifierZoomMaximum, want.MagnifierZoomMaximum);
   EXPECT_EQ(got.Smoothing, want.Smoothing);
   EXPECT_EQ(got.MagnifierActive, want.MagnifierActive);
+  EXPECT_EQ(got.ColourTolerance, want.ColourTolerance);
 }
 
 struct ParamFileTest : ::testing::Test {
@@ -202,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                      return p;
                    }},
         // What only our own block holds: the stopwatch mode, the font's style, a zoom past
-        // 100 once a picture widened its range, texts Windows-1252 has no characters for.
+        // 100 once a picture widened its range, the tracer's tolerance, texts Windows-1252
+        // has no characters for.
         TRoundTrip{"WhatTheSectionsCannotHold",
                    [](ParamFileTest& t) {
                      ProjectPtr p = Film(20, 2, 240, 4, 12);
@@ -213,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                      p->CounterFont.name = QStringLiteral("Łatwa Czcionka");
                      p->MagnifierZoomMaximum = 300;
                      p->MagnifierZoom = 130;
+                     p->ColourTolerance = 48;
                      p->LegendLabel = QStringLiteral("Źródło rzeki \\ ☺");
                      return p;
                    }}),
@@ -319,6 +323,23 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(p.Route.C[1], 255u);
                     EXPECT_EQ(p.Route.S[1], 0);
                   }},
+        // The tolerance is the file's, within its range; without one (an older file, or
+        // a value that is no number) the trace follows the exact colour.
+        TReadCase{"ToleranceFromTheBlock", With({"Vialu bloc 1", "tolerance = 48"}),
+                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 48); }},
+        TReadCase{"ToleranceAboveItsRange", With({"Vialu bloc 1", "tolerance = 300"}),
+                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 255); }},
+        TReadCase{"ToleranceBelowItsRange", With({"Vialu bloc 1", "tolerance = -4"}),
+                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 0); }},
+        TReadCase{"ToleranceNotANumber", With({"Vialu bloc 1", "tolerance = beaucoup"}),
+                  [](const TProject& p, const TParamReadReport& r) {
+                    EXPECT_EQ(p.ColourTolerance, 0);
+                    EXPECT_TRUE(r.error.isEmpty());
+                  }},
+        TReadCase{"NoToleranceInAnOlderFile", With({"Vialu bloc 1", "zoommax = 100"}),
+                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 0); }},
+        TReadCase{"NoBlockNoTolerance", With({}),
+                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 0); }},
         TReadCase{"UnitFiveLeavesTheUnit", With({"[KM]", "5"}),
                   [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.LegendUnit, 2); }},
         TReadCase{"FlagsOtherThanZeroOrOneLeaveTheFlags", With({"[MONTRE]", "oui", "[BORDOK]", "2"}),

@@ -222,6 +222,39 @@ TEST_F(TracerTest, SegmentNumbersFollowTheLastPoint) {
   }
 }
 
+// A red line whose right half is another colour, traced from its left end: the other half
+// is taken when every channel is within the tolerance of red.
+struct TToleranceCase {
+  const char* name;
+  int tolerance;
+  QRgb otherHalf;
+  bool taken;
+};
+
+class TracerTolerance : public TracerTest, public ::testing::WithParamInterface<TToleranceCase> {};
+
+TEST_P(TracerTolerance, TakesColoursWithinItOnEveryChannel) {
+  const TToleranceCase& c = GetParam();
+  Map(720, 576, HorizontalLine(300, 100, 199));
+  for (int x = 200; x < 300; ++x) surfaces.Image1.Image().setPixel(x, 300, c.otherHalf);
+  RenderFrame(*project, surfaces, 1000);
+  project->ColourTolerance = c.tolerance;
+  EXPECT_EQ(Trace(100, 300), TTraceEnd::Exhausted);
+  EXPECT_EQ(project->Route.Count(), c.taken ? 200 : 100);
+  EXPECT_EQ(Distinct(Points()), size_t(project->Route.Count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, TracerTolerance,
+    ::testing::Values(TToleranceCase{"ZeroIsTheExactColour", 0, qRgb(254, 0, 0), false},
+                      TToleranceCase{"EveryChannelAtTheLimit", 5, qRgb(250, 5, 5), true},
+                      TToleranceCase{"RedOneBeyond", 5, qRgb(249, 0, 0), false},
+                      TToleranceCase{"GreenOneBeyond", 5, qRgb(255, 6, 0), false},
+                      TToleranceCase{"BlueOneBeyond", 5, qRgb(255, 0, 6), false},
+                      // Wide, and still not the white paper around the line.
+                      TToleranceCase{"Wide", 200, qRgb(55, 200, 200), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct TScrollCase {
   const char* name;
   int mapWidth, mapHeight;

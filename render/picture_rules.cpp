@@ -1,0 +1,51 @@
+#include "render/picture_rules.h"
+
+#include "model/errors.h"
+#include "model/native_path.h"
+
+#include <QImageReader>
+#include <cerrno>
+#include <sys/stat.h>
+
+bool PictureTooLarge(qint64 width, qint64 height) {
+  return width > kMaxPictureSide || height > kMaxPictureSide || width * height * 4 > kMaxPictureBytes;
+}
+
+void RefusePicture(const QString& path, const QString& reason) {
+  throw EFileError(QStringLiteral("Impossible de lire l'image %1 : %2").arg(path, reason));
+}
+
+QString ReadErrorReason() { return QStringLiteral("erreur d'entrée-sortie pendant la lecture"); }
+
+QString NoMemoryReason() { return QStringLiteral("mémoire insuffisante"); }
+
+void OpenPictureFile(QFile& file, const QString& path) {
+  // Without waiting on a FIFO: anything but a regular file is refused once open.
+  if (!OpenForReading(file, path, true)) {
+    const int error = errno;
+    if (!PathExists(path)) RefusePicture(path, QStringLiteral("fichier introuvable"));
+    if (!IsRegularFile(path)) RefusePicture(path, QStringLiteral("n'est pas un fichier"));
+    RefusePicture(path, SystemErrorText(error));
+  }
+  struct stat st {};
+  if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
+    RefusePicture(path, QStringLiteral("n'est pas un fichier"));
+}
+
+void UseOurAllocationLimit() {
+  if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < (kMaxPictureBytes >> 20))
+    QImageReader::setAllocationLimit(int(kMaxPictureBytes >> 20));
+}
+
+void ToRgb32(QImage& image) {
+  if (image.format() == QImage::Format_RGB32) return;
+  if (image.format() == QImage::Format_ARGB32) {
+    for (int y = 0; y < image.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) row[x] |= 0xFF000000u;
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return;
+  }
+  image.convertTo(QImage::Format_RGB32);
+}

@@ -1,0 +1,402 @@
+// Maps in the still formats Qt reads here, opened and traced as a map: the lossless ones
+// give the BMP's route point for point, a JPEG traced with a tolerance gives the route
+// within two pixels; PNG and JPEG files too large, cut short, damaged or no pictures at all
+// are refused with their reason and the surface keeps what it held.
+#include "export/film_writer.h"
+#include "model/errors.h"
+#include "render/picture_file.h"
+#include "render/surface.h"
+#include "session/film_session.h"
+#include "session/paramfile.h"
+#include "trace/tracer.h"
+
+#include "memory_limit.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+namespace {
+
+constexpr TColor kBlue = 0x00FF0000;
+const QPoint kRouteStart(60, 60);
+
+// A map larger than the viewport in five flat colours, drawn without antialiasing: paper,
+// a wood, a lake, a road, and the route in pure red, 4 pixels wide, crossing the road.
+QImage DrawnMap() {
+  QImage map(1100, 700, QImage::Format_RGB32);
+  map.fill(qRgb(245, 240, 225));
+  QPainter painter(&map);
+  painter.fillRect(QRect(380, 40, 260, 200), QColor(70, 140, 70));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(80, 140, 220));
+  painter.drawEllipse(QRect(100, 380, 300, 200));
+  painter.setPen(QPen(QColor(150, 150, 150), 6));
+  painter.drawLine(0, 520, 1100, 470);
+  painter.setPen(QPen(QColor(255, 0, 0), 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  painter.drawPolyline(QPolygon({{40, 60}, {320, 60}, {320, 320}, {720, 320}, {720, 160}, {1040, 160}, {1040, 640},
+                                 {480, 640}}));
+  return map;
+}
+
+// The route a click at `at` traces on the map at path, opened as a map is, as
+// vialu-render traces it (the viewport at the map's corner).
+std::vector<QPoint> TraceMap(const QString& path, QPoint at, int tolerance) {
+  auto session = std::make_unique<TFilmSession>();
+  EXPECT_TRUE(session->OpenMap(path)) << path.toStdString();
+  TProject& project = session->project;
+  project.FollowColour = session->surfaces.fond.Pixel(at.x(), at.y());
+  project.RouteColour = kBlue;
+  project.ColourTolerance = tolerance;
+  project.NewRouteMode = true;
+  project.TraceRequested = true;
+  TQuietTraceHost host(project);
+  TTracer tracer(project, session->surfaces, host);
+  tracer.Begin(at.x(), at.y());
+  EXPECT_EQ(tracer.Walk(), TTraceEnd::Exhausted);
+  std::vector<QPoint> points;
+  for (int i = 0; i <= project.Route.Last; ++i) points.push_back({project.Route.X[i], project.Route.Y[i]});
+  return points;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray Encoded(const QImage& picture, const char* format, int quality = -1) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  writer.setQuality(quality);
+  return writer.write(picture) ? buffer.data() : QByteArray();
+}
+
+// A GIF film whose first frame is the picture and the second another one; every colour of
+// the picture is kept exact (it has few).
+bool WriteGif(const QImage& picture, const QString& path) {
+  std::vector<QRgb> colours;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (std::find(colours.begin(), colours.end(), picture.pixel(x, y)) == colours.end())
+        colours.push_back(picture.pixel(x, y));
+  TFilmSettings settings;
+  settings.format = TFilmFormat::gif;
+  settings.width = picture.width();
+  settings.height = picture.height();
+  TFilmWriter film(path, settings);
+  film.SetPalette(picture, colours);
+  film.Write(picture);
+  QImage second = picture.copy();
+  second.fill(colours.back());
+  film.Write(second);
+  film.Finish();
+  return true;
+}
+
+// Quality 85 without chroma halving (every component sampled 1 x 1), which Qt's JPEG
+// writer does not offer: it always halves the chroma both ways.
+QByteArray Jpeg444(const QImage& picture, int quality) {
+  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+  jpeg_compress_struct c{};
+  jpeg_error_mgr error{};
+  c.err = jpeg_std_error(&error);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = JDIMENSION(rgb.width());
+  c.image_height = JDIMENSION(rgb.height());
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, quality, TRUE);
+  for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    auto* row = const_cast<JSAMPLE*>(rgb.constScanLine(int(c.next_scanline)));
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+  jpeg_destroy_compress(&c);
+  std::free(out);
+  return bytes;
+}
+
+// The sampling factors of a baseline JPEG's components, as its frame header gives them.
+std::vector<int> SamplingFactors(const QByteArray& jpeg) {
+  const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+  std::vector<int> factors;
+  if (sof < 0) return factors;
+  for (int c = 0; c < uchar(jpeg[sof + 9]); ++c) factors.push_back(uchar(jpeg[sof + 11 + 3 * c]));
+  return factors;
+}
+
+// How many points of `points` lie farther than two pixels from every point of `route`.
+int FartherThanTwoPixels(const std::vector<QPoint>& points, const std::vector<QPoint>& route, QSize map) {
+  std::vector<bool> on(size_t(map.width() * map.height()));
+  for (const QPoint& p : route) on[size_t(p.y() * map.width() + p.x())] = true;
+  int far = 0;
+  for (const QPoint& p : points) {
+    bool near = false;
+    for (int dy = -2; dy <= 2 && !near; ++dy)
+      for (int dx = -2; dx <= 2 && !near; ++dx) {
+        const int x = p.x() + dx, y = p.y() + dy;
+        near = dx * dx + dy * dy <= 4 && x >= 0 && y >= 0 && x < map.width() && y < map.height() &&
+               on[size_t(y * map.width() + x)];
+      }
+    far += !near;
+  }
+  return far;
+}
+
+struct PictureTest : ::testing::Test {
+  QTemporaryDir dir;
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  QString Bmp() const {
+    const QString path = Path(QStringLiteral("carte.bmp"));
+    EXPECT_TRUE(DrawnMap().convertToFormat(QImage::Format_RGB888).save(path, "BMP"));
+    return path;
+  }
+};
+
+// --- Lossless formats --------------------------------------------------------------------
+
+struct TLossless {
+  const char* name;
+  const char* file;
+  const char* format;  // what Qt must read; empty for our own BMP reader
+  std::function<bool(const QImage&, const QString&)> write;
+};
+void PrintTo(const TLossless& row, std::ostream* os) { *os << row.name; }
+
+bool WriteWith(const QImage& picture, const QString& path, const char* format, int quality = -1) {
+  const QByteArray bytes = Encoded(picture, format, quality);
+  return !bytes.isEmpty() && WriteBytes(path, bytes);
+}
+
+struct LosslessMaps : PictureTest, ::testing::WithParamInterface<TLossless> {};
+
+TEST_P(LosslessMaps, TraceTheBmpsRoute) {
+  const TLossless& row = GetParam();
+  if (*row.format && !QImageReader::supportedImageFormats().contains(row.format))
+    GTEST_SKIP() << "Qt has no " << row.format << " plugin here (Debian: qt6-image-formats-plugins)";
+  const QString bmp = Bmp(), path = Path(QString::fromLatin1(row.file));
+  ASSERT_TRUE(row.write(DrawnMap(), path));
+  const QImage read = ReadPictureFile(path);
+  EXPECT_EQ(read.format(), QImage::Format_RGB32);
+  EXPECT_EQ(read, ReadPictureFile(bmp));
+  const std::vector<QPoint> route = TraceMap(bmp, kRouteStart, 0);
+  EXPECT_GT(route.size(), 9000u);
+  EXPECT_EQ(TraceMap(path, kRouteStart, 0), route);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, LosslessMaps,
+    ::testing::Values(
+        TLossless{"Png", "carte.png", "png", [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
+        TLossless{"Tiff", "carte.tif", "tiff", [](const QImage& m, const QString& p) { return WriteWith(m, p, "tiff"); }},
+        // Qt's WebP writer is lossless at quality 100.
+        TLossless{"WebpLossless", "carte.webp", "webp",
+                  [](const QImage& m, const QString& p) { return WriteWith(m, p, "webp", 100); }},
+        TLossless{"GifFirstFrame", "carte.gif", "gif", WriteGif},
+        // What the bytes are decides, not the name.
+        TLossless{"PngNamedJpg", "carte.jpg", "png", [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
+        TLossless{"BmpNamedPng", "carte.png", "",
+                  [](const QImage& m, const QString& p) { return m.convertToFormat(QImage::Format_RGB888).save(p, "BMP"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- JPEG and the tolerance --------------------------------------------------------------
+
+TEST_F(PictureTest, JpegTracedWithAToleranceFollowsTheBmpsRoute) {
+  const QString bmp = Bmp(), jpeg = Path(QStringLiteral("carte.jpg"));
+  const QByteArray bytes = Jpeg444(DrawnMap(), 85);
+  ASSERT_EQ(SamplingFactors(bytes), (std::vector<int>{0x11, 0x11, 0x11}));
+  ASSERT_TRUE(WriteBytes(jpeg, bytes));
+  const QSize size = DrawnMap().size();
+  const std::vector<QPoint> exact = TraceMap(bmp, kRouteStart, 0);
+  const std::vector<QPoint> traced = TraceMap(jpeg, kRouteStart, 48);
+  EXPECT_EQ(FartherThanTwoPixels(traced, exact, size), 0) << "points off the route";
+  EXPECT_EQ(FartherThanTwoPixels(exact, traced, size), 0) << "route points left out";
+  // Its exact colour alone is a scrap of the route: what the tolerance is for.
+  EXPECT_LT(TraceMap(jpeg, kRouteStart, 0).size(), exact.size() / 2);
+}
+
+// The demo map's parameter file holds the route as the tracer took it before it had a
+// tolerance (vialu-render --trace 70,60): at 0 it takes the same points in the same order.
+TEST(ToleranceZero, TracesTheDemoRouteAsItWasTaken) {
+  auto file = std::make_unique<TProject>();
+  ReadParamFile(QStringLiteral(VIALU_SAMPLES "/demo_map.vrd"), *file);
+  ASSERT_GT(file->Route.Count(), 16000);
+  const std::vector<QPoint> traced = TraceMap(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), {70, 60}, 0);
+  ASSERT_EQ(int(traced.size()), file->Route.Count());
+  int moved = 0;
+  for (int i = 0; i < file->Route.Count(); ++i) moved += traced[size_t(i)] != QPoint(file->Route.X[i], file->Route.Y[i]);
+  EXPECT_EQ(moved, 0);
+}
+
+// --- Refused files -----------------------------------------------------------------------
+
+uint32_t Crc32(QByteArrayView bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const char b : bytes) {
+    crc ^= uchar(b);
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return ~crc;
+}
+
+QByteArray BigEndian(uint32_t v) {
+  const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  return QByteArray(bytes, 4);
+}
+
+QByteArray PngChunk(const QByteArray& type, const QByteArray& data) {
+  return BigEndian(uint32_t(data.size())) + type + data + BigEndian(Crc32(type + data));
+}
+
+QByteArray SmallPicture(const char* format) { return Encoded(DrawnMap().copy(0, 0, 96, 64), format, 90); }
+
+// A PNG written by Qt, its header made to declare another size (with its checksum).
+QByteArray PngDeclaring(uint32_t width, uint32_t height) {
+  QByteArray png = SmallPicture("png");
+  QByteArray header = png.mid(16, 13);
+  header.replace(0, 8, BigEndian(width) + BigEndian(height));
+  return png.replace(8, 25, PngChunk("IHDR", header));
+}
+
+// A JPEG written by Qt, its frame header made to declare another size.
+QByteArray JpegDeclaring(uint16_t width, uint16_t height) {
+  QByteArray jpeg = SmallPicture("jpeg");
+  const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+  const char size[] = {char(height >> 8), char(height), char(width >> 8), char(width)};
+  return jpeg.replace(sof + 5, 4, QByteArray(size, 4));
+}
+
+// A whole header for the largest map and a scan cut short: the reader allocates the
+// picture before it finds the data missing.
+QByteArray LargestPngCutShort() {
+  const QByteArray signature("\x89PNG\r\n\x1A\n", 8);
+  const QByteArray header = BigEndian(16384) + BigEndian(16384) + QByteArray("\x08\x02\x00\x00\x00", 5);
+  return signature + PngChunk("IHDR", header) + BigEndian(1000) + "IDAT" + QByteArray("\x78\x01", 2);
+}
+
+struct TRefusal {
+  const char* name;
+  const char* file;
+  std::function<void(const QString& path)> make;
+  const char* reason;
+};
+void PrintTo(const TRefusal& row, std::ostream* os) { *os << row.name; }
+
+void Write(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(WriteBytes(path, bytes)); }
+
+struct PicturesRefused : PictureTest, ::testing::WithParamInterface<TRefusal> {};
+
+TEST_P(PicturesRefused, WithTheirReasonAndTheSurfaceKept) {
+  const TRefusal& row = GetParam();
+  const QString path = Path(QString::fromLatin1(row.file));
+  row.make(path);
+  TSurface surface(3, 2);
+  surface.SetPixel(2, 1, 0x123456);
+  try {
+    surface.LoadFromFile(path);
+    FAIL() << "loaded";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.Message().toStdString(),
+              QStringLiteral("Impossible de lire l'image %1 : %2").arg(path, QString::fromUtf8(row.reason)).toStdString());
+  }
+  EXPECT_EQ(surface.Width(), 3);
+  EXPECT_EQ(surface.Pixel(2, 1), 0x123456u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PicturesRefused,
+    ::testing::Values(
+        // From the header, before anything is decoded.
+        TRefusal{"PngDeclaringAHugeSize", "carte.png", [](const QString& p) { Write(p, PngDeclaring(20000, 20000)); },
+                 "image trop grande"},
+        TRefusal{"PngWiderThanAnySide", "carte.png", [](const QString& p) { Write(p, PngDeclaring(70000, 16)); },
+                 "image trop grande"},
+        TRefusal{"JpegDeclaringAHugeSize", "carte.jpg", [](const QString& p) { Write(p, JpegDeclaring(65000, 65000)); },
+                 "image trop grande"},
+        TRefusal{"PngCutInHalf", "carte.png",
+                 [](const QString& p) {
+                   const QByteArray png = SmallPicture("png");
+                   Write(p, png.left(png.size() / 2));
+                 },
+                 "fichier tronqué"},
+        TRefusal{"JpegCutInHalf", "carte.jpg",
+                 [](const QString& p) {
+                   const QByteArray jpeg = SmallPicture("jpeg");
+                   Write(p, jpeg.left(jpeg.size() / 2));
+                 },
+                 "fichier tronqué"},
+        TRefusal{"JpegWithoutItsEndMark", "carte.jpg",
+                 [](const QString& p) { Write(p, SmallPicture("jpeg").chopped(2)); }, "fichier tronqué"},
+        TRefusal{"PngWithADamagedScan", "carte.png",
+                 [](const QString& p) {
+                   QByteArray png = SmallPicture("png");
+                   const qsizetype data = png.indexOf("IDAT") + 8;
+                   png[data] = char(png[data] ^ 0x5A);  // its checksum no longer agrees
+                   Write(p, png);
+                 },
+                 "image endommagée"},
+        TRefusal{"GarbageNamedPng", "carte.png",
+                 [](const QString& p) { Write(p, "Ceci n'est pas une carte, seulement du texte.\n"); },
+                 "n'est pas une image lisible"},
+        TRefusal{"EmptyPng", "carte.png", [](const QString& p) { Write(p, {}); }, "n'est pas une image lisible"},
+        TRefusal{"Missing", "carte.png", [](const QString&) {}, "fichier introuvable"},
+        TRefusal{"Folder", "carte.png", [](const QString& p) { QDir().mkpath(p); }, "n'est pas un fichier"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The largest map, in a process left too little memory for it.
+TEST_F(PictureTest, LargestPngBeyondTheMemoryLeftSaysSo) {
+  const QString path = Path(QStringLiteral("immense.png"));
+  ASSERT_TRUE(WriteBytes(path, LargestPngCutShort()));
+  // With the memory it needs, the same file is only cut short.
+  try {
+    ReadPictureFile(path);
+    FAIL() << "loaded";
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("fichier tronqué"))) << e.what();
+  }
+  const QString expected = QStringLiteral("Impossible de lire l'image %1 : mémoire insuffisante").arg(path);
+  const int code = ExitCodeWithLittleMemory(qint64(64) << 20, [&] {
+    try {
+      ReadPictureFile(path);
+      return 2;
+    } catch (const EFileError& e) {
+      return e.Message() == expected ? 0 : 1;
+    }
+  });
+  EXPECT_EQ(code, 0) << "1: another message, 2: loaded";
+}
+
+TEST(PictureFilter, ListsEveryFormatBmpFirst) {
+  const QStringList suffixes = PictureSuffixes();
+  EXPECT_EQ(suffixes.value(0), "bmp");
+  for (const char* format : {"png", "jpg", "jpeg", "gif"}) EXPECT_TRUE(suffixes.contains(format)) << format;
+  EXPECT_EQ(suffixes.count("bmp"), 1);
+  const QString filter = PictureFilter(QStringLiteral("Carte"));
+  EXPECT_TRUE(filter.startsWith("Carte|*.bmp *.")) << filter.toStdString();
+  EXPECT_TRUE(filter.contains(" *.png")) << filter.toStdString();
+}
+
+}  // namespace
