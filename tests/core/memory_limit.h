@@ -33,3 +33,17 @@ inline int ExitCodeWithLittleMemory(qint64 headroom, const std::function<int()>&
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
+
+// Reads with `read` in such a child: 0 when it fails with exactly `expected`, 1 with
+// another message, 2 when it loads.
+template <class Error>
+int RefusalWithLittleMemory(qint64 headroom, const std::function<void()>& read, const QString& expected) {
+  return ExitCodeWithLittleMemory(headroom, [&] {
+    try {
+      read();
+      return 2;
+    } catch (const Error& e) {
+      return e.Message() == expected ? 0 : 1;
+    }
+  });
+}

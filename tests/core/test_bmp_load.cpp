@@ -6,6 +6,7 @@
 #include "render/surface.h"
 
 #include "memory_limit.h"
+#include "picture_refusal.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,10 +28,6 @@ QImage LoadSuite(const QString& name) {
   TSurface surface;
   surface.LoadFromFile(kSuite + name);
   return surface.Image();
-}
-
-QString RefusalMessage(const QString& path, const QString& reason) {
-  return QStringLiteral("Impossible de lire l'image %1 : %2").arg(path, reason);
 }
 
 // The largest difference of any channel between two pictures of the same size.
@@ -225,18 +222,7 @@ class BmpRefused : public ::testing::TestWithParam<TRefusal> {};
 // Refused with its reason, and the surface keeps what it held.
 TEST_P(BmpRefused, RefusesAndKeepsSurface) {
   const TRefusal& row = GetParam();
-  const QString path = kSuite + row.file;
-  TSurface surface(3, 2);
-  surface.SetPixel(2, 1, 0x123456);
-  try {
-    surface.LoadFromFile(path);
-    FAIL() << "loaded";
-  } catch (const EFileError& e) {
-    EXPECT_EQ(e.Message().toStdString(), RefusalMessage(path, QString::fromUtf8(row.reason)).toStdString());
-  }
-  EXPECT_EQ(surface.Width(), 3);
-  EXPECT_EQ(surface.Height(), 2);
-  EXPECT_EQ(surface.Pixel(2, 1), 0x123456u);
+  ExpectRefusedKeepingSurface(kSuite + row.file, QString::fromUtf8(row.reason));
 }
 
 const TRefusal kBadFiles[] = {
@@ -452,15 +438,8 @@ TEST(BmpLarge, MapBeyondTheMemoryLeftSaysSo) {
   WriteBytes(path, EmptyRle8(16384, 16384));
   const QString expected = RefusalMessage(path, QStringLiteral("mémoire insuffisante"));
   // Room for the process as it stands and 64 MB more: not the 256 MB Qt's decoder needs.
-  const int code = ExitCodeWithLittleMemory(qint64(64) << 20, [&] {
-    try {
-      ReadBmpFile(path);
-      return 2;
-    } catch (const EFileError& e) {
-      return e.Message() == expected ? 0 : 1;
-    }
-  });
-  EXPECT_EQ(code, 0) << "1: another message, 2: loaded";
+  EXPECT_EQ(RefusalWithLittleMemory<EFileError>(qint64(64) << 20, [&] { ReadBmpFile(path); }, expected), 0)
+      << "1: another message, 2: loaded";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "model/errors.h"
 #include "render/picture_file.h"
 #include "render/surface.h"
+
+#include "picture_refusal.h"
 #include "session/film_session.h"
 #include "session/paramfile.h"
 #include "trace/tracer.h"
@@ -313,17 +315,7 @@ TEST_P(PicturesRefused, WithTheirReasonAndTheSurfaceKept) {
   const TRefusal& row = GetParam();
   const QString path = Path(QString::fromLatin1(row.file));
   row.make(path);
-  TSurface surface(3, 2);
-  surface.SetPixel(2, 1, 0x123456);
-  try {
-    surface.LoadFromFile(path);
-    FAIL() << "loaded";
-  } catch (const EFileError& e) {
-    EXPECT_EQ(e.Message().toStdString(),
-              QStringLiteral("Impossible de lire l'image %1 : %2").arg(path, QString::fromUtf8(row.reason)).toStdString());
-  }
-  EXPECT_EQ(surface.Width(), 3);
-  EXPECT_EQ(surface.Pixel(2, 1), 0x123456u);
+  ExpectRefusedKeepingSurface(path, QString::fromUtf8(row.reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -378,15 +370,8 @@ TEST_F(PictureTest, LargestPngBeyondTheMemoryLeftSaysSo) {
     EXPECT_TRUE(e.Message().endsWith(QStringLiteral("fichier tronqué"))) << e.what();
   }
   const QString expected = QStringLiteral("Impossible de lire l'image %1 : mémoire insuffisante").arg(path);
-  const int code = ExitCodeWithLittleMemory(qint64(64) << 20, [&] {
-    try {
-      ReadPictureFile(path);
-      return 2;
-    } catch (const EFileError& e) {
-      return e.Message() == expected ? 0 : 1;
-    }
-  });
-  EXPECT_EQ(code, 0) << "1: another message, 2: loaded";
+  EXPECT_EQ(RefusalWithLittleMemory<EFileError>(qint64(64) << 20, [&] { ReadPictureFile(path); }, expected), 0)
+      << "1: another message, 2: loaded";
 }
 
 TEST(PictureFilter, ListsEveryFormatBmpFirst) {
