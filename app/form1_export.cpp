@@ -141,6 +141,8 @@ std::optional<QString> TForm1::AskExportPath() {
 }
 
 void TForm1::ShowFilmFrame(int n) {
+  // A film of another size is composed apart from the viewport, which shows the frame too.
+  if (!session.film.IsViewport()) session.Redraw();
   {
     // The session has drawn the frame: the timeline only shows where the film is.
     const QSignalBlocker quiet(TL);

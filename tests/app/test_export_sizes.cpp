@@ -167,6 +167,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TExportButton{"Sequence", &TForm1::Suite, "vol", 0, 0, false, "Image 0/3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A larger film is composed apart; the viewport still shows each frame as it goes.
+TEST_F(SizedExportTest, ViewportShowsEachFrameOfALargerFilm) {
+  MakeShortFilm(*form);
+  const std::vector<QImage> shown = ViewportFrames();
+  dialogs.AnswerCodec("ffv1", 1920, 1080);
+  dialogs.saveAnswers.push_back(Path("grand.avi"));
+  QImage during;
+  const TDuringExport watch([&] { return form->TL->value() == 2; }, [&] { during = form->surfaces.fond.Image().copy(); });
+  form->Button11->click();
+  ASSERT_FALSE(during.isNull());
+  EXPECT_TRUE(during == shown[2]);
+}
+
 // --- Stop ----------------------------------------------------------------------------
 
 struct NamedTemporaries {
