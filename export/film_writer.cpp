@@ -154,6 +154,9 @@ struct TFilmWriter::TState {
   std::unique_ptr<AVBufferPool, TPoolDeleter> pictures;
   std::unique_ptr<AVFrame, TFrameDeleter> source{av_frame_alloc()};
   std::unique_ptr<AVFrame, TFrameDeleter> picture{av_frame_alloc()};
+  std::unique_ptr<AVFrame, TFrameDeleter> converted{av_frame_alloc()};
+  size_t pictureSize = 0;
+  std::vector<uint8_t> scratch;
   std::unique_ptr<AVPacket, TPacketDeleter> packet{av_packet_alloc()};
   AVStream* stream = nullptr;
   TPalette palette;
@@ -168,8 +171,10 @@ struct TFilmWriter::TState {
   }
   void Open();
   void WritePackets();
-  void Convert(const QImage& frame);
-  void Quantize(const QImage& frame);
+  void Convert(const QImage& frame, AVFrame* into);
+  void Quantize(const QImage& frame, AVFrame* into);
+  // The data and line sizes of a picture of the film at data.
+  void Lay(AVFrame* frame, uint8_t* data) const;
 };
 
 void TFilmWriter::TState::Open() {
@@ -182,7 +187,7 @@ void TFilmWriter::TState::Open() {
 
   const AVCodec* codec = avcodec_find_encoder_by_name(recipe.encoder);
   encoder.reset(avcodec_alloc_context3(codec));
-  if (!encoder || !source || !picture || !packet) Fail(AVERROR(ENOMEM), QStringLiteral("mémoire"));
+  if (!encoder || !source || !picture || !converted || !packet) Fail(AVERROR(ENOMEM), QStringLiteral("mémoire"));
   AVCodecContext* e = encoder.get();
   e->width = settings.width;
   e->height = settings.height;
@@ -227,9 +232,10 @@ void TFilmWriter::TState::Open() {
   Check(avformat_write_header(format.get(), &muxerOptions), QStringLiteral("écriture de l'en-tête"));
   if (av_dict_count(muxerOptions) > 0) Fail(AVERROR_OPTION_NOT_FOUND, QStringLiteral("option du conteneur inconnue"));
 
-  const int pictureSize = av_image_get_buffer_size(recipe.pixelFormat, settings.width, settings.height, kPictureAlign);
-  Check(pictureSize, QStringLiteral("image de travail"));
-  pictures.reset(av_buffer_pool_init(size_t(pictureSize), nullptr));
+  const int size = av_image_get_buffer_size(recipe.pixelFormat, settings.width, settings.height, kPictureAlign);
+  Check(size, QStringLiteral("image de travail"));
+  pictureSize = size_t(size);
+  pictures.reset(av_buffer_pool_init(pictureSize, nullptr));
   if (!pictures) Fail(AVERROR(ENOMEM), QStringLiteral("image de travail"));
   if (recipe.pixelFormat == AV_PIX_FMT_PAL8) return;
 
@@ -281,7 +287,7 @@ void KeepBuffer(void*, uint8_t*) {}
 
 }  // namespace
 
-void TFilmWriter::TState::Convert(const QImage& frame) {
+void TFilmWriter::TState::Convert(const QImage& frame, AVFrame* into) {
   AVFrame* s = source.get();
   s->buf[0] = av_buffer_create(const_cast<uint8_t*>(frame.constBits()), size_t(frame.sizeInBytes()), KeepBuffer,
                                nullptr, AV_BUFFER_FLAG_READONLY);
@@ -291,45 +297,81 @@ void TFilmWriter::TState::Convert(const QImage& frame) {
   s->format = settings.alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR0;
   s->width = frame.width();
   s->height = frame.height();
-  const int rc = sws_scale_frame(scaler.get(), picture.get(), s);
+  const int rc = sws_scale_frame(scaler.get(), into, s);
   av_frame_unref(s);
   Check(rc, QStringLiteral("conversion des couleurs"));
 }
 
-void TFilmWriter::TState::Quantize(const QImage& frame) {
+void TFilmWriter::TState::Quantize(const QImage& frame, AVFrame* into) {
   if (palette.Empty()) palette.Build(frame, {});
-  AVFrame* p = picture.get();
   for (int y = 0; y < frame.height(); ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-    uint8_t* out = p->data[0] + size_t(y) * size_t(p->linesize[0]);
+    uint8_t* out = into->data[0] + size_t(y) * size_t(into->linesize[0]);
     for (int x = 0; x < frame.width(); ++x) out[x] = palette.Index(row[x]);
   }
-  std::memcpy(p->data[1], palette.Colours().data(), AVPALETTE_SIZE);
+  std::memcpy(into->data[1], palette.Colours().data(), AVPALETTE_SIZE);
 }
 
-void TFilmWriter::Write(const QImage& frame) {
+void TFilmWriter::TState::Lay(AVFrame* frame, uint8_t* data) const {
+  Check(av_image_fill_arrays(frame->data, frame->linesize, data, recipe.pixelFormat, settings.width, settings.height,
+                             kPictureAlign),
+        QStringLiteral("image de travail"));
+  frame->format = recipe.pixelFormat;
+  frame->width = settings.width;
+  frame->height = settings.height;
+}
+
+namespace {
+
+// Where a picture starts in a byte vector: aligned as FFmpeg's buffers are, since the
+// converter takes another path (with other rounding) for unaligned rows.
+size_t AlignedOffset(const uint8_t* data) { return (kPictureAlign - uintptr_t(data) % kPictureAlign) % kPictureAlign; }
+
+}  // namespace
+
+void TFilmWriter::Convert(const QImage& frame, std::vector<uint8_t>& pixels) {
   TState& s = *state;
   const QImage::Format wanted = s.settings.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   if (frame.width() != s.settings.width || frame.height() != s.settings.height || frame.format() != wanted)
     s.Fail(AVERROR(EINVAL), QStringLiteral("image %1 x %2 au lieu de %3 x %4")
                                 .arg(frame.width()).arg(frame.height()).arg(s.settings.width).arg(s.settings.height));
+  pixels.resize(s.pictureSize + kPictureAlign);
+  AVFrame* into = s.converted.get();
+  // The caller's bytes, lent for the call (a frame without a buffer would get one of its
+  // own from the converter).
+  uint8_t* start = pixels.data() + AlignedOffset(pixels.data());
+  into->buf[0] = av_buffer_create(start, s.pictureSize, KeepBuffer, nullptr, 0);
+  if (!into->buf[0]) s.Fail(AVERROR(ENOMEM), QStringLiteral("image de travail"));
+  s.Lay(into, start);
+  try {
+    if (s.recipe.pixelFormat == AV_PIX_FMT_PAL8) s.Quantize(frame, into);
+    else s.Convert(frame, into);
+  } catch (...) {
+    av_frame_unref(into);
+    throw;
+  }
+  av_frame_unref(into);
+}
+
+void TFilmWriter::WriteConverted(const std::vector<uint8_t>& pixels) {
+  TState& s = *state;
+  if (pixels.size() != s.pictureSize + kPictureAlign) s.Fail(AVERROR(EINVAL), QStringLiteral("image de travail"));
   AVFrame* p = s.picture.get();
   av_frame_unref(p);
   // Encoders may keep earlier pictures (references, frame threads): each is a buffer of
   // the pool, back in it once the encoder lets it go.
   p->buf[0] = av_buffer_pool_get(s.pictures.get());
   if (!p->buf[0]) s.Fail(AVERROR(ENOMEM), QStringLiteral("image de travail"));
-  s.Check(av_image_fill_arrays(p->data, p->linesize, p->buf[0]->data, s.recipe.pixelFormat, s.settings.width,
-                               s.settings.height, kPictureAlign),
-          QStringLiteral("image de travail"));
-  p->format = s.recipe.pixelFormat;
-  p->width = s.settings.width;
-  p->height = s.settings.height;
-  if (s.recipe.pixelFormat == AV_PIX_FMT_PAL8) s.Quantize(frame);
-  else s.Convert(frame);
+  std::memcpy(p->buf[0]->data, pixels.data() + AlignedOffset(pixels.data()), s.pictureSize);
+  s.Lay(p, p->buf[0]->data);
   p->pts = s.next++;
   s.Check(avcodec_send_frame(s.encoder.get(), p), QStringLiteral("compression de l'image %1").arg(p->pts));
   s.WritePackets();
+}
+
+void TFilmWriter::Write(const QImage& frame) {
+  Convert(frame, state->scratch);
+  WriteConverted(state->scratch);
 }
 
 void TFilmWriter::Finish() {

@@ -35,6 +35,11 @@ public:
   void SetPalette(const QImage& picture, const std::vector<QRgb>& exact);
   // One frame of the settings' size, RGB32 (or ARGB32 with alpha). Throws EFileError.
   void Write(const QImage& frame);
+  // Write in two steps, so that a frame's colours are converted while the encoder takes
+  // the one before: the frame in the encoder's pixels, then those pixels written. Convert
+  // and WriteConverted may run on two threads at once, each on one thread only.
+  void Convert(const QImage& frame, std::vector<uint8_t>& pixels);
+  void WriteConverted(const std::vector<uint8_t>& pixels);
   // Flushes the encoder, writes the file's end and closes it, each step checked; the film
   // is complete only when this returns. Throws EFileError.
   void Finish();

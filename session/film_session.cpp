@@ -401,8 +401,6 @@ void TFilmSession::ExportFilm(const QString& path, const TFilmSettings& settings
   overlay.reset();
   TFileReplacement file(path, replace);
   if (const int error = file.Create()) throw EFileError(CannotWrite(path, error));
-  const QImage::Format pixels = settings.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-  const QSize size(film.width, film.height);
   TFilmSettings shaped = settings;
   shaped.width = film.width;
   shaped.height = film.height;
@@ -419,9 +417,9 @@ void TFilmSession::ExportFilm(const QString& path, const TFilmSettings& settings
           composed = &ComposeFilmFrame(n, settings.alpha);
           if (shown) shown(n);
         },
-        [&](int, std::vector<uint8_t>& bytes) { CopyRows(*composed, bytes); },
+        [&](int, std::vector<uint8_t>& bytes) { writer.Convert(*composed, bytes); },
         [&](int, const std::vector<uint8_t>& bytes) {
-          writer.Write(ImageOver(bytes, size, pixels));
+          writer.WriteConverted(bytes);
           return true;
         });
     writer.Finish();
