@@ -36,7 +36,7 @@ struct TLanguageFolders {
 QStringList LanguageNames(const QString& header);
 
 // Stores column `column` of every text line of the table into texts, by text number;
-// numbers outside 0..100 are passed over. Throws EFileError when the table cannot be
+// numbers outside 0..kTextCount - 1 are passed over. Throws EFileError when the table cannot be
 // read and EConvertError at a number that is not decimal, keeping what came before.
 void LoadLanguageColumn(const QString& tablePath, int column, TTextTable& texts);
 

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"TabSheet3", ""}, {"Memo5", "*****"}, {"creerIC", "Modifier"}, {"Button16", "Charge"},
                        {"km", "kms"}, {"suivreIC", "Suivre le tracé"}},
                       "25 ", {}},
-        TLanguageCase{"NumbersOutsideTheTable", "T;F\r\n-1;moins\r\n101;trop\r\n4;Fin\r\n", "2\r\n", kNoChange,
+        TLanguageCase{"NumbersOutsideTheTable", "T;F\r\n-1;moins\r\n400;trop\r\n4;Fin\r\n", "2\r\n", kNoChange,
                       {"Français"}, 0, 2, "2\r\n", {{"Button1", "Fin"}}, "25 ", {}},
         TLanguageCase{"TypedNameSelectsNothing", kTwoLanguages, "3\r\n", kTyped, {"Français", "English", "Deutsch"},
                       1, 1, "1\r\n", {{"Charger", "Load"}}, "25 fr/s", {}},
