@@ -44,9 +44,10 @@ void TViewport::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, surface.Image());
   // A map has every colour: the frame is two pixels of the selection colour, seen on any.
   if (hasFocus()) {
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setPen(palette().color(QPalette::Highlight));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
   }
 }
 
