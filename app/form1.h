@@ -27,7 +27,6 @@ class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QScrollArea;
 class QScrollBar;
 class QSlider;
 class QSpinBox;
@@ -319,7 +318,6 @@ public:
 private:
   // The fixed layout sits on `client`, inside a scroll area that fills the window.
   void BuildScrollArea();
-  QScrollArea* scroller;
   QWidget* client;
   void WireKeyboard();
   void WireDrops();

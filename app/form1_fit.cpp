@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 void TForm1::BuildScrollArea() {
-  scroller = new QScrollArea(this);
+  auto* scroller = new QScrollArea(this);
   scroller->setObjectName(QStringLiteral("Form1Scroll"));
   // No frame and no focus of its own: at the layout's size the window looks as it did
   // before it could scroll, and Tab goes straight to the controls (bringing each in view).
