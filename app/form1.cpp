@@ -35,6 +35,7 @@ TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
   setAutoFillBackground(true);
   // 945 x 633 outside, less the frame and the caption.
   resize(937, 595);
+  BuildScrollArea();
   BuildControls();
   FitFontToMemos();
   BuildWorkLayers();
@@ -132,6 +133,8 @@ void TForm1::Wire() {
   WireOptions();
   WireOverlays();
   WireParams();
+  WireKeyboard();
+  WireDrops();
 }
 
 void TForm1::Button1Click() { QCoreApplication::quit(); }

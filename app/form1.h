@@ -188,6 +188,22 @@ public:
 
   // Panning with the mouse wheel over the viewport.
   void fondMouseWheel(QPoint angleDelta, Qt::KeyboardModifiers shift);
+  // Pans by map pixels as the scroll bars do, each hidden one staying put.
+  void PanMap(int dx, int dy);
+
+  // The keyboard in the viewport: the arrows pan (Shift: further), Space plays and stops,
+  // Home and End go to the first and last frame.
+  void fondKeyPress(Qt::Key key, Qt::KeyboardModifiers modifiers);
+  // Accessible names, in the language in use, of the controls that show no caption.
+  void NameControls();
+
+  // A file dropped on the window: a map opens as "Charger" opens it; a parameter file
+  // opens the one map beside it that bears its name.
+  void OpenDroppedFile(const QString& path);
+
+  // Sizes and places the window within the screen's available area; the content scrolls
+  // when the window is smaller than its layout.
+  void FitToScreen();
 
   // The window's font and what is sized to it. The font is the stand-in for "MS Sans
   // Serif", narrowed until every memo line fits its memo as with the original's font;
@@ -300,6 +316,12 @@ public:
   };
 
 private:
+  // The fixed layout sits on `client`, inside a scroll area that fills the window.
+  void BuildScrollArea();
+  QWidget* client;
+  void WireKeyboard();
+  void WireDrops();
+
   // Long work: the layers holding the controls it disables.
   void BuildWorkLayers();
   std::vector<QWidget*> workLayers;

@@ -99,6 +99,8 @@ void TForm1::LanguageStepsOfStartUp() {
   }
   // No column loaded (none named, or the table failed): the built-in French rates.
   if (Cips->count() == 0) FillFrameRates(QStringLiteral("images/secondes"));
+  // Without a table the controls still need their (French) names.
+  NameControls();
   UseToolkitLanguage();
 }
 
@@ -185,7 +187,7 @@ void TForm1::RelabelWindow() {
   SetLabel(Label17, t[52]);
   SetLabel(Label18, t[53]);
   SetLabel(Label19, Txt(69, QStringLiteral("Tolérance")));
-  tolerance->setAccessibleName(Label19->text());
+  NameControls();
 }
 
 void TForm1::langueChange(int position) {

@@ -82,6 +82,8 @@ QPlainTextEdit* Memo(QWidget* parent, const char* name, int x, int y, int w, int
   auto* m = Place(new TMemo(parent), name, x, y, w, h);
   m->setPlainText(lines.join('\n'));
   m->setReadOnly(readOnly);
+  // Tab passes a memo that only shows help: nothing in it to edit.
+  if (readOnly) m->setFocusPolicy(Qt::NoFocus);
   SetBackground(m, QPalette::Base, m->palette().color(background));
   return m;
 }
@@ -136,34 +138,35 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, int x, int y, int w, int 
 }  // namespace
 
 void TForm1::BuildControls() {
-  fond = Place(new TViewport(this, surfaces.fond), "fond", 0, 0, kViewWidth, kViewHeight);
-  Ascl = Place(new QScrollBar(Qt::Horizontal, this), "Ascl", 0, 576, 721, 16);
-  Asch = Place(new QScrollBar(Qt::Vertical, this), "Asch", 720, 0, 16, 577);
+  QWidget* p = client;
+  fond = Place(new TViewport(p, surfaces.fond), "fond", 0, 0, kViewWidth, kViewHeight);
+  Ascl = Place(new QScrollBar(Qt::Horizontal, p), "Ascl", 0, 576, 721, 16);
+  Asch = Place(new QScrollBar(Qt::Vertical, p), "Asch", 720, 0, 16, 577);
   for (QScrollBar* bar : {Ascl, Asch}) {
     bar->setRange(0, 100);
     bar->setSingleStep(1);
     bar->setPageStep(1);
   }
-  Button10 = Button(this, "Button10", 744, 0, 60, 25, QStringLiteral("A propos"));
-  Button13 = Button(this, "Button13", 803, 0, 57, 25, QStringLiteral("Versions"));
-  Button1 = Button(this, "Button1", 856, 0, 75, 25, QStringLiteral("Fermer"), QStringLiteral("Fermer"));
-  langue = Combo(this, "langue", 830, 32, 97, 21);
+  Button10 = Button(p, "Button10", 744, 0, 60, 25, QStringLiteral("A propos"));
+  Button13 = Button(p, "Button13", 803, 0, 57, 25, QStringLiteral("Versions"));
+  Button1 = Button(p, "Button1", 856, 0, 75, 25, QStringLiteral("Fermer"), QStringLiteral("Fermer"));
+  langue = Combo(p, "langue", 830, 32, 97, 21);
   // Two lines in the free strip beside the language list: frames done, then time left.
-  avance = Place(new QLabel(this), "avance", 741, 28, 88, 30);
-  Memo3 = Memo(this, "Memo3", 744, 64, 185, 49,
+  avance = Place(new QLabel(p), "avance", 741, 28, 88, 30);
+  Memo3 = Memo(p, "Memo3", 744, 64, 185, 49,
                {QStringLiteral("Création d'un film avec un iténéraire "), QStringLiteral("en mouvement. "),
                 QStringLiteral("Bonus : Effet d'écriture de texte.")},
                false, QPalette::ToolTipBase);
-  Joue = PictureButton(this, "Joue", 744, TButtonPicture::Play);
-  stop = PictureButton(this, "stop", 768, TButtonPicture::Stop);
-  Wtl = Edit(this, "Wtl", 792, 120, 41, 21, QStringLiteral("00:00"), true);
-  Debut = PictureButton(this, "Debut", 832, TButtonPicture::First);
-  pred = PictureButton(this, "pred", 856, TButtonPicture::Previous);
-  suiv = PictureButton(this, "suiv", 880, TButtonPicture::Play);
-  dern = PictureButton(this, "dern", 904, TButtonPicture::Last);
-  TL = TrackBar(this, "TL", 740, 144, 190, 33, Qt::Horizontal, 0, 10, 0, true, 1);
+  Joue = PictureButton(p, "Joue", 744, TButtonPicture::Play);
+  stop = PictureButton(p, "stop", 768, TButtonPicture::Stop);
+  Wtl = Edit(p, "Wtl", 792, 120, 41, 21, QStringLiteral("00:00"), true);
+  Debut = PictureButton(p, "Debut", 832, TButtonPicture::First);
+  pred = PictureButton(p, "pred", 856, TButtonPicture::Previous);
+  suiv = PictureButton(p, "suiv", 880, TButtonPicture::Play);
+  dern = PictureButton(p, "dern", 904, TButtonPicture::Last);
+  TL = TrackBar(p, "TL", 740, 144, 190, 33, Qt::Horizontal, 0, 10, 0, true, 1);
 
-  Onglet2 = PageControl(this, "Onglet2", 741, 184, 191, 409);
+  Onglet2 = PageControl(p, "Onglet2", 741, 184, 191, 409);
   Tab10 = new QWidget;
   TabSheet4 = new QWidget;
   tab11 = new QWidget;
@@ -264,7 +267,6 @@ void TForm1::BuildOptionsPages() {
   tolerance = Place(new QSpinBox(tab12), "tolerance", 112, 1, 57, 21);
   tolerance->setRange(0, 255);
   tolerance->setToolTip(QStringLiteral("Écart permis sur chaque composante de la couleur suivie (0 : exacte ; plus pour un JPEG)"));
-  tolerance->setAccessibleName(Label19->text());
   Label19->setBuddy(tolerance);
   PageControl1 = PageControl(tab12, "PageControl1", -3, 24, 188, 361);
   TabSheet1 = new QWidget;

@@ -18,10 +18,13 @@ constexpr int kWheelPanPerNotch = 48;
 
 // Moves a bar as a drag of its thumb would, so its change handler redraws. A hidden bar
 // (a map no larger than the viewport, or a trace running) does not move.
-void PanBy(QScrollBar* bar, int eighths) {
-  if (eighths == 0 || bar->isHidden()) return;
-  bar->setValue(bar->value() - eighths * kWheelPanPerNotch / 120);
+void PanBy(QScrollBar* bar, int pixels) {
+  if (pixels == 0 || bar->isHidden()) return;
+  bar->setValue(bar->value() + pixels);
 }
+
+// The wheel turned away from the user pans up (or left).
+int WheelPan(int eighths) { return -eighths * kWheelPanPerNotch / 120; }
 
 // A scroll bar spans what the map has beyond the viewport; none means hidden. The session
 // has kept the scroll within the map already: the bar only shows it.
@@ -131,11 +134,15 @@ void TForm1::fondMouseWheel(QPoint angleDelta, Qt::KeyboardModifiers shift) {
   // The wheel pans down and up, and with Shift across, as in map programs; a wheel that
   // tilts (or a touchpad) turns across by itself.
   if (shift & Qt::ShiftModifier) {
-    PanBy(Ascl, angleDelta.x() + angleDelta.y());
+    PanMap(WheelPan(angleDelta.x() + angleDelta.y()), 0);
     return;
   }
-  PanBy(Ascl, angleDelta.x());
-  PanBy(Asch, angleDelta.y());
+  PanMap(WheelPan(angleDelta.x()), WheelPan(angleDelta.y()));
+}
+
+void TForm1::PanMap(int dx, int dy) {
+  PanBy(Ascl, dx);
+  PanBy(Asch, dy);
 }
 
 void TForm1::CheckBox1Click() {

@@ -33,7 +33,7 @@ void TForm1::BuildWorkLayers() {
   // "Fermer" and the two information boxes change nothing the work reads; the player's
   // stop button ends an export; the trace's stop button is handled by TLongWork.
   const std::vector<const QWidget*> free = {Button1, Button10, Button13, stop, calculiti};
-  for (QWidget* owner : {static_cast<QWidget*>(this), Tab10, TabSheet4, tab11, TabSheet1, TabSheet2, TabSheet3}) {
+  for (QWidget* owner : {client, Tab10, TabSheet4, tab11, TabSheet1, TabSheet2, TabSheet3}) {
     std::vector<QWidget*> moving;
     for (QObject* child : owner->children()) {
       auto* w = qobject_cast<QWidget*>(child);

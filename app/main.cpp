@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QScreen>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -16,8 +15,7 @@ int main(int argc, char** argv) {
   TQtDialogs dialogs;
   TForm1 form(dialogs);
   dialogs.SetParent(&form);
-  const QRect screen = form.screen()->availableGeometry();
-  form.move(screen.center() - form.frameGeometry().center() + form.pos());
+  form.FitToScreen();
   form.show();
   // `vialu MAP.bmp`, as a file manager's "Open with" starts it.
   const QStringList arguments = QApplication::arguments();

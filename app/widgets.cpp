@@ -1,6 +1,7 @@
 #include "app/widgets.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +18,8 @@
 TViewport::TViewport(QWidget* parent, const TSurface& s) : QWidget(parent), surface(s) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Click or Tab gives it the keyboard: the arrows pan, Space plays, Home and End go to the ends.
+  setFocusPolicy(Qt::StrongFocus);
   sinceLastPresent.start();
   pending.setSingleShot(true);
   connect(&pending, &QTimer::timeout, this, &TViewport::PresentNow);
@@ -39,6 +42,30 @@ void TViewport::PresentNow() {
 void TViewport::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(0, 0, surface.Image());
+  // A map has every colour: the frame is two pixels of the selection colour, seen on any.
+  if (hasFocus()) {
+    painter.setPen(palette().color(QPalette::Highlight));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+  }
+}
+
+void TViewport::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+  case Qt::Key_Left:
+  case Qt::Key_Right:
+  case Qt::Key_Up:
+  case Qt::Key_Down:
+  case Qt::Key_Space:
+  case Qt::Key_Home:
+  case Qt::Key_End:
+    emit keyPressed(Qt::Key(e->key()), e->modifiers());
+    e->accept();
+    return;
+  default:
+    QWidget::keyPressEvent(e);
+  }
 }
 
 void TViewport::mousePressEvent(QMouseEvent* e) {
@@ -140,6 +167,8 @@ constexpr int kMemoMargin = 1;
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab goes on to the next control: a memo holds sentences, not tables.
+  setTabChangesFocus(true);
   document()->setDocumentMargin(kMemoMargin);
   // The blank below the last whole line is the memo's own background, not the window's.
   setBackgroundRole(QPalette::Base);

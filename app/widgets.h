@@ -36,12 +36,15 @@ signals:
   void mouseMoved(Qt::KeyboardModifiers modifiers, int x, int y);
   // The wheel turned over the viewport: eighths of a degree, as QWheelEvent::angleDelta.
   void wheelTurned(QPoint angleDelta, Qt::KeyboardModifiers modifiers);
+  // A key of the viewport's own while it has the keyboard: an arrow, Space, Home or End.
+  void keyPressed(Qt::Key key, Qt::KeyboardModifiers modifiers);
 
 protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
   void wheelEvent(QWheelEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
 
 private:
   const TSurface& surface;
