@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
   TQtDialogs dialogs;
   TForm1 form(dialogs);
   dialogs.SetParent(&form);
-  const QRect screen = form.screen()->availableGeometry();
-  form.move(screen.center() - form.frameGeometry().center() + form.pos());
+  if (!form.placeRestored) {
+    const QRect screen = form.screen()->availableGeometry();
+    form.move(screen.center() - form.frameGeometry().center() + form.pos());
+  }
   form.show();
   // `vialu MAP.bmp`, as a file manager's "Open with" starts it.
   const QStringList arguments = QApplication::arguments();

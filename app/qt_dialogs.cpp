@@ -25,7 +25,7 @@ std::optional<QString> TQtDialogs::OpenPicture(const QString& filter) {
 }
 
 std::optional<QString> TQtDialogs::SaveFile(const QString& initialDir, const QString& filter) {
-  // No confirmation before replacing: the exports overwrite as they always have.
+  // The window asks before replacing, in its own language, naming the file it writes.
   const QString path = QFileDialog::getSaveFileName(parent, QString(), initialDir.isEmpty() ? lastDir : initialDir,
                                                     QtFilter(filter), nullptr,
                                                     QFileDialog::DontConfirmOverwrite);
@@ -42,7 +42,8 @@ std::optional<TColor> TQtDialogs::PickColour(TColor initial) {
 
 std::optional<TFont> TQtDialogs::PickFont(const TFont& initial) {
   QFont start(initial.name);
-  start.setPixelSize(initial.height < 0 ? -initial.height : std::max(1, initial.height));
+  // A height of 0 is the toolkit's default size.
+  if (initial.height != 0) start.setPixelSize(std::abs(initial.height));
   start.setBold(initial.style & fsBold);
   start.setItalic(initial.style & fsItalic);
   start.setUnderline(initial.style & fsUnderline);
@@ -50,6 +51,8 @@ std::optional<TFont> TQtDialogs::PickFont(const TFont& initial) {
   bool ok = false;
   const QFont f = QFontDialog::getFont(&ok, start, parent);
   if (!ok) return std::nullopt;
+  // Untouched, the font comes back as it was, not in the dialog's own units.
+  if (f == start) return initial;
   TFont result = initial;
   result.name = f.family();
   result.height = f.pixelSize() > 0 ? -f.pixelSize() : -qRound(f.pointSizeF() * 96.0 / 72.0);
@@ -58,8 +61,8 @@ std::optional<TFont> TQtDialogs::PickFont(const TFont& initial) {
   return result;
 }
 
-bool TQtDialogs::PickCodec(TCodecOptions& options, int flags, const QString& sizeCaption) {
-  return RunCodecDialog(parent, options, flags, sizeCaption);
+bool TQtDialogs::PickCodec(TCodecOptions& options, int flags, const TWording& words) {
+  return RunCodecDialog(parent, options, flags, words);
 }
 
 void TQtDialogs::ShowMessage(const QString& text) {

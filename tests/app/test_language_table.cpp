@@ -173,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         TOperation{"BmpSaved",
                    [](LanguageWindowTest& t) {
                      LoadMap(t);
+                     QFile::remove(t.dir.path() + "/image.bmp");  // each run writes it anew
                      t.dialogs.saveAnswers.push_back(t.dir.path() + "/image.bmp");
                      t.form->Button3->click();
                    }}),
