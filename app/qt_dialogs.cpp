@@ -6,9 +6,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdlib>
 
 QString QtFilter(const QString& filter) {
   const QStringList parts = filter.split('|');
@@ -48,17 +50,25 @@ std::optional<TFont> TQtDialogs::PickFont(const TFont& initial) {
   start.setItalic(initial.style & fsItalic);
   start.setUnderline(initial.style & fsUnderline);
   start.setStrikeOut(initial.style & fsStrikeOut);
+  // The dialog lists real families and their styles by name: a substituted family ("MS Sans
+  // Serif"), or a style it cannot name, would leave it on the first of its list. It opens on
+  // the font that stands in.
+  const QFontInfo standIn(start);
+  start.setFamily(standIn.family());
+  start.setStyleName(standIn.styleName());
   bool ok = false;
   const QFont f = QFontDialog::getFont(&ok, start, parent);
   if (!ok) return std::nullopt;
-  // Untouched, the font comes back as it was, not in the dialog's own units.
-  if (f == start) return initial;
   TFont result = initial;
   result.name = f.family();
   result.height = f.pixelSize() > 0 ? -f.pixelSize() : -qRound(f.pointSizeF() * 96.0 / 72.0);
   result.style = (f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) | (f.underline() ? fsUnderline : 0) |
                  (f.strikeOut() ? fsStrikeOut : 0);
-  return result;
+  // Untouched, the font comes back as it was: under its own name, not the stand-in's.
+  TFont offered = initial;
+  offered.name = start.family();
+  offered.height = -std::abs(initial.height);
+  return result == offered ? initial : result;
 }
 
 bool TQtDialogs::PickCodec(TCodecOptions& options, int flags, const TWording& words) {

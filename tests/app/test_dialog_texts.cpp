@@ -3,9 +3,14 @@
 #include "language_files.h"
 #include "map_files.h"
 
+#include "app/qt_dialogs.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QFontDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace {
 
@@ -104,6 +109,29 @@ TEST_F(LanguageWindowTest, ShippedFrenchTooltipsAsBuiltIn) {
     EXPECT_EQ(form->findChild<QWidget*>(name)->toolTip(), tip) << name.toStdString();
   OpenShipped(3);
   EXPECT_EQ(form->tolerance->toolTip(), "Allowed difference on each channel of the followed colour (0: exact; more for a JPEG)");
+}
+
+// Qt's font dialog opens on the counter font, the window's "MS Sans Serif" too (a name
+// only the stand-in answers to), and OK untouched gives it back as it was.
+TEST(QtFontDialog, OpensOnTheFontGivenAndOkUntouchedKeepsIt) {
+  for (const TFont& initial : {TFont{}, TFont{QStringLiteral("DejaVu Serif"), -20, 0x00102030, fsBold | fsItalic}}) {
+    SCOPED_TRACE(initial.name.toStdString());
+    QString shownFamily;
+    bool shownBold = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      shownFamily = dialog->currentFont().family();
+      shownBold = dialog->currentFont().bold();
+      dialog->accept();
+    });
+    TQtDialogs dialogs;
+    const std::optional<TFont> chosen = dialogs.PickFont(initial);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, initial) << chosen->name.toStdString();
+    EXPECT_EQ(shownFamily, QFontInfo(QFont(initial.name)).family());
+    EXPECT_EQ(shownBold, bool(initial.style & fsBold));
+  }
 }
 
 }  // namespace
