@@ -37,15 +37,15 @@ QString SizeText(const TFilmSizePreset& preset) {
 
 }  // namespace
 
-TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int flags, const QString& sizeCaption)
-    : QDialog(parent), initial(options), flags(flags) {
-  setWindowTitle(QStringLiteral("Compression vidéo"));
+TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int flags, const TWording& words)
+    : QDialog(parent), initial(options), flags(flags), words(words) {
+  setWindowTitle(Words(110, QStringLiteral("Compression vidéo")));
   form = new QFormLayout(this);
 
   encoders = new QComboBox;
-  for (const TEncoderInfo& e : OfferedEncoders()) encoders->addItem(e.label, e.name);
+  for (const TEncoderInfo& e : OfferedEncoders()) encoders->addItem(Words(e.labelText, e.label), e.name);
   encoders->setCurrentIndex(std::max(0, encoders->findData(options.encoder)));
-  form->addRow(QStringLiteral("Compresseur :"), encoders);
+  form->addRow(Words(111, QStringLiteral("Compresseur :")), encoders);
 
   quality = new QSpinBox;
   qualityHint = new QLabel;
@@ -56,21 +56,21 @@ TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int fl
   qualityLayout->addWidget(qualityHint);
   qualityLayout->addStretch();
   qualityRow = form->rowCount();
-  form->addRow(QStringLiteral("Qualité :"), qualityLine);
+  form->addRow(Words(112, QStringLiteral("Qualité :")), qualityLine);
 
-  keyFrames = new QCheckBox(QStringLiteral("Image clé toutes les"));
+  keyFrames = new QCheckBox(Words(113, QStringLiteral("Image clé toutes les")));
   keyFrameInterval = new QSpinBox;
   keyFrameInterval->setRange(1, 9999);
   keyFrameInterval->setValue(options.keyFrameInterval > 0 ? options.keyFrameInterval : 25);
   keyFrames->setChecked(options.keyFrameInterval > 0);
   keyFrameInterval->setEnabled(keyFrames->isChecked());
-  dataRate = new QCheckBox(QStringLiteral("Débit de données"));
+  dataRate = new QCheckBox(Words(114, QStringLiteral("Débit de données")));
   dataRateValue = new QSpinBox;
   dataRateValue->setRange(1, 999999);
   dataRateValue->setValue(options.dataRate > 0 ? options.dataRate : 8000);
   dataRate->setChecked(options.dataRate > 0);
   dataRateValue->setEnabled(dataRate->isChecked());
-  form->addRow(NumberRow(keyFrames, keyFrameInterval, QStringLiteral("images")));
+  form->addRow(NumberRow(keyFrames, keyFrameInterval, Words(115, QStringLiteral("images"))));
   form->setRowVisible(form->rowCount() - 1, flags & kOfferKeyFrames);
   form->addRow(NumberRow(dataRate, dataRateValue, QStringLiteral("kbit/s")));
   form->setRowVisible(form->rowCount() - 1, flags & kOfferDataRate);
@@ -81,11 +81,11 @@ TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int fl
     sizes->addItem(SizeText(preset), QSize(preset.width, preset.height));
     if (preset.width == options.width && preset.height == options.height) sizes->setCurrentIndex(sizes->count() - 1);
   }
-  form->addRow(sizeCaption, sizes);
+  form->addRow(Words(71, QStringLiteral("Taille :")), sizes);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+  buttons->button(QDialogButtonBox::Ok)->setText(Words(116, QStringLiteral("OK")));
+  buttons->button(QDialogButtonBox::Cancel)->setText(Words(117, QStringLiteral("Annuler")));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   form->addRow(buttons);
@@ -103,7 +103,7 @@ void TCodecDialog::ShowEncoderSettings() {
     quality->setRange(scale.minimum, scale.maximum);
     const bool keep = e->name == initial.encoder && initial.quality >= scale.minimum && initial.quality <= scale.maximum;
     quality->setValue(keep ? initial.quality : scale.usual);
-    qualityHint->setText(QStringLiteral("(%1)").arg(scale.hint));
+    qualityHint->setText(QStringLiteral("(%1)").arg(Words(scale.hintText, scale.hint)));
   }
   keyFrames->parentWidget()->setEnabled(e && e->keyFrames);
   dataRate->parentWidget()->setEnabled(e && e->dataRate);
@@ -123,8 +123,8 @@ TCodecOptions TCodecDialog::Options() const {
   return options;
 }
 
-bool RunCodecDialog(QWidget* parent, TCodecOptions& options, int flags, const QString& sizeCaption) {
-  TCodecDialog dialog(parent, options, flags, sizeCaption);
+bool RunCodecDialog(QWidget* parent, TCodecOptions& options, int flags, const TWording& words) {
+  TCodecDialog dialog(parent, options, flags, words);
   if (dialog.exec() != QDialog::Accepted) return false;
   options = dialog.Options();
   return true;

@@ -1,7 +1,8 @@
-// The codec dialog "Compression vidéo": the encoders an AVI export offers, by their
-// French names, with the key-frame, data-rate and quality settings each one takes, and
-// the film's size.
+// The codec dialog "Compression vidéo": the encoders an AVI export offers, with the
+// key-frame, data-rate and quality settings each one takes, and the film's size, in the
+// window's language.
 #pragma once
+#include "app/dialogs.h"
 #include "export/codec_options.h"
 
 #include <QDialog>
@@ -15,10 +16,9 @@ class QSpinBox;
 class TCodecDialog : public QDialog {
   Q_OBJECT
 public:
-  // flags: 1 offers the key-frame interval, 2 the data rate. sizeCaption: the size list's
-  // label in the window's language.
-  TCodecDialog(QWidget* parent, const TCodecOptions& options, int flags,
-               const QString& sizeCaption = QStringLiteral("Taille :"));
+  // flags: 1 offers the key-frame interval, 2 the data rate. words: the window's texts;
+  // none, the French.
+  TCodecDialog(QWidget* parent, const TCodecOptions& options, int flags, const TWording& words = {});
   // The settings as the controls show them.
   TCodecOptions Options() const;
 
@@ -34,13 +34,15 @@ public:
 private:
   void ShowEncoderSettings();
 
+  QString Words(int n, const QString& french) const { return words ? words(n, french) : french; }
+
   TCodecOptions initial;
   int flags;
+  TWording words;
   QFormLayout* form;
   int qualityRow = 0;
 };
 
 // Shows the dialog; on OK writes the choice into options and returns true. Cancelled:
 // options stay as they were.
-bool RunCodecDialog(QWidget* parent, TCodecOptions& options, int flags,
-                    const QString& sizeCaption = QStringLiteral("Taille :"));
+bool RunCodecDialog(QWidget* parent, TCodecOptions& options, int flags, const TWording& words = {});

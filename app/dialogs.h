@@ -5,22 +5,26 @@
 #include "model/project.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct TCodecOptions;  // export/codec_options.h
+
+// Text n of the window's table in the language in use, or `french` when the table lacks it.
+using TWording = std::function<QString(int n, const QString& french)>;
 
 class IDialogs {
 public:
   virtual ~IDialogs() = default;
   // Open-picture dialog with a filter such as "Carte|*.bmp *.png"; empty when cancelled.
   virtual std::optional<QString> OpenPicture(const QString& filter) = 0;
-  // The shared save dialog; initialDir and filter as last set on it; empty when cancelled.
+  // A save dialog opening in initialDir; empty when cancelled. It never asks before
+  // replacing a file: the window does.
   virtual std::optional<QString> SaveFile(const QString& initialDir, const QString& filter) = 0;
   virtual std::optional<TColor> PickColour(TColor initial) = 0;
   virtual std::optional<TFont> PickFont(const TFont& initial) = 0;
-  // The codec dialog, its size list labelled sizeCaption; edits options in place. Returns
-  // false when cancelled.
-  virtual bool PickCodec(TCodecOptions& options, int flags, const QString& sizeCaption) = 0;
+  // The codec dialog in the words given; edits options in place. Returns false when cancelled.
+  virtual bool PickCodec(TCodecOptions& options, int flags, const TWording& words) = 0;
   // Plain message box captioned "Vialu".
   virtual void ShowMessage(const QString& text) = 0;
   // "Confirmation" box with "&Oui" and "&Non": true only for "&Oui".

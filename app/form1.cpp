@@ -36,6 +36,7 @@ TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
   // 945 x 633 outside, less the frame and the caption.
   resize(937, 595);
   BuildScrollArea();
+  RestorePlace();
   BuildControls();
   FitFontToMemos();
   BuildWorkLayers();
@@ -47,12 +48,14 @@ TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
   Wire();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { SavePlace(); }
 
 QString TForm1::Txt(int n, const QString& french) const {
-  const QString& t = project.Texts[n];
+  const QString t = n >= 0 && n < kTextCount ? project.Texts[size_t(n)] : QString();
   return t.isEmpty() ? french : t;
 }
+
+QString TForm1::Translated(const EVialuError& e) const { return e.Message(Txt(e.Text(), e.French())); }
 
 void TForm1::ShowText(const QString& french, const QString& translated) {
   dialogs.ShowMessage(translated.isEmpty() ? french : translated);
@@ -79,9 +82,9 @@ void TForm1::Guard(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const EVialuError& e) {
-    dialogs.ShowError(ErrorBoxText(e.Message()));
+    dialogs.ShowError(ErrorBoxText(Translated(e)));
   } catch (const std::bad_alloc&) {
-    dialogs.ShowError(ErrorBoxText(QStringLiteral("Mémoire insuffisante")));
+    dialogs.ShowError(ErrorBoxText(Txt(168, QStringLiteral("Mémoire insuffisante"))));
   } catch (const std::exception& e) {
     dialogs.ShowError(ErrorBoxText(QString::fromLocal8Bit(e.what())));
   }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class EVialuError;
 class IAviServices;
 
 class QCheckBox;
@@ -41,6 +42,8 @@ public:
   TForm1(IDialogs& dialogs, const QString& exeDir = QString());
   TForm1(IDialogs& dialogs, const TLanguageFolders& folders);
   ~TForm1() override;
+  // The place remembered from the last run was taken (it is on a screen).
+  bool placeRestored = false;
 
   // The film session the window drives; project and surfaces are its own.
   TFilmSession session;
@@ -130,6 +133,8 @@ public:
 
   // Text n of the table, or the French default when the table holds nothing for it.
   QString Txt(int n, const QString& french) const;
+  // A core error's message in the language in use.
+  QString Translated(const EVialuError& e) const;
   void ShowText(const QString& french, const QString& translated);
   // A notice of the session: a message in the language in use, or the error box.
   void ShowNotice(const TNotice& notice);
@@ -355,7 +360,11 @@ private:
   void ShowScroll();
 
   // Exports.
-  std::optional<QString> AskExportPath();
+  // The save dialog named `dialog` ("avi", "bmps", "bmp"), in its folder; the folder chosen
+  // is remembered for it.
+  std::optional<QString> AskExportPath(const QString& dialog, const QString& filter);
+  // True when none of files exists, or when the user agrees to replace them.
+  bool MayReplace(const QStringList& files);
   // One export's frames as the window shows them (form1_export.cpp).
   class TExportRun;
   // Set by the stop button; an export under way ends at its next frame.
@@ -367,7 +376,11 @@ private:
   std::vector<QWidget*> FrameControls();
 
   IDialogs& dialogs;
-  // The shared save dialog keeps the folder and filter the AVI export last gave it.
-  QString saveDialogDir, saveDialogFilter;
+  // What the window remembers between runs (form1_settings.cpp): its place, and the folder
+  // of each save dialog, which starts in the map's folder.
+  void RestorePlace();
+  void SavePlace() const;
+  QString SaveDialogFolder(const QString& dialog) const;
+  void RememberSaveDialogFolder(const QString& dialog, const QString& path);
   std::unique_ptr<IAviServices> aviServices;
 };

@@ -7,6 +7,8 @@
 #include "export/progress_estimate.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -17,25 +19,37 @@
 
 namespace {
 
+// An AVI failure's text in the window's language: the failing step's message leads it;
+// the file and the reason after it stay as the export wrote them.
+QString AviFailureInLanguage(const TForm1& form, const QString& text) {
+  if (text.startsWith(kAviCreateFailed))
+    return form.Txt(170, kAviCreateFailedHead) + '\n' + form.Txt(171, kAviCreateFailedAdvice) +
+           text.mid(kAviCreateFailed.size());
+  for (const QString& step : {kAviStreamFailed, kAviCompressFailed, kAviFormatFailed})
+    if (text.startsWith(step))
+      return WithArguments(form.Txt(172, kAviStepFailed), {step.section('\'', 1, 1)}) + text.mid(step.size());
+  return text;
+}
+
 // The window's dialogs as the AVI export asks for them. The codec was asked before the
 // export began, since the film's size comes with it: the export gets that answer. A
 // message ends the frames' showing first, so the controls show the frame it speaks of.
 class TAviDialogs : public IAviDialogs {
 public:
-  TAviDialogs(const TCodecOptions& chosen, bool accepted, IDialogs& d, std::function<void()> endFrames)
-      : chosen(chosen), accepted(accepted), dialogs(d), endFrames(std::move(endFrames)) {}
+  TAviDialogs(const TCodecOptions& chosen, const TForm1& form, IDialogs& d, std::function<void()> endFrames)
+      : chosen(chosen), form(form), dialogs(d), endFrames(std::move(endFrames)) {}
   bool PickCodec(TCodecOptions& options, int) override {
     options = chosen;
-    return accepted;
+    return true;
   }
   void ShowMessage(const QString& text) override {
     endFrames();
-    dialogs.ShowMessage(text);
+    dialogs.ShowMessage(AviFailureInLanguage(form, text));
   }
 
 private:
   TCodecOptions chosen;
-  bool accepted;
+  const TForm1& form;
   IDialogs& dialogs;
   std::function<void()> endFrames;
 };
@@ -61,6 +75,8 @@ private:
 // What the export's frame loop carries from the stop button up to the handler; the export
 // discards its temporary files on the way.
 struct TExportStopped {};
+
+const QString kBmpFilter = QStringLiteral("Bmp|*.bmp");
 
 }  // namespace
 
@@ -136,8 +152,18 @@ void TForm1::WireExport() {
 
 void TForm1::SetAviServices(std::unique_ptr<IAviServices> services) { aviServices = std::move(services); }
 
-std::optional<QString> TForm1::AskExportPath() {
-  return dialogs.SaveFile(saveDialogDir, saveDialogFilter);
+std::optional<QString> TForm1::AskExportPath(const QString& dialog, const QString& filter) {
+  const std::optional<QString> path = dialogs.SaveFile(SaveDialogFolder(dialog), filter);
+  if (path) RememberSaveDialogFolder(dialog, *path);
+  return path;
+}
+
+bool TForm1::MayReplace(const QStringList& files) {
+  for (const QString& file : files)
+    if (QFileInfo::exists(file))
+      return dialogs.AskYesNo(WithArguments(Txt(150, QStringLiteral("Le fichier %1 existe déjà. Le remplacer ?")),
+                                            {QDir::toNativeSeparators(file)}));
+  return true;
 }
 
 void TForm1::ShowFilmFrame(int n) {
@@ -155,10 +181,10 @@ std::vector<QWidget*> TForm1::FrameControls() { return {TL, Wtl, Ascl, Asch, Icl
 
 void TForm1::Button3Click() {
   if (!MapLoaded()) return;
-  const std::optional<QString> path = AskExportPath();
+  const std::optional<QString> path = AskExportPath(QStringLiteral("bmp"), kBmpFilter);
   if (!path) return;
   const QString name = SingleBmpName(*path);
-  if (name.isEmpty()) return;
+  if (name.isEmpty() || !MayReplace({name})) return;
   const TLongWork work(*this, false);
   ProcessMessages();
   session.ExportViewportBmp(name);
@@ -167,10 +193,13 @@ void TForm1::Button3Click() {
 
 void TForm1::SuiteClick() {
   if (!MapLoaded()) return;
-  const std::optional<QString> path = AskExportPath();
+  const std::optional<QString> path = AskExportPath(QStringLiteral("bmps"), kBmpFilter);
   if (!path) return;
   const QString base = SequenceBaseName(*path);
   if (base.isEmpty()) return;
+  QStringList names;
+  for (int n = 1; n <= session.FilmLastFrame(); ++n) names << SequenceFrameName(base, n);
+  if (!MayReplace(names)) return;
   const TLongWork work(*this, false);
   {
     // Ends before a message shows: the controls show the last frame by then.
@@ -184,23 +213,23 @@ void TForm1::SuiteClick() {
 }
 
 void TForm1::Button11Click() {
-  if (!project.HasMap()) {
-    dialogs.ShowMessage(QStringLiteral("Charger d'abord une image"));
-    return;
-  }
-  saveDialogDir = project.ExeDir;
-  saveDialogFilter = QStringLiteral("Vidéo|*.avi");
-  const std::optional<QString> path = AskExportPath();
-  if (!path) return;
+  if (!MapLoaded()) return;
+  const std::optional<QString> path =
+      AskExportPath(QStringLiteral("avi"), Txt(151, QStringLiteral("Vidéo")) + QStringLiteral("|*.avi"));
+  if (!path || !MayReplace({AviOutputName(*path)})) return;
 
   const TLongWork work(*this, false);
   TCodecOptions codec;
-  const bool accepted = dialogs.PickCodec(codec, kOfferKeyFrames | kOfferDataRate, Txt(71, QStringLiteral("Taille :")));
+  // "Annuler" gives up the export: nothing is written.
+  if (!dialogs.PickCodec(codec, kOfferKeyFrames | kOfferDataRate, [this](int n, const QString& french) {
+        return Txt(n, french);
+      }))
+    return;
   bool saved = false;
   {
     const TFilmSizeForExport size(session, codec);
     TExportRun run(*this, 0, session.FilmLastFrame());
-    TAviDialogs aviDialogs(codec, accepted, dialogs, [&run] { run.End(); });
+    TAviDialogs aviDialogs(codec, *this, dialogs, [&run] { run.End(); });
     run.Completes([&](const TFrameShown& shown) {
       saved = session.ExportAvi(AviOutputName(*path), AviRateForCipsIndex(Cips->currentIndex()), *aviServices,
                                 aviDialogs, shown)

@@ -38,6 +38,27 @@ void SetPageCaption(QTabWidget* pages, QWidget* page, const QString& text) {
   pages->setTabText(pages->indexOf(page), text);
 }
 
+// The tooltips in the language in use. Their French is the one each control was built
+// with, kept aside the first time, for a table that lacks a text. A table line cannot
+// hold a ";": a tooltip with "; " takes one text per part, numbered on.
+void RelabelToolTips(TForm1& f) {
+  const std::pair<QWidget*, int> tips[] = {
+      {f.Button1, 4},    {f.Label3, 130},  {f.Label4, 131},   {f.Label5, 132},   {f.Label6, 133},
+      {f.Label7, 134},   {f.Label8, 135},  {f.Label11, 136},  {f.Charger, 137},  {f.calculiti, 138},
+      {f.Button9, 139},  {f.Button12, 140}, {f.Suite, 141},   {f.Cips, 142},     {f.suivreIC, 143},
+      {f.tolerance, 144}};
+  for (const auto& [widget, text] : tips) {
+    QVariant french = widget->property("frenchToolTip");
+    if (!french.isValid()) {
+      french = widget->toolTip();
+      widget->setProperty("frenchToolTip", french);
+    }
+    QStringList parts = french.toString().split(QStringLiteral("; "));
+    for (qsizetype i = 0; i < parts.size(); ++i) parts[i] = f.Txt(text + int(i), parts[i]);
+    widget->setToolTip(parts.join(QStringLiteral("; ")));
+  }
+}
+
 }  // namespace
 
 void TForm1::WireLanguage() {
@@ -56,7 +77,7 @@ void TForm1::WireLanguage() {
 void TForm1::LanguageStepsOfStartUp() {
   // A failure is reported once and start-up goes on: the window still opens with its
   // language list and the seven frame rates.
-  auto report = [this](const EVialuError& e) { dialogs.ShowError(ErrorBoxText(e.Message())); };
+  auto report = [this](const EVialuError& e) { dialogs.ShowError(ErrorBoxText(Translated(e))); };
   project.LanguageColumn = 0;
   languageIni = languageFolders.IniPath();
   try {
@@ -188,6 +209,7 @@ void TForm1::RelabelWindow() {
   SetLabel(Label18, t[53]);
   SetLabel(Label19, Txt(69, QStringLiteral("Tolérance")));
   NameControls();
+  RelabelToolTips(*this);
 }
 
 void TForm1::langueChange(int position) {

@@ -16,8 +16,18 @@ void TForm1::WireOverlays() {
 
 void TForm1::Button2Click() {
   // The dialog starts from the counter font, the one the parameter file keeps; its answer
-  // is the legend font, which the file does not keep.
-  if (const std::optional<TFont> font = dialogs.PickFont(project.CounterFont)) project.LegendFont = *font;
+  // is the counter font and the legend's. The font dialog has no colour: the colour
+  // dialog follows it, and cancelling that keeps the colour. The font taken as it was,
+  // with its colour, changes nothing.
+  if (const std::optional<TFont> font = dialogs.PickFont(project.CounterFont)) {
+    TFont chosen = *font;
+    if (const std::optional<TColor> colour = dialogs.PickColour(chosen.colour)) chosen.colour = *colour;
+    if (!(chosen == project.CounterFont)) {
+      project.CounterFont = chosen;
+      project.LegendFont = chosen;
+      ShowCounterFont();
+    }
+  }
   Redraw();
 }
 

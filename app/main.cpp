@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   TQtDialogs dialogs;
   TForm1 form(dialogs);
   dialogs.SetParent(&form);
-  form.FitToScreen();
+  // A place kept from the last run was checked to be on a screen.
+  if (!form.placeRestored) form.FitToScreen();
   form.show();
   // `vialu MAP.bmp`, as a file manager's "Open with" starts it.
   const QStringList arguments = QApplication::arguments();

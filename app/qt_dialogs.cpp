@@ -6,9 +6,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdlib>
 
 QString QtFilter(const QString& filter) {
   const QStringList parts = filter.split('|');
@@ -25,7 +27,7 @@ std::optional<QString> TQtDialogs::OpenPicture(const QString& filter) {
 }
 
 std::optional<QString> TQtDialogs::SaveFile(const QString& initialDir, const QString& filter) {
-  // No confirmation before replacing: the exports overwrite as they always have.
+  // The window asks before replacing, in its own language, naming the file it writes.
   const QString path = QFileDialog::getSaveFileName(parent, QString(), initialDir.isEmpty() ? lastDir : initialDir,
                                                     QtFilter(filter), nullptr,
                                                     QFileDialog::DontConfirmOverwrite);
@@ -42,11 +44,18 @@ std::optional<TColor> TQtDialogs::PickColour(TColor initial) {
 
 std::optional<TFont> TQtDialogs::PickFont(const TFont& initial) {
   QFont start(initial.name);
-  start.setPixelSize(initial.height < 0 ? -initial.height : std::max(1, initial.height));
+  // A height of 0 is the toolkit's default size.
+  if (initial.height != 0) start.setPixelSize(std::abs(initial.height));
   start.setBold(initial.style & fsBold);
   start.setItalic(initial.style & fsItalic);
   start.setUnderline(initial.style & fsUnderline);
   start.setStrikeOut(initial.style & fsStrikeOut);
+  // The dialog lists real families and their styles by name: a substituted family ("MS Sans
+  // Serif"), or a style it cannot name, would leave it on the first of its list. It opens on
+  // the font that stands in.
+  const QFontInfo standIn(start);
+  start.setFamily(standIn.family());
+  start.setStyleName(standIn.styleName());
   bool ok = false;
   const QFont f = QFontDialog::getFont(&ok, start, parent);
   if (!ok) return std::nullopt;
@@ -55,11 +64,15 @@ std::optional<TFont> TQtDialogs::PickFont(const TFont& initial) {
   result.height = f.pixelSize() > 0 ? -f.pixelSize() : -qRound(f.pointSizeF() * 96.0 / 72.0);
   result.style = (f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) | (f.underline() ? fsUnderline : 0) |
                  (f.strikeOut() ? fsStrikeOut : 0);
-  return result;
+  // Untouched, the font comes back as it was: under its own name, not the stand-in's.
+  TFont offered = initial;
+  offered.name = start.family();
+  offered.height = -std::abs(initial.height);
+  return result == offered ? initial : result;
 }
 
-bool TQtDialogs::PickCodec(TCodecOptions& options, int flags, const QString& sizeCaption) {
-  return RunCodecDialog(parent, options, flags, sizeCaption);
+bool TQtDialogs::PickCodec(TCodecOptions& options, int flags, const TWording& words) {
+  return RunCodecDialog(parent, options, flags, words);
 }
 
 void TQtDialogs::ShowMessage(const QString& text) {

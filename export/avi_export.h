@@ -2,6 +2,7 @@
 // frames 0 to N as the window composes them, and releases everything on every way out.
 #pragma once
 #include "export/avi_services.h"
+#include "model/errors.h"
 #include "model/replacement.h"
 #include "render/surface.h"
 
@@ -12,10 +13,14 @@
 #include <optional>
 #include <vector>
 
-inline const QString kAviCreateFailed = QStringLiteral("Erreur création AVI\nFaites une suite d'images");
-inline const QString kAviStreamFailed = QStringLiteral("Erreur dans 'AVIFileCreateStream'");
-inline const QString kAviCompressFailed = QStringLiteral("Erreur dans 'AVIMakeCompressedStream'");
-inline const QString kAviFormatFailed = QStringLiteral("Erreur dans 'AviStreamSetFormat'");
+// The failing steps' messages, from the parts the window translates (texts 170 to 172).
+inline const QString kAviCreateFailedHead = QStringLiteral("Erreur création AVI");
+inline const QString kAviCreateFailedAdvice = QStringLiteral("Faites une suite d'images");
+inline const QString kAviStepFailed = QStringLiteral("Erreur dans '%1'");
+inline const QString kAviCreateFailed = kAviCreateFailedHead + '\n' + kAviCreateFailedAdvice;
+inline const QString kAviStreamFailed = WithArguments(kAviStepFailed, {QStringLiteral("AVIFileCreateStream")});
+inline const QString kAviCompressFailed = WithArguments(kAviStepFailed, {QStringLiteral("AVIMakeCompressedStream")});
+inline const QString kAviFormatFailed = WithArguments(kAviStepFailed, {QStringLiteral("AviStreamSetFormat")});
 
 // Frames per second of the film for the frame-rate list's selected index; 0 when none.
 int AviRateForCipsIndex(int index);

@@ -14,6 +14,7 @@ struct AVDictionary;
 struct TQualityScale {
   int minimum, maximum, usual;
   QString hint;  // how to read the scale, for the dialog
+  int hintText = -1;  // the hint's entry in the window's text table
 };
 
 struct TEncoderInfo {
@@ -23,6 +24,7 @@ struct TEncoderInfo {
   bool keyFrames = false;  // takes a key-frame interval
   bool dataRate = false;   // takes a data rate
   std::optional<TQualityScale> quality;
+  int labelText = -1;  // the label's entry in the window's text table; -1: a name, not words
 };
 
 // Threads for an encoder's frame threads and for the colour conversion beside it: a third

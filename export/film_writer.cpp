@@ -164,7 +164,7 @@ struct TFilmWriter::TState {
   bool finished = false;
 
   [[noreturn]] void Fail(int code, const QString& what) const {
-    throw EFileError(QStringLiteral("Impossible d'écrire le film %1 : %2 (%3)").arg(path, what, AvErrorText(code)));
+    throw EFileError(163, QStringLiteral("Impossible d'écrire le film %1 : %2 (%3)"), {path, what, AvErrorText(code)});
   }
   void Check(int rc, const QString& what) const {
     if (rc < 0) Fail(rc, what);

@@ -29,3 +29,26 @@ QString SystemErrorText(int errorNumber) {
     default: return QStringLiteral("erreur système n° %1").arg(errorNumber);
   }
 }
+
+QString WithArguments(const QString& text, const QStringList& args) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const int n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+    if (text[i] == '%' && n >= 1 && n <= args.size()) {
+      out += args[n - 1];
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+EFileError CannotReadFile(const QString& path, const QString& reason) {
+  return EFileError(160, QStringLiteral("Impossible de lire le fichier %1 : %2"), {path, reason});
+}
+
+EFileError CannotWriteFile(const QString& path, const QString& reason) {
+  return EFileError(161, QStringLiteral("Impossible d'écrire le fichier %1 : %2"), {path, reason});
+}

@@ -32,7 +32,7 @@ QString Quoted(QStringView text) {
 }
 
 [[noreturn]] void ThrowNotAnInteger(QStringView text) {
-  throw EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(Quoted(text)));
+  throw EConvertError(165, QStringLiteral("'%1' n'est pas une valeur entière correcte"), {Quoted(text)});
 }
 
 }  // namespace

@@ -314,7 +314,7 @@ void TFileReplacement::Discard() {
 namespace {
 
 [[noreturn]] void ThrowWriteError(const QString& path, int error) {
-  throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, SystemErrorText(error)));
+  throw CannotWriteFile(path, SystemErrorText(error));
 }
 
 }  // namespace

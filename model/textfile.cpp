@@ -60,11 +60,11 @@ const QString kNotRegular = QStringLiteral("ce n'est pas un fichier ordinaire");
 const QString kTooLarge = QStringLiteral("fichier trop grand (plus de 16 Mio)");
 
 [[noreturn]] void RefuseRead(const QString& path, const QString& reason) {
-  throw EFileError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, reason));
+  throw CannotReadFile(path, reason);
 }
 
 [[noreturn]] void RefuseWrite(const QString& path, const QString& reason) {
-  throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, reason));
+  throw CannotWriteFile(path, reason);
 }
 
 // What stands under a name that is not a regular file, as a reason.

@@ -12,7 +12,7 @@ bool PictureTooLarge(qint64 width, qint64 height) {
 }
 
 void RefusePicture(const QString& path, const QString& reason) {
-  throw EFileError(QStringLiteral("Impossible de lire l'image %1 : %2").arg(path, reason));
+  throw EFileError(164, QStringLiteral("Impossible de lire l'image %1 : %2"), {path, reason});
 }
 
 QString ReadErrorReason() { return QStringLiteral("erreur d'entrée-sortie pendant la lecture"); }

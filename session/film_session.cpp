@@ -20,7 +20,8 @@
 
 namespace {
 
-TNotice ErrorNotice(const QString& message) { return TNotice{true, -1, message, {}, {}}; }
+TNotice ErrorNotice(const EVialuError& e) { return TNotice{true, e.Text(), e.French(), {}, {}, e.Arguments()}; }
+TNotice ErrorNotice(const QString& message) { return TNotice{true, -1, message, {}, {}, {}}; }
 
 // A frame's state on any project and surfaces: the scroll at its camera within the map,
 // then composed at the film's shape: into the viewport itself, or the composer's frame.
@@ -51,13 +52,11 @@ QByteArray PngBytes(const QImage& image, const QString& path) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) throw EFileError(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
+  if (!image.save(&buffer, "PNG")) throw EFileError(162, QStringLiteral("Impossible d'écrire le fichier %1"), {path});
   return bytes;
 }
 
-QString CannotWrite(const QString& path, int error) {
-  return QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, SystemErrorText(error));
-}
+EFileError CannotWrite(const QString& path, int error) { return CannotWriteFile(path, SystemErrorText(error)); }
 
 }  // namespace
 
@@ -65,7 +64,7 @@ QString CannotWrite(const QString& path, int error) {
 
 QString TNotice::Message(const std::array<QString, kTextCount>& texts) const {
   const QString translated = text >= 0 && text < kTextCount ? texts[size_t(text)] : QString();
-  const QString head = translated.isEmpty() ? french : translated;
+  const QString head = WithArguments(translated.isEmpty() ? french : translated, args);
   return detail.isEmpty() ? head : head + '\n' + detail;
 }
 
@@ -76,20 +75,20 @@ QString TNotice::Line(const std::array<QString, kTextCount>& texts) const {
 }
 
 TNotice MapTooSmallNotice(const QString& path) {
-  return TNotice{false, 25, QStringLiteral("Image 720*576 minimum"), {}, path};
+  return TNotice{false, 25, QStringLiteral("Image 720*576 minimum"), {}, path, {}};
 }
 
 TNotice CannotLoadNotice(const QString& path) {
-  return TNotice{false, 24, QStringLiteral("Impossible de charger"), path, path};
+  return TNotice{false, 24, QStringLiteral("Impossible de charger"), path, path, {}};
 }
 
 TNotice DisplaySizeNotice(const QString& path) {
   return TNotice{false, 63, QStringLiteral("L'image de visu doit avoir la même \ndimension que l'image de calcul"), {},
-                 path};
+                 path, {}};
 }
 
 TNotice NoMagnifierPictureNotice() {
-  return TNotice{false, 64, QStringLiteral("Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"), {}, {}};
+  return TNotice{false, 64, QStringLiteral("Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"), {}, {}, {}};
 }
 
 // --- The session -----------------------------------------------------------------------
@@ -204,7 +203,7 @@ TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
   const TParamReadReport report = ReadParamFile(path, project);
   TNotices notices;
   for (const QString& picture : report.missingPictures) notices.push_back(CannotLoadNotice(picture));
-  if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path});
+  if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path, {}});
 
   if (report.Has(TParamSection::Visu)) {
     // A display picture of another size is never shown in the map's place; its path
@@ -216,7 +215,7 @@ TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
         shown = PutDisplayPictureInMapSurface(display);
         if (!shown) notices.push_back(DisplaySizeNotice(display));
       } catch (const EVialuError& e) {
-        notices.push_back(ErrorNotice(e.Message()));
+        notices.push_back(ErrorNotice(e));
       }
     }
     ShowDisplayPicture(shown);
@@ -226,7 +225,7 @@ TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
     try {
       LoadMagnifierPicture(surfaces, project.MagnifierImagePath);
     } catch (const EVialuError& e) {
-      notices.push_back(ErrorNotice(e.Message()));
+      notices.push_back(ErrorNotice(e));
       project.MagnifierImagePath.clear();
       magnifierWithoutPicture = project.MagnifierActive;
       project.MagnifierActive = false;
@@ -237,7 +236,7 @@ TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
     try {
       LegendMaximum(project.LegendMaximum);
     } catch (const EVialuError& e) {
-      notices.push_back(ErrorNotice(e.Message()));
+      notices.push_back(ErrorNotice(e));
     }
     project.LegendMaximum = QStringLiteral("0");
   }
@@ -356,7 +355,7 @@ void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& 
         [&](int n, const std::vector<uint8_t>& bytes) {
           const QString name = nameOf(n);
           auto file = std::make_unique<TFileReplacement>(name, replace);
-          if (const int error = file->Create()) throw EFileError(CannotWrite(name, error));
+          if (const int error = file->Create()) throw CannotWrite(name, error);
           if (format == TPictureFormat::png) {
             const QByteArray png = PngBytes(ImageOver(bytes, size, pixels), name);
             file->Write(png.constData(), size_t(png.size()));
@@ -368,12 +367,12 @@ void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& 
             file->Write(bytes.data(), bytes.size());
           }
           // On the disk while the next frames are composed: the commits at the end only name.
-          if (const int error = file->Flush()) throw EFileError(CannotWrite(name, error));
+          if (const int error = file->Flush()) throw CannotWrite(name, error);
           pending.push_back(std::move(file));
           return true;
         });
     for (const auto& file : pending)
-      if (const int error = file->Commit()) throw EFileError(CannotWrite(file->Name(), error));
+      if (const int error = file->Commit()) throw CannotWrite(file->Name(), error);
   } catch (...) {
     overlay.reset();
     throw;
@@ -400,7 +399,7 @@ void TFilmSession::ExportFilm(const QString& path, const TFilmSettings& settings
                               TReplace replace) {
   overlay.reset();
   TFileReplacement file(path, replace);
-  if (const int error = file.Create()) throw EFileError(CannotWrite(path, error));
+  if (const int error = file.Create()) throw CannotWrite(path, error);
   TFilmSettings shaped = settings;
   shaped.width = film.width;
   shaped.height = film.height;
@@ -426,8 +425,10 @@ void TFilmSession::ExportFilm(const QString& path, const TFilmSettings& settings
   } catch (const EFileError& e) {
     overlay.reset();
     // The failure names the output, not its temporary file.
-    throw EFileError(QString(e.Message()).replace(file.Path(), path));
+    QStringList args = e.Arguments();
+    args.replaceInStrings(file.Path(), path);
+    throw EFileError(e.Text(), e.French(), args);
   }
   overlay.reset();
-  if (const int error = file.Commit()) throw EFileError(CannotWrite(path, error));
+  if (const int error = file.Commit()) throw CannotWrite(path, error);
 }

@@ -25,6 +25,7 @@ struct TNotice {
   QString french;      // the text when the table has nothing for `text`
   QString detail;      // follows the text on a line of its own
   QString file;        // the file the message is about, for a front end that names it
+  QStringList args;    // fill %1, %2... of the text
 
   // The message in the language of `texts`.
   QString Message(const std::array<QString, kTextCount>& texts) const;

@@ -10,7 +10,7 @@ namespace {
 
 int CheckedFrameRate(int framesPerSecond, const QString& text) {
   if (std::find(kFrameRates.begin(), kFrameRates.end(), framesPerSecond) == kFrameRates.end())
-    throw EVialuError(QStringLiteral("'%1' n'est pas une cadence d'images correcte").arg(text));
+    throw EVialuError(169, QStringLiteral("'%1' n'est pas une cadence d'images correcte"), {text});
   return framesPerSecond;
 }
 

@@ -81,8 +81,8 @@ int HeadAtFrame(const TRouteStore& route, int frame, int total) {
 }
 
 void FollowRoute(TProject& p) {
-  if (!p.HasMap()) throw EVialuError(QStringLiteral("Charger d'abord une image"));
-  if (p.Route.Last < 0) throw EVialuError(QStringLiteral("Pas d'itinéraire à suivre : tracer d'abord la route"));
+  if (!p.HasMap()) throw EVialuError(10, QStringLiteral("Charger d'abord une image"), {});
+  if (p.Route.Last < 0) throw EVialuError(167, QStringLiteral("Pas d'itinéraire à suivre : tracer d'abord la route"), {});
   const int total = ClampTotal(p.TotalFrames, p.FramesPerSecond);
   const TRouteStore& route = p.Route;
 

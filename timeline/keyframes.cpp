@@ -47,7 +47,7 @@ int FirstKeyFrameAtOrAfter(const TKeyFrameTable& keys, int frame) {
 int InsertKeyFrame(TProject& p) {
   TKeyFrameTable& keys = p.Keys;
   if (keys.Count >= kKeyFrameCapacity)
-    throw EVialuError(QStringLiteral("Pas plus de %1 images clés").arg(kKeyFrameCapacity));
+    throw EVialuError(166, QStringLiteral("Pas plus de %1 images clés"), {QString::number(kKeyFrameCapacity)});
   const int k = FirstKeyFrameAtOrAfter(keys, p.Position);
   for (int j = keys.Count - 1; j >= k; --j) MoveKey(keys, j, j + 1);
   ++keys.Count;

@@ -1,9 +1,15 @@
 // The dialog seam for window tests: answers come from queues, and every message,
 // question and error shown is recorded.
 #pragma once
+#include "app/codec_dialog.h"
 #include "app/dialogs.h"
 #include "export/codec_options.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -16,6 +22,7 @@ struct TScriptedDialogs : IDialogs {
   std::deque<bool> yesNoAnswers;               // empty: "&Non"
   std::function<bool(TCodecOptions&, int)> codecAnswer;  // unset: cancelled
   QStringList sizeCaptions;  // the size list's label of each codec dialog
+  std::vector<QStringList> codecTexts;  // every text each codec dialog shows (CodecDialogTexts)
   QStringList messages, questions, errors, openFilters;
   std::vector<TFont> fontsOffered;  // the initial font of each font dialog
   std::vector<TColor> coloursOffered;
@@ -57,9 +64,22 @@ struct TScriptedDialogs : IDialogs {
     fontsOffered.push_back(initial);
     return Take(fontAnswers);
   }
-  bool PickCodec(TCodecOptions& o, int flags, const QString& sizeCaption) override {
-    sizeCaptions << sizeCaption;
+  bool PickCodec(TCodecOptions& o, int flags, const TWording& words) override {
+    // The real dialog, in the words the window gave it, read as the user would.
+    const TCodecDialog dialog(nullptr, o, flags, words);
+    codecTexts.push_back(CodecDialogTexts(dialog));
+    const auto* caption = qobject_cast<QLabel*>(dialog.findChild<QFormLayout*>()->labelForField(dialog.sizes));
+    sizeCaptions << (caption ? caption->text() : QString());
     return codecAnswer ? codecAnswer(o, flags) : false;
+  }
+  // Title, labels, check boxes, buttons, then the encoders' names.
+  static QStringList CodecDialogTexts(const TCodecDialog& dialog) {
+    QStringList texts{dialog.windowTitle()};
+    for (const QLabel* l : dialog.findChildren<QLabel*>()) texts << l->text();
+    for (const QCheckBox* c : dialog.findChildren<QCheckBox*>()) texts << c->text();
+    for (const QPushButton* b : dialog.findChildren<QPushButton*>()) texts << b->text();
+    for (int i = 0; i < dialog.encoders->count(); ++i) texts << dialog.encoders->itemText(i);
+    return texts;
   }
   void ShowMessage(const QString& text) override {
     messages << text;

@@ -98,7 +98,8 @@ TEST(CodecDialog, OkWritesTheChoiceIntoTheOptions) {
 }
 
 TEST(CodecDialog, SizeListBelowTheSettingsViewportFirst) {
-  TCodecDialog dialog(nullptr, TCodecOptions{}, kBothOffers, "Size:");
+  const TWording sizeInEnglish = [](int n, const QString& french) { return n == 71 ? QStringLiteral("Size:") : french; };
+  TCodecDialog dialog(nullptr, TCodecOptions{}, kBothOffers, sizeInEnglish);
   dialog.show();
   QStringList sizes;
   for (int i = 0; i < dialog.sizes->count(); ++i) sizes << dialog.sizes->itemText(i);

@@ -99,6 +99,7 @@ TEST_F(ExportTest, SequenceStopsAtTheFileThatCannotBeWritten) {
     earlier.write("earlier work");
   }
   dialogs.saveAnswers.push_back(Path("vol"));
+  dialogs.yesNoAnswers.push_back(true);  // replace the earlier frame 1
   form->Suite->click();
   ASSERT_EQ(dialogs.errors.size(), 1);
   EXPECT_TRUE(dialogs.errors[0].contains(Path("vol0002.bmp"))) << dialogs.errors[0].toStdString();
@@ -129,7 +130,7 @@ TEST_F(ExportTest, FilmAtTheListsRateWithTheChosenCodec) {
   };
   dialogs.saveAnswers.push_back(Path("Film"));
   form->Button11->click();
-  EXPECT_EQ(dialogs.lastSaveDir, project().ExeDir);
+  EXPECT_EQ(dialogs.lastSaveDir, project().MapDir);
   EXPECT_EQ(dialogs.lastSaveFilter, "Vidéo|*.avi");
   EXPECT_EQ(flagsAsked, 3);
   ASSERT_EQ(dialogs.messages, QStringList{"Fichier sauvé"});
@@ -141,10 +142,10 @@ TEST_F(ExportTest, FilmAtTheListsRateWithTheChosenCodec) {
   EXPECT_EQ(stream.value("nb_read_frames"), "4");
   EXPECT_EQ(form->TL->value(), 3);
 
-  // The shared save dialog keeps the AVI's folder and filter for the BMP exports.
+  // The BMP exports have a dialog of their own.
   dialogs.saveAnswers.push_back(std::nullopt);
   form->Button3->click();
-  EXPECT_EQ(dialogs.lastSaveFilter, "Vidéo|*.avi");
+  EXPECT_EQ(dialogs.lastSaveFilter, "Bmp|*.bmp");
 }
 
 TEST_F(ExportTest, CancelledSaveDialogStartsNothing) {

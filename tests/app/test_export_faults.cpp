@@ -101,6 +101,8 @@ protected:
   void Export(const QString& target) {
     const TFault& row = GetParam();
     dialogs.saveAnswers.push_back(target);
+    // Over an earlier file, the user agrees to replace it.
+    if (QFileInfo::exists(row.kind == TKind::Sequence ? target + "0001.bmp" : target)) dialogs.yesNoAnswers.push_back(true);
     if (row.kind == TKind::Film) {
       const QString encoder = QString::fromLatin1(row.encoder);
       dialogs.codecAnswer = [encoder](TCodecOptions& options, int) {

@@ -209,6 +209,7 @@ TEST_P(StopDuringExport, EndsItWithTheEarlierFileAsItWas) {
     return true;
   };
   dialogs.saveAnswers.push_back(Path(row.answer));
+  dialogs.yesNoAnswers.push_back(true);  // replace the earlier file
   int stoppedAt = -1;
   bool stopUsable = false;
   const TDuringExport stop([&] { return form->TL->value() >= 5; },
@@ -235,6 +236,7 @@ TEST_P(StopDuringExport, EndsItWithTheEarlierFileAsItWas) {
   // The stop asked for that export only: the next one runs to its end.
   dialogs.messages.clear();
   dialogs.saveAnswers.push_back(Path(row.answer));
+  dialogs.yesNoAnswers.push_back(true);  // the earlier file is still there
   form->TL->setValue(0);
   (form.get()->*row.button)->click();
   EXPECT_EQ(dialogs.messages, QStringList{sequence ? "Suite BMP OK" : "Fichier sauvé"});

@@ -21,6 +21,8 @@ namespace {
 constexpr int kFirstTextInUse = 1, kLastTextInUse = 69;
 // The codec dialog's size list and the words of an export's progress.
 constexpr int kExportTexts[] = {71, 72, 73};
+// The codec dialog, the tooltips, the replace question, the core's errors.
+constexpr std::pair<int, int> kTextRanges[] = {{110, 122}, {130, 145}, {150, 151}, {160, 172}};
 constexpr QRgb kRouteRed = qRgb(255, 0, 0);
 
 // A memo's lines and a message's line breaks become blanks: a table line holds neither.
@@ -49,6 +51,8 @@ TEST(ShippedTable, EveryTextInUseInEveryLanguage) {
     for (int n = kFirstTextInUse; n <= kLastTextInUse; ++n)
       EXPECT_FALSE(texts[n].isEmpty()) << "text " << n << " of column " << column;
     for (int n : kExportTexts) EXPECT_FALSE(texts[n].isEmpty()) << "text " << n << " of column " << column;
+    for (const auto& [first, last] : kTextRanges)
+      for (int n = first; n <= last; ++n) EXPECT_FALSE(texts[n].isEmpty()) << "text " << n << " of column " << column;
   }
 }
 
@@ -173,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         TOperation{"BmpSaved",
                    [](LanguageWindowTest& t) {
                      LoadMap(t);
+                     QFile::remove(t.dir.path() + "/image.bmp");  // each run writes it anew
                      t.dialogs.saveAnswers.push_back(t.dir.path() + "/image.bmp");
                      t.form->Button3->click();
                    }}),

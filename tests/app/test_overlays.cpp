@@ -154,27 +154,67 @@ TEST_F(OverlayTest, LegendCountsUpWithTheTimeline) {
   EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
-TEST_F(OverlayTest, FontDialogStartsFromTheCounterFontAndSetsTheLegendFont) {
-  const TFont counter{QStringLiteral("Liberation Serif"), -14, 0x00102030, fsItalic};
-  const TFont chosen{QStringLiteral("DejaVu Sans"), -22, kRed, fsBold};
-  project().CounterFont = counter;
-  project().LegendFont = TFont{QStringLiteral("Liberation Mono"), -9, kBlue, 0};
-  dialogs.fontAnswers.push_back(chosen);
-  form->Button2->click();
-  ASSERT_EQ(dialogs.fontsOffered.size(), 1u);
-  EXPECT_EQ(dialogs.fontsOffered[0].name, counter.name);
-  EXPECT_EQ(dialogs.fontsOffered[0].height, counter.height);
-  EXPECT_EQ(project().LegendFont.name, chosen.name);
-  EXPECT_EQ(project().LegendFont.height, chosen.height);
-  EXPECT_EQ(project().LegendFont.colour, chosen.colour);
-  EXPECT_EQ(project().LegendFont.style, chosen.style);
-  EXPECT_EQ(project().CounterFont.name, counter.name) << "the counter font is the parameter file's, kept apart";
-  EXPECT_EQ(project().CounterFont.colour, counter.colour);
+// The font dialog, then the colour dialog: what each answer makes of the counter font and
+// the legend's.
+struct TFontCase {
+  const char* name;
+  bool fontChanged;                  // OK on another font; false: OK on the counter font as offered
+  std::optional<TColor> colour;      // the colour dialog's answer; none: cancelled
+  bool changes;                      // the counter and legend fonts become the choice
+};
 
-  form->Button2->click();  // cancelled
-  EXPECT_EQ(dialogs.fontsOffered.size(), 2u);
-  EXPECT_EQ(dialogs.fontsOffered[1].name, counter.name) << "again the counter font, not the last choice";
-  EXPECT_EQ(project().LegendFont.name, chosen.name);
+void PrintTo(const TFontCase& c, std::ostream* os) { *os << c.name; }
+
+struct FontDialog : OverlayTest, ::testing::WithParamInterface<TFontCase> {
+  const TFont counter{QStringLiteral("Liberation Serif"), -14, 0x00102030, fsItalic};
+  const TFont legend{QStringLiteral("Liberation Mono"), -9, kBlue, 0};
+  const TFont other{QStringLiteral("DejaVu Sans"), -22, 0x00102030, fsBold};
+};
+
+TEST_P(FontDialog, OpensOnTheCounterFontAndThenOffersItsColour) {
+  const TFontCase& row = GetParam();
+  project().CounterFont = counter;
+  project().LegendFont = legend;
+  dialogs.fontAnswers.push_back(row.fontChanged ? other : counter);
+  dialogs.colourAnswers.push_back(row.colour);
+  form->Button2->click();
+
+  ASSERT_EQ(dialogs.fontsOffered.size(), 1u);
+  EXPECT_EQ(dialogs.fontsOffered[0], counter);
+  EXPECT_EQ(dialogs.coloursOffered, std::vector<TColor>{counter.colour}) << "the counter font's colour";
+  TFont chosen = row.fontChanged ? other : counter;
+  if (row.colour) chosen.colour = *row.colour;
+  EXPECT_EQ(project().CounterFont, row.changes ? chosen : counter);
+  EXPECT_EQ(project().LegendFont, row.changes ? chosen : legend);
+  if (row.changes) EXPECT_EQ(form->Lkm->font().family(), chosen.name) << "the maximum field shows the counter font";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FontDialog,
+                         ::testing::Values(TFontCase{"UntouchedChangesNothing", false, std::nullopt, false},
+                                           TFontCase{"UntouchedThenAColour", false, 0x00336699, true},
+                                           TFontCase{"AnotherFontColourCancelled", true, std::nullopt, true},
+                                           TFontCase{"AnotherFontThenAColour", true, 0x00336699, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OverlayTest, FontDialogCancelledChangesNothingAndAsksNoColour) {
+  const TFont before = project().LegendFont;
+  form->Button2->click();
+  EXPECT_EQ(dialogs.fontsOffered.size(), 1u);
+  EXPECT_TRUE(dialogs.coloursOffered.empty());
+  EXPECT_EQ(project().LegendFont, before);
+}
+
+// "Sauver" keeps the chosen counter font and colour: the parameter file brings them back.
+TEST_F(OverlayTest, FontAndColourChosenAreSaved) {
+  const TFont chosen{QStringLiteral("DejaVu Serif"), -23, 0x00445566, fsBold};
+  dialogs.fontAnswers.push_back(TFont{chosen.name, chosen.height, project().CounterFont.colour, chosen.style});
+  dialogs.colourAnswers.push_back(chosen.colour);
+  form->Button2->click();
+  form->sauver->click();
+  project().CounterFont = TFont{};
+  form->ReadParams(form->session.ParamFilePath());
+  ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+  EXPECT_EQ(project().CounterFont, chosen);
 }
 
 TEST_F(OverlayTest, ShadowColourDialog) {
