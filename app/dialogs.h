@@ -9,6 +9,8 @@
 
 struct TCodecOptions;  // export/codec_options.h
 
+enum class TAnswer { yes, no, cancel };
+
 class IDialogs {
 public:
   virtual ~IDialogs() = default;
@@ -25,6 +27,8 @@ public:
   virtual void ShowMessage(const QString& text) = 0;
   // "Confirmation" box with "&Oui" and "&Non": true only for "&Oui".
   virtual bool AskYesNo(const QString& question) = 0;
+  // "Confirmation" box with "&Oui", "&Non" and "&Annuler"; closing the box cancels.
+  virtual TAnswer AskYesNoCancel(const QString& question) = 0;
   // The standard error box: caption "Vialu", error icon, "OK".
   virtual void ShowError(const QString& text) = 0;
 };

@@ -75,6 +75,7 @@ QString TForm1::ErrorBoxText(const QString& message) {
 }
 
 void TForm1::Guard(const std::function<void()>& handler) {
+  ++guardDepth;
   try {
     handler();
   } catch (const EVialuError& e) {
@@ -84,6 +85,7 @@ void TForm1::Guard(const std::function<void()>& handler) {
   } catch (const std::exception& e) {
     dialogs.ShowError(ErrorBoxText(QString::fromLocal8Bit(e.what())));
   }
+  if (--guardDepth == 0) RecordChange();
 }
 
 void TForm1::ProcessMessages() { QCoreApplication::processEvents(); }
@@ -132,9 +134,11 @@ void TForm1::Wire() {
   WireOptions();
   WireOverlays();
   WireParams();
+  WireHistory();
 }
 
-void TForm1::Button1Click() { QCoreApplication::quit(); }
+// As the window manager's close: unsaved work is asked about first.
+void TForm1::Button1Click() { close(); }
 
 void TForm1::Button10Click() { dialogs.ShowMessage(AboutText()); }
 

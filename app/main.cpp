@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
   const QRect screen = form.screen()->availableGeometry();
   form.move(screen.center() - form.frameGeometry().center() + form.pos());
   form.show();
-  // `vialu MAP.bmp`, as a file manager's "Open with" starts it.
+  // Work a crash interrupted comes first; otherwise `vialu MAP.bmp`, as a file manager's
+  // "Open with" starts it.
   const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) form.OpenMapFile(arguments[1]);
+  if (!form.OfferRecovery() && arguments.size() > 1) form.OpenMapFile(arguments[1]);
   return app.exec();
 }

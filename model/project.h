@@ -58,6 +58,7 @@ struct TFont {
   int height = -11;
   TColor colour = 0xFF000008;  // window text
   uint8_t style = 0;
+  bool operator==(const TFont&) const = default;
 };
 
 struct TProject {
