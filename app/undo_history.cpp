@@ -5,6 +5,17 @@ public:
   TCommand(TUndoHistory& history, TProjectState before, TProjectState after)
       : history(history), before(std::move(before)), after(std::move(after)) {}
   void undo() override { history.Apply(before); }
+  // Steps that change the same settings and nothing else make one: a slider dragged or a
+  // label typed is one change, and does not push the work before it out of the history.
+  int id() const override { return kSettingsOnly; }
+  bool mergeWith(const QUndoCommand* other) override {
+    const auto* next = static_cast<const TCommand*>(other);
+    const std::vector<bool> changed = after.SettingsChangedFrom(before);
+    if (changed.empty() || next->after.SettingsChangedFrom(next->before) != changed) return false;
+    after = next->after;
+    setObsolete(after == before);
+    return true;
+  }
   void redo() override {
     // Pushed once the action has made the change.
     if (std::exchange(pushed, false)) return;
@@ -12,6 +23,7 @@ public:
   }
 
 private:
+  static constexpr int kSettingsOnly = 1;
   TUndoHistory& history;
   TProjectState before, after;
   bool pushed = true;

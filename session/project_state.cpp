@@ -18,33 +18,38 @@ void PutBack(std::array<T, N>& table, const std::vector<T>& used) {
   std::fill(table.begin() + used.size(), table.end(), T{});
 }
 
-// The settings share their names with the project's fields: one list copies either way.
+// The settings share their names with the project's fields: one list serves either way.
+template <class A, class B, class F>
+void EachSetting(A& a, B& b, F f) {
+  f(a.FramesPerSecond, b.FramesPerSecond);
+  f(a.TotalFrames, b.TotalFrames);
+  f(a.FollowColour, b.FollowColour);
+  f(a.RouteColour, b.RouteColour);
+  f(a.ColourTolerance, b.ColourTolerance);
+  f(a.Smoothing, b.Smoothing);
+  f(a.LegendActive, b.LegendActive);
+  f(a.LegendMode, b.LegendMode);
+  f(a.LegendUnit, b.LegendUnit);
+  f(a.LegendLabel, b.LegendLabel);
+  f(a.LegendMaximum, b.LegendMaximum);
+  f(a.LegendX, b.LegendX);
+  f(a.LegendY, b.LegendY);
+  f(a.LegendFont, b.LegendFont);
+  f(a.CounterFont, b.CounterFont);
+  f(a.ShadowActive, b.ShadowActive);
+  f(a.ShadowColour, b.ShadowColour);
+  f(a.ShadowDX, b.ShadowDX);
+  f(a.ShadowDY, b.ShadowDY);
+  f(a.EndCapActive, b.EndCapActive);
+  f(a.EndCapColour, b.EndCapColour);
+  f(a.EndCapLength, b.EndCapLength);
+  f(a.MagnifierActive, b.MagnifierActive);
+  f(a.MagnifierZoom, b.MagnifierZoom);
+}
+
 template <class To, class From>
 void CopySettings(To& to, const From& from) {
-  to.FramesPerSecond = from.FramesPerSecond;
-  to.TotalFrames = from.TotalFrames;
-  to.FollowColour = from.FollowColour;
-  to.RouteColour = from.RouteColour;
-  to.ColourTolerance = from.ColourTolerance;
-  to.Smoothing = from.Smoothing;
-  to.LegendActive = from.LegendActive;
-  to.LegendMode = from.LegendMode;
-  to.LegendUnit = from.LegendUnit;
-  to.LegendLabel = from.LegendLabel;
-  to.LegendMaximum = from.LegendMaximum;
-  to.LegendX = from.LegendX;
-  to.LegendY = from.LegendY;
-  to.LegendFont = from.LegendFont;
-  to.CounterFont = from.CounterFont;
-  to.ShadowActive = from.ShadowActive;
-  to.ShadowColour = from.ShadowColour;
-  to.ShadowDX = from.ShadowDX;
-  to.ShadowDY = from.ShadowDY;
-  to.EndCapActive = from.EndCapActive;
-  to.EndCapColour = from.EndCapColour;
-  to.EndCapLength = from.EndCapLength;
-  to.MagnifierActive = from.MagnifierActive;
-  to.MagnifierZoom = from.MagnifierZoom;
+  EachSetting(to, from, [](auto& t, const auto& f) { t = f; });
 }
 
 }  // namespace
@@ -85,4 +90,13 @@ void TProjectState::RestoreInto(TProject& p) const {
   CopySettings(p, settings);
   p.Position = std::clamp(p.Position, 0, p.TotalFrames);
   SmoothPath(p);
+}
+
+std::vector<bool> TProjectState::SettingsChangedFrom(const TProjectState& other) const {
+  std::vector<bool> changed;
+  if (!(camera == other.camera) || routeX != other.routeX || routeY != other.routeY || routeS != other.routeS ||
+      routeC != other.routeC)
+    return changed;
+  EachSetting(settings, other.settings, [&](const auto& a, const auto& b) { changed.push_back(!(a == b)); });
+  return changed;
 }

@@ -47,4 +47,7 @@ struct TProjectState {
   // route; the rest of the project stays as it is.
   void RestoreInto(TProject& project) const;
   bool operator==(const TProjectState&) const = default;
+  // Which settings differ from other's, one flag each in a fixed order; empty when the
+  // route or the camera differ too.
+  std::vector<bool> SettingsChangedFrom(const TProjectState& other) const;
 };

@@ -11,10 +11,12 @@
 namespace {
 
 struct UndoTest : WorkTest {
+  TProjectState untraced;
   void SetUp() override {
     WorkTest::SetUp();
     Load();
     Activate();
+    untraced = Work();
     Trace(kRoad);
     form->TL->setValue(75);  // half the route drawn: a change of the film shows
   }
@@ -74,6 +76,21 @@ TEST_F(UndoTest, KeysDoNothingWhileATraceOrPlaybackRuns) {
   form->stop->click();
   Undo();
   EXPECT_TRUE(Work() == road);
+}
+
+TEST_F(UndoTest, ASliderDraggedIsOneStepAndKeepsTheWorkBeforeIt) {
+  const TProjectState road = Work();
+  for (int x = 1; x <= 120; ++x) form->Xt->setValue(x);  // more steps than the history holds
+  form->Xt->setValue(0);
+  form->Xt->setValue(60);
+  Undo();
+  EXPECT_TRUE(Work() == road);
+  EXPECT_EQ(form->Xt->value(), road.settings.LegendX);
+  Undo();
+  EXPECT_TRUE(Work() == untraced);
+  Redo();
+  Redo();
+  EXPECT_EQ(project().LegendX, 60);
 }
 
 struct TUndoCase {
