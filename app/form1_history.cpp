@@ -3,13 +3,10 @@
 // asks about work not saved; a recovery copy follows the work a moment after each change.
 #include "app/form1.h"
 
-#include "session/paramfile.h"
 #include "timeline/keyframes.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QShortcut>
@@ -120,22 +117,6 @@ void TForm1::ShowProject() {
   ShowFrameControls();
   // The segment page lists the route's segments while it is open.
   if (Onglet2->currentIndex() == 1) Onglet2Change();
-}
-
-bool TForm1::SaveParams() {
-  if (!MapLoaded()) return false;
-  const QString path = session.ParamFilePath();
-  // A folder in the file's place is no one's work: the save fails on it and says so.
-  if (QFileInfo(path).isFile() && !knownParamFiles.contains(path) &&
-      !dialogs.AskYesNo(Txt(75, QStringLiteral("Le fichier %1 n'a pas été lu : le remplacer ?")).arg(path)))
-    return false;
-  // A failed save throws before anything counts as saved, and the previous file stays whole.
-  session.SaveParameterFile();
-  knownParamFiles << path;
-  history->MarkSaved(project);
-  recoveryTimer.start();
-  ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
-  return true;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

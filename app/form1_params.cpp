@@ -2,18 +2,30 @@
 // that bring the controls, the pictures and the viewport to a file just read.
 #include "app/form1.h"
 
-#include "timeline/keyframes.h"
-
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 
 void TForm1::WireParams() { On(sauver, &QPushButton::clicked, &TForm1::sauverClick); }
 
 void TForm1::sauverClick() { SaveParams(); }
+
+bool TForm1::SaveParams() {
+  if (!MapLoaded()) return false;
+  const QString path = session.ParamFilePath();
+  // A folder in the file's place is no one's work: the save fails on it and says so.
+  if (QFileInfo(path).isFile() && !knownParamFiles.contains(path) &&
+      !dialogs.AskYesNo(Txt(75, QStringLiteral("Le fichier %1 n'a pas été lu : le remplacer ?")).arg(path)))
+    return false;
+  // A failed save throws before anything counts as saved, and the previous file stays whole.
+  session.SaveParameterFile();
+  knownParamFiles << path;
+  history->MarkSaved(project);
+  recoveryTimer.start();
+  ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
+  return true;
+}
 
 void TForm1::OfferParamFile() {
   const QString path = session.ParamFilePath();
