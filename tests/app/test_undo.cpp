@@ -93,6 +93,20 @@ TEST_F(UndoTest, ASliderDraggedIsOneStepAndKeepsTheWorkBeforeIt) {
   EXPECT_EQ(project().LegendX, 60);
 }
 
+TEST_F(UndoTest, KeysUndoTheWorkEvenInATextFieldThatHasAnUndoOfItsOwn) {
+  form->Onglet2->setCurrentWidget(form->tab12);
+  form->PageControl1->setCurrentWidget(form->TabSheet1);
+  form->Lkm->setFocus();
+  QTest::keyClicks(form->Lkm, QStringLiteral("5"));
+  const TProjectState typed = Work();
+  ClickIndicator(form->okombre);
+  form->Lkm->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), form->Lkm);
+  Undo();  // the shadow goes, what was typed stays
+  EXPECT_TRUE(Work() == typed);
+  EXPECT_EQ(form->Lkm->text(), typed.settings.LegendMaximum);
+}
+
 struct TUndoCase {
   const char* name;
   std::function<void(UndoTest&)> prepare;  // before the action, not undone
@@ -108,11 +122,15 @@ TEST_P(UndoEach, UndoesToTheWorkItReplacedAndRedoesIt) {
   GetParam().act(*this);
   const TProjectState after = Work();
   ASSERT_FALSE(after == before);
+  // A step back and forth in the history, not a new change (a text field's own undo).
+  const int step = form->history->stack.index();
   Undo();
   EXPECT_TRUE(Work() == before);
+  EXPECT_EQ(form->history->stack.index(), step - 1);
   ExpectWindowShowsTheWork();
   Redo();
   EXPECT_TRUE(Work() == after);
+  EXPECT_EQ(form->history->stack.index(), step);
   ExpectWindowShowsTheWork();
   EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
 }
@@ -159,12 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         TUndoCase{"Legend", Nothing, [](UndoTest& t) { ClickIndicator(t.form->montre); }},
         TUndoCase{"LegendUnit", Nothing, [](UndoTest& t) { ClickIndicator(t.form->km); }},
         TUndoCase{"LegendPlace", Nothing, [](UndoTest& t) { t.form->Xt->setValue(300); }},
-        TUndoCase{"FreeLabelTypedWithTheFocusInIt",
-                  [](UndoTest& t) {
-                    ClickIndicator(t.form->montre);
-                    ClickIndicator(t.form->Autre);
-                    t.form->txtautre->setFocus();
-                  },
+        TUndoCase{"FreeLabel", [](UndoTest& t) { ClickIndicator(t.form->Autre); },
                   [](UndoTest& t) { QTest::keyClicks(t.form->txtautre, QStringLiteral("J")); }},
         TUndoCase{"Shadow", Nothing, [](UndoTest& t) { ClickIndicator(t.form->okombre); }},
         TUndoCase{"ShadowColour", Nothing,
