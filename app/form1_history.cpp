@@ -13,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -21,25 +23,20 @@ constexpr int kRecoveryDelayMs = 2000;
 const QKeySequence kUndoKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Z)};
 const QKeySequence kRedoKeys[] = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};
 
+bool HistoryKey(const QKeySequence& pressed) {
+  return std::find(std::begin(kUndoKeys), std::end(kUndoKeys), pressed) != std::end(kUndoKeys) ||
+         std::find(std::begin(kRedoKeys), std::end(kRedoKeys), pressed) != std::end(kRedoKeys);
+}
+
 // Text fields have an undo of their own for their text; in this window the keys undo the
-// work wherever the focus is.
+// work wherever the focus is: the field does not take them, the window's shortcut does.
 class TWindowUndoKeys : public QObject {
 public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const QKeySequence pressed(key->keyCombination());
-    for (const QKeySequence& k : kUndoKeys)
-      if (k == pressed) return Pass(event);
-    for (const QKeySequence& k : kRedoKeys)
-      if (k == pressed) return Pass(event);
-    return false;
-  }
-
-private:
-  // Not taken by the field: the window's shortcut gets the key.
-  static bool Pass(QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride ||
+        !HistoryKey(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination())))
+      return QObject::eventFilter(watched, event);
     event->ignore();
     return true;
   }
