@@ -12,6 +12,7 @@ struct TCodecOptions;  // export/codec_options.h
 
 // Text n of the window's table in the language in use, or `french` when the table lacks it.
 using TWording = std::function<QString(int n, const QString& french)>;
+enum class TAnswer { yes, no, cancel };
 
 class IDialogs {
 public:
@@ -29,6 +30,8 @@ public:
   virtual void ShowMessage(const QString& text) = 0;
   // "Confirmation" box with "&Oui" and "&Non": true only for "&Oui".
   virtual bool AskYesNo(const QString& question) = 0;
+  // "Confirmation" box with "&Oui", "&Non" and "&Annuler"; closing the box cancels.
+  virtual TAnswer AskYesNoCancel(const QString& question) = 0;
   // The standard error box: caption "Vialu", error icon, "OK".
   virtual void ShowError(const QString& text) = 0;
 };

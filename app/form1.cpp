@@ -79,6 +79,7 @@ QString TForm1::ErrorBoxText(const QString& message) {
 }
 
 void TForm1::Guard(const std::function<void()>& handler) {
+  ++guardDepth;
   try {
     handler();
   } catch (const EVialuError& e) {
@@ -88,6 +89,7 @@ void TForm1::Guard(const std::function<void()>& handler) {
   } catch (const std::exception& e) {
     dialogs.ShowError(ErrorBoxText(QString::fromLocal8Bit(e.what())));
   }
+  if (--guardDepth == 0) RecordChange();
 }
 
 void TForm1::ProcessMessages() { QCoreApplication::processEvents(); }
@@ -138,9 +140,11 @@ void TForm1::Wire() {
   WireParams();
   WireKeyboard();
   WireDrops();
+  WireHistory();
 }
 
-void TForm1::Button1Click() { QCoreApplication::quit(); }
+// As the window manager's close: unsaved work is asked about first.
+void TForm1::Button1Click() { close(); }
 
 void TForm1::Button10Click() { dialogs.ShowMessage(AboutText()); }
 

@@ -4,8 +4,10 @@
 #pragma once
 #include "app/dialogs.h"
 #include "app/language.h"
+#include "app/undo_history.h"
 #include "app/widgets.h"
 #include "session/film_session.h"
+#include "session/recovery.h"
 
 #include <QImage>
 #include <QStringList>
@@ -287,6 +289,22 @@ public:
   // The AVI services the export uses (FFmpeg's unless a test gives others).
   void SetAviServices(std::unique_ptr<IAviServices> services);
 
+  // The user's work kept: undo and redo, the question about unsaved work, the recovery
+  // copy (form1_history.cpp).
+  std::unique_ptr<TUndoHistory> history;
+  // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: nothing while a trace, playback or export runs.
+  void Undo();
+  void Redo();
+  // Every control as the project has it.
+  void ShowProject();
+  // "Sauver"; false when nothing was written (no map, the replacement declined).
+  bool SaveParams();
+  // At start-up: offers the work a recovery copy holds, newest first; true when one was
+  // brought back.
+  bool OfferRecovery();
+  // Restarted by each change; the copy is written when it ends.
+  QTimer recoveryTimer;
+
   static QString AboutText();
   static QString VersionText();
 
@@ -320,12 +338,26 @@ public:
     bool calculitiWasEnabled;
   };
 
+protected:
+  // Asks about unsaved work; a window that closes removes its recovery copy.
+  void closeEvent(QCloseEvent* event) override;
+
 private:
   // The fixed layout sits on `client`, inside a scroll area that fills the window.
   void BuildScrollArea();
   QWidget* client;
   void WireKeyboard();
   void WireDrops();
+  void WireHistory();
+  // After the outermost handler: the change it made becomes one undo command.
+  void RecordChange();
+  void RestoreState(const TProjectState& state, bool cameraMoved);
+  bool HistoryBusy() const;
+  void KeepRecoveryCopy();
+  int guardDepth = 0;
+  TRecovery recovery;
+  // Parameter files this run read or wrote: "Sauver" replaces others only when asked.
+  QStringList knownParamFiles;
 
   // Long work: the layers holding the controls it disables.
   void BuildWorkLayers();
@@ -355,6 +387,8 @@ private:
 
   // "Charger" once its dialog has answered.
   void LoadMap(const QString& path);
+  // The map opened and shown; false (and said) when too small.
+  bool ShowMap(const QString& path);
   void ResetEndCapLength();
   // The scroll bars at the session's scroll, raising nothing.
   void ShowScroll();

@@ -82,9 +82,16 @@ void TForm1::ShowScroll() {
 }
 
 void TForm1::LoadMap(const QString& path) {
+  if (!ShowMap(path)) return;
+  // Work not saved before stays unsaved; otherwise the map as opened is where it starts.
+  if (history->WasSaved()) history->MarkSaved(project);
+  OfferParamFile();
+}
+
+bool TForm1::ShowMap(const QString& path) {
   if (!session.OpenMap(path)) {
     ShowNotice(MapTooSmallNotice(path));
-    return;
+    return false;
   }
   SetScrollRange(Ascl, project.ScrollLimitX);
   SetScrollRange(Asch, project.ScrollLimitY);
@@ -95,7 +102,7 @@ void TForm1::LoadMap(const QString& path) {
     Check->setChecked(false);
   }
   Check->hide();
-  OfferParamFile();
+  return true;
 }
 
 void TForm1::Button12Click() {

@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
   // A place kept from the last run was checked to be on a screen.
   if (!form.placeRestored) form.FitToScreen();
   form.show();
-  // `vialu MAP.bmp`, as a file manager's "Open with" starts it.
+  // Work a crash interrupted comes first; otherwise `vialu MAP.bmp`, as a file manager's
+  // "Open with" starts it.
   const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) form.OpenMapFile(arguments[1]);
+  if (!form.OfferRecovery() && arguments.size() > 1) form.OpenMapFile(arguments[1]);
   return app.exec();
 }

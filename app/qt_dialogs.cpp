@@ -92,6 +92,20 @@ bool TQtDialogs::AskYesNo(const QString& question) {
   return box.clickedButton() == yes;
 }
 
+TAnswer TQtDialogs::AskYesNoCancel(const QString& question) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), question, QMessageBox::NoButton, parent);
+  const bool french = QLocale().language() == QLocale::French;
+  QPushButton* yes = french ? box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole) : box.addButton(QMessageBox::Yes);
+  QPushButton* no = french ? box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole) : box.addButton(QMessageBox::No);
+  QPushButton* cancel =
+      french ? box.addButton(QStringLiteral("&Annuler"), QMessageBox::RejectRole) : box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == yes) return TAnswer::yes;
+  return box.clickedButton() == no ? TAnswer::no : TAnswer::cancel;
+}
+
 void TQtDialogs::ShowError(const QString& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Vialu"), text, QMessageBox::Ok, parent);
   box.exec();

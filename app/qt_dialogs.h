@@ -16,6 +16,7 @@ public:
   bool PickCodec(TCodecOptions& options, int flags, const TWording& words) override;
   void ShowMessage(const QString& text) override;
   bool AskYesNo(const QString& question) override;
+  TAnswer AskYesNoCancel(const QString& question) override;
   void ShowError(const QString& text) override;
 
 private:

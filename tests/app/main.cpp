@@ -33,6 +33,9 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Recovery copies go to a folder of the run, never into the user's state.
+  QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
   defaultHandler = qInstallMessageHandler(FilterMessages);
   QApplication app(argc, argv);
   // As the program has it, so the captions and the toolkit's texts are the ones users see.

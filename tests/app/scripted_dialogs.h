@@ -92,5 +92,13 @@ struct TScriptedDialogs : IDialogs {
     yesNoAnswers.pop_front();
     return a;
   }
+  std::deque<TAnswer> yesNoCancelAnswers;  // empty: "&Non"
+  TAnswer AskYesNoCancel(const QString& q) override {
+    questions << q;
+    if (yesNoCancelAnswers.empty()) return TAnswer::no;
+    const TAnswer a = yesNoCancelAnswers.front();
+    yesNoCancelAnswers.pop_front();
+    return a;
+  }
   void ShowError(const QString& text) override { errors << text; }
 };

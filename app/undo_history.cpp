@@ -1,0 +1,55 @@
+#include "app/undo_history.h"
+
+class TUndoHistory::TCommand : public QUndoCommand {
+public:
+  TCommand(TUndoHistory& history, TProjectState before, TProjectState after)
+      : history(history), before(std::move(before)), after(std::move(after)) {}
+  void undo() override { history.Apply(before); }
+  // Steps that change the same settings and nothing else make one: a slider dragged or a
+  // label typed is one change, and does not push the work before it out of the history.
+  int id() const override { return kSettingsOnly; }
+  bool mergeWith(const QUndoCommand* other) override {
+    const auto* next = static_cast<const TCommand*>(other);
+    const std::vector<bool> changed = after.SettingsChangedFrom(before);
+    if (changed.empty() || next->after.SettingsChangedFrom(next->before) != changed) return false;
+    after = next->after;
+    setObsolete(after == before);
+    return true;
+  }
+  void redo() override {
+    // Pushed once the action has made the change.
+    if (std::exchange(pushed, false)) return;
+    history.Apply(after);
+  }
+
+private:
+  static constexpr int kSettingsOnly = 1;
+  TUndoHistory& history;
+  TProjectState before, after;
+  bool pushed = true;
+};
+
+TUndoHistory::TUndoHistory(const TProject& p, TRestore r)
+    : project(p), restore(std::move(r)), last(TProjectState::Of(p)), saved(last) {
+  stack.setUndoLimit(50);
+}
+
+bool TUndoHistory::Record(const TProject& p) {
+  TProjectState now = TProjectState::Of(p);
+  if (now == last) return false;
+  TProjectState before = std::exchange(last, now);
+  stack.push(new TCommand(*this, std::move(before), std::move(now)));
+  return true;
+}
+
+void TUndoHistory::MarkSaved(const TProject& p) { saved = TProjectState::Of(p); }
+
+bool TUndoHistory::Modified(const TProject& p) const { return !(TProjectState::Of(p) == saved); }
+
+void TUndoHistory::Apply(const TProjectState& state) {
+  const bool cameraMoved = !(state.camera == TProjectState::Of(project).camera);
+  restore(state, cameraMoved);
+  // The controls write their settings back as they show them: what they keep is what
+  // the next action starts from, so that showing a state never counts as a change.
+  last = TProjectState::Of(project);
+}

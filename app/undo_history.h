@@ -1,0 +1,35 @@
+// The window's history of the user's work: one undo command per action that changed the
+// project's work (TProjectState), and the state last saved or read, against which the work
+// counts as unsaved.
+#pragma once
+#include "session/project_state.h"
+
+#include <QUndoStack>
+#include <functional>
+
+class TUndoHistory {
+public:
+  // restore: puts a state back into the project and the window; cameraMoved when the key
+  // frames or the frame table differ from the project's.
+  using TRestore = std::function<void(const TProjectState& state, bool cameraMoved)>;
+  TUndoHistory(const TProject& project, TRestore restore);
+
+  QUndoStack stack;
+
+  // After an action: when the project's work differs from what the history last knew,
+  // one command holds both; true then.
+  bool Record(const TProject& project);
+  // The work as the project now holds it counts as saved.
+  void MarkSaved(const TProject& project);
+  bool Modified(const TProject& project) const;
+  // The work before the action under way was the saved one.
+  bool WasSaved() const { return last == saved; }
+
+private:
+  class TCommand;
+  void Apply(const TProjectState& state);
+
+  const TProject& project;
+  TRestore restore;
+  TProjectState last, saved;
+};

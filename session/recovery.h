@@ -1,0 +1,38 @@
+// Recovery copies: the work on a map, kept a moment after each change in the user's state
+// folder ($XDG_STATE_HOME/vialu, by default ~/.local/state/vialu) so that a crash or a
+// kill loses nothing; never beside the map, never over the user's file. One copy per map,
+// named after the map's path: the parameter file's bytes (KEY.vrd) and the map's path
+// (KEY.map). Two runs on one map keep the latest change of either; a run that ends
+// cleanly removes the copy only while it still holds what that run wrote.
+#pragma once
+#include "model/project.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+struct TRecoveryCopy {
+  QString mapPath;    // the map the work was made on
+  QString paramPath;  // the copy: a parameter file
+  QDateTime written;
+};
+
+class TRecovery {
+public:
+  // $XDG_STATE_HOME/vialu, or ~/.local/state/vialu when the variable is unset or relative.
+  static QString Folder();
+  // The copies in the folder, the newest first.
+  static std::vector<TRecoveryCopy> Found();
+  static void Remove(const TRecoveryCopy& copy);
+
+  // Keeps the project's work on the map at mapPath; a copy of another map this run kept
+  // before goes. A copy that cannot be written leaves the earlier one; false then.
+  bool Keep(const TProject& project, const QString& mapPath);
+  // Removes the copy this run last kept, unless another run has kept its own over it.
+  void Drop();
+
+private:
+  QString paramPath;
+  QByteArray kept;
+};

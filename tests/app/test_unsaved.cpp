@@ -1,0 +1,168 @@
+// Work not saved: closing asks about it, "Sauver" asks before replacing a parameter file
+// this run did not read or write, and a recovery copy brings the work back after a crash.
+#include "work_fixture.h"
+
+#include "session/recovery.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace {
+
+const QString kSaveChanges = QStringLiteral("Enregistrer les modifications ?");
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct UnsavedTest : WorkTest {
+  QTemporaryDir state;  // the recovery copies of this test
+  QByteArray runState = qgetenv("XDG_STATE_HOME");
+  void SetUp() override {
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    WorkTest::SetUp();
+    form->show();
+  }
+  void TearDown() override { qputenv("XDG_STATE_HOME", runState); }
+  // Some work: the film one second longer.
+  void Change() { form->Button4->click(); }
+  // The copy the window keeps a moment after a change.
+  bool CopyKept() {
+    return QTest::qWaitFor([] { return !TRecovery::Found().empty(); }, 10000);
+  }
+};
+
+TEST_F(UnsavedTest, ClosingWithNothingChangedAsksNothing) {
+  Load();
+  form->Button1->click();  // "Fermer"
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(dialogs.questions.isEmpty());
+}
+
+TEST_F(UnsavedTest, WorkUndoneToWhatWasSavedIsNoLongerUnsaved) {
+  Load();
+  Activate();
+  Change();
+  Undo();
+  EXPECT_TRUE(form->close());
+  EXPECT_TRUE(dialogs.questions.isEmpty());
+}
+
+struct TCloseCase {
+  const char* name;
+  TAnswer answer;
+  bool closeBox;     // the window manager's close instead of "Fermer"
+  bool saveFails;    // a folder in the parameter file's place
+  bool closes, saved;
+};
+void PrintTo(const TCloseCase& row, std::ostream* os) { *os << row.name; }
+
+struct ClosingWithChanges : UnsavedTest, ::testing::WithParamInterface<TCloseCase> {};
+
+TEST_P(ClosingWithChanges, AsksAndDoesAsAnswered) {
+  const TCloseCase& row = GetParam();
+  Load();
+  Change();
+  if (row.saveFails) ASSERT_TRUE(QDir(exeDir.path()).mkdir(QStringLiteral("route.vrd")));
+  dialogs.yesNoCancelAnswers.push_back(row.answer);
+  if (row.closeBox) form->close();
+  else form->Button1->click();
+  EXPECT_EQ(dialogs.questions, QStringList{kSaveChanges});
+  EXPECT_EQ(form->isVisible(), !row.closes);
+  EXPECT_EQ(QFileInfo(ParamPath()).isFile(), row.saved);
+  EXPECT_EQ(dialogs.errors.size(), row.saveFails ? 1 : 0);
+  if (row.saved) EXPECT_EQ(dialogs.messages.value(dialogs.messages.size() - 1), "Fichier sauvé");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClosingWithChanges,
+                         ::testing::Values(TCloseCase{"YesSaves", TAnswer::yes, false, false, true, true},
+                                           TCloseCase{"YesFromTheCloseBox", TAnswer::yes, true, false, true, true},
+                                           TCloseCase{"YesWithAFailedSaveStays", TAnswer::yes, false, true, false, false},
+                                           TCloseCase{"NoQuitsWithoutSaving", TAnswer::no, false, false, true, false},
+                                           TCloseCase{"CancelStays", TAnswer::cancel, true, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UnsavedTest, SauverOverAFileNotReadAsksAndNoLeavesItByteForByte) {
+  QFile other(ParamPath());
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("someone else's work\r\n");
+  other.close();
+  Load(false);  // the file is offered, and not read
+  Change();
+  dialogs.questions.clear();
+  dialogs.yesNoAnswers.push_back(false);
+  form->sauver->click();
+  EXPECT_EQ(dialogs.questions,
+            QStringList{QStringLiteral("Le fichier %1 n'a pas été lu : le remplacer ?").arg(ParamPath())});
+  EXPECT_EQ(Bytes(ParamPath()), "someone else's work\r\n");
+
+  dialogs.yesNoAnswers.push_back(true);
+  form->sauver->click();
+  EXPECT_NE(Bytes(ParamPath()), "someone else's work\r\n");
+  // Written by this run: the next save replaces it without asking.
+  dialogs.questions.clear();
+  form->sauver->click();
+  EXPECT_TRUE(dialogs.questions.isEmpty());
+  EXPECT_TRUE(form->close());
+}
+
+TEST_F(UnsavedTest, RecoveryCopyComesBackAfterACrashAndGoesAtACleanQuit) {
+  Load();
+  Trace(kRoad);
+  Change();
+  ASSERT_TRUE(CopyKept());
+  EXPECT_FALSE(QFileInfo::exists(ParamPath()));  // nothing beside the map
+  const std::vector<TRecoveryCopy> copies = TRecovery::Found();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].mapPath, QFileInfo(map).absoluteFilePath());
+  EXPECT_TRUE(copies[0].paramPath.startsWith(state.path() + QStringLiteral("/vialu/")));
+  const int total = project().TotalFrames, points = project().Route.Count();
+
+  Open();  // the run that crashed left its copy
+  dialogs.yesNoAnswers.push_back(true);
+  EXPECT_TRUE(form->OfferRecovery());
+  EXPECT_EQ(dialogs.questions,
+            QStringList{QStringLiteral("Des modifications de %1 n'ont pas été enregistrées : les reprendre ?").arg(copies[0].mapPath)});
+  EXPECT_EQ(project().MapName, "route.bmp");
+  EXPECT_EQ(project().TotalFrames, total);
+  EXPECT_EQ(project().Route.Count(), points);
+  EXPECT_EQ(form->NbI->text(), QString::number(total));
+
+  // The work brought back counts as unsaved; quitting without saving ends the copy.
+  dialogs.questions.clear();
+  form->Button1->click();
+  EXPECT_EQ(dialogs.questions, QStringList{kSaveChanges});
+  EXPECT_TRUE(TRecovery::Found().empty());
+}
+
+TEST_F(UnsavedTest, RecoveryRefusedRemovesTheCopy) {
+  Load();
+  Change();
+  ASSERT_TRUE(CopyKept());
+  Open();
+  EXPECT_FALSE(form->OfferRecovery());  // "Non"
+  EXPECT_EQ(dialogs.questions.size(), 1);
+  EXPECT_TRUE(TRecovery::Found().empty());
+  EXPECT_FALSE(project().HasMap());
+}
+
+TEST_F(UnsavedTest, AnotherRunsCopyOfTheSameMapOutlivesThisRunsCleanQuit) {
+  Load();
+  Change();
+  ASSERT_TRUE(CopyKept());
+  TScriptedDialogs otherDialogs;
+  TForm1 other(otherDialogs, exeDir.path() + '/');
+  otherDialogs.openAnswers.push_back(map);
+  other.Charger->click();
+  other.Button6->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !other.recoveryTimer.isActive(); }, 10000));
+  const QByteArray kept = Bytes(TRecovery::Found().at(0).paramPath);
+
+  form->close();  // "Non": this run quits, the other run's work stays
+  ASSERT_EQ(TRecovery::Found().size(), 1u);
+  EXPECT_EQ(Bytes(TRecovery::Found()[0].paramPath), kept);
+}
+
+}  // namespace
