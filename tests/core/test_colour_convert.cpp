@@ -1,6 +1,7 @@
-// The 4:2:0 conversions of the exports: BT.601's values in full range (Motion JPEG) and in
-// video range (MPEG-4, H.264) for known colours at every width the vector code and the
-// row ends meet, the 2 x 2 chroma blocks, and rows given bottom-up.
+// The 4:2:0 conversions of the exports: BT.601's and BT.709's values in full range (Motion
+// JPEG) and in video range (MPEG-4, H.264) for known colours, from BGR24 and BGRx rows, at
+// every width the vector code and the row ends meet, the 2 x 2 chroma blocks, and rows
+// given bottom-up.
 #include "export/colour_convert.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,19 @@ struct TYcc {
   int y, cb, cr;
 };
 
-// A picture of width x height BGR24 pixels, its planes, and the conversion of its rows
-// as stored (top row first) or bottom-up (last row first, read with a negative stride).
+// A picture of width x height BGR24 or BGRx pixels (the fourth byte set, to be ignored),
+// its planes, and the conversion of its rows as stored (top row first) or bottom-up (last
+// row first, read with a negative stride).
 struct TPicture {
   int width, height;
+  TBgrLayout layout;
+  int bytes;
   std::vector<uint8_t> bgr, y, cb, cr;
-  TPicture(int w, int h)
-      : width(w), height(h), bgr(size_t(w) * h * 3), y(size_t(w) * h),
-        cb(size_t((w + 1) / 2) * ((h + 1) / 2)), cr(cb.size()) {}
+  TPicture(int w, int h, TBgrLayout l = TBgrLayout::bgr24)
+      : width(w), height(h), layout(l), bytes(l == TBgrLayout::bgr24 ? 3 : 4), bgr(size_t(w) * h * bytes, 0xA5),
+        y(size_t(w) * h), cb(size_t((w + 1) / 2) * ((h + 1) / 2)), cr(cb.size()) {}
   void Set(int x, int row, int r, int g, int b) {
-    uint8_t* p = &bgr[(size_t(row) * width + x) * 3];
+    uint8_t* p = &bgr[(size_t(row) * width + x) * bytes];
     p[0] = uint8_t(b);
     p[1] = uint8_t(g);
     p[2] = uint8_t(r);
@@ -31,12 +35,12 @@ struct TPicture {
     for (int row = 0; row < height; ++row)
       for (int x = 0; x < width; ++x) Set(x, row, r, g, b);
   }
-  void Convert(bool bottomUp = false, TYuvRange range = TYuvRange::full) {
-    const ptrdiff_t stride = ptrdiff_t(width) * 3;
+  void Convert(bool bottomUp = false, TYuvRange range = TYuvRange::full, TYuvMatrix matrix = TYuvMatrix::bt601) {
+    const ptrdiff_t stride = ptrdiff_t(width) * bytes;
     const uint8_t* first = bottomUp ? bgr.data() + stride * (height - 1) : bgr.data();
     const int chromaWidth = (width + 1) / 2;
-    Bgr24ToYuv420(range, first, bottomUp ? -stride : stride, width, height, {y.data(), width},
-                        {cb.data(), chromaWidth}, {cr.data(), chromaWidth});
+    BgrToYuv420(layout, matrix, range, first, bottomUp ? -stride : stride, width, height, {y.data(), width},
+                {cb.data(), chromaWidth}, {cr.data(), chromaWidth});
   }
   int Y(int x, int row) const { return y[size_t(row) * width + x]; }
   TYcc Chroma(int cx, int crow) const {
@@ -47,9 +51,10 @@ struct TPicture {
 
 struct TColourRow {
   const char* name;
+  TYuvMatrix matrix;
   TYuvRange range;
   int r, g, b;
-  TYcc expected;  // BT.601 in that range, rounded, kept within 0..255
+  TYcc expected;  // in that matrix and range, rounded, kept within 0..255
 };
 
 class Yuv420Colours : public ::testing::TestWithParam<TColourRow> {};
@@ -58,39 +63,47 @@ TEST_P(Yuv420Colours, EveryPixelAndBlockAtEveryWidth) {
   const TColourRow& c = GetParam();
   // Widths the vector code covers whole, ends on a scalar tail, or never reaches; odd
   // widths and heights have blocks of one column or one row.
-  for (int width : {1, 2, 5, 6, 7, 13, 720}) {
-    for (int height : {1, 3, 4}) {
-      SCOPED_TRACE(testing::Message() << width << " x " << height);
-      TPicture picture(width, height);
-      picture.Fill(c.r, c.g, c.b);
-      picture.Convert(/*bottomUp=*/false, c.range);
-      for (int row = 0; row < height; ++row)
-        for (int x = 0; x < width; ++x) ASSERT_EQ(picture.Y(x, row), c.expected.y) << x << ", " << row;
-      for (int crow = 0; crow < (height + 1) / 2; ++crow)
-        for (int cx = 0; cx < (width + 1) / 2; ++cx) {
-          const TYcc got = picture.Chroma(cx, crow);
-          ASSERT_EQ(got.cb, c.expected.cb) << cx << ", " << crow;
-          ASSERT_EQ(got.cr, c.expected.cr) << cx << ", " << crow;
-        }
+  for (TBgrLayout layout : {TBgrLayout::bgr24, TBgrLayout::bgrx32}) {
+    for (int width : {1, 2, 5, 6, 7, 13, 720}) {
+      for (int height : {1, 3, 4}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height << (layout == TBgrLayout::bgr24 ? " BGR24" : " BGRx"));
+        TPicture picture(width, height, layout);
+        picture.Fill(c.r, c.g, c.b);
+        picture.Convert(/*bottomUp=*/false, c.range, c.matrix);
+        for (int row = 0; row < height; ++row)
+          for (int x = 0; x < width; ++x) ASSERT_EQ(picture.Y(x, row), c.expected.y) << x << ", " << row;
+        for (int crow = 0; crow < (height + 1) / 2; ++crow)
+          for (int cx = 0; cx < (width + 1) / 2; ++cx) {
+            const TYcc got = picture.Chroma(cx, crow);
+            ASSERT_EQ(got.cb, c.expected.cb) << cx << ", " << crow;
+            ASSERT_EQ(got.cr, c.expected.cr) << cx << ", " << crow;
+          }
+      }
     }
   }
 }
 
 constexpr TYuvRange kFull = TYuvRange::full, kVideo = TYuvRange::video;
+constexpr TYuvMatrix k601 = TYuvMatrix::bt601, k709 = TYuvMatrix::bt709;
 INSTANTIATE_TEST_SUITE_P(Colours, Yuv420Colours,
-                         ::testing::Values(TColourRow{"FullWhite", kFull, 255, 255, 255, {255, 128, 128}},
-                                           TColourRow{"FullBlack", kFull, 0, 0, 0, {0, 128, 128}},
-                                           TColourRow{"FullGrey", kFull, 128, 128, 128, {128, 128, 128}},
-                                           TColourRow{"FullRed", kFull, 255, 0, 0, {76, 85, 255}},
-                                           TColourRow{"FullGreen", kFull, 0, 255, 0, {150, 44, 21}},
-                                           TColourRow{"FullBlue", kFull, 0, 0, 255, {29, 255, 107}},
-                                           TColourRow{"FullOrange", kFull, 255, 128, 0, {151, 43, 202}},
-                                           TColourRow{"VideoWhite", kVideo, 255, 255, 255, {235, 128, 128}},
-                                           TColourRow{"VideoBlack", kVideo, 0, 0, 0, {16, 128, 128}},
-                                           TColourRow{"VideoGrey", kVideo, 128, 128, 128, {126, 128, 128}},
-                                           TColourRow{"VideoRed", kVideo, 255, 0, 0, {81, 90, 240}},
-                                           TColourRow{"VideoGreen", kVideo, 0, 255, 0, {145, 54, 34}},
-                                           TColourRow{"VideoBlue", kVideo, 0, 0, 255, {41, 240, 110}}),
+                         ::testing::Values(TColourRow{"FullWhite", k601, kFull, 255, 255, 255, {255, 128, 128}},
+                                           TColourRow{"FullBlack", k601, kFull, 0, 0, 0, {0, 128, 128}},
+                                           TColourRow{"FullGrey", k601, kFull, 128, 128, 128, {128, 128, 128}},
+                                           TColourRow{"FullRed", k601, kFull, 255, 0, 0, {76, 85, 255}},
+                                           TColourRow{"FullGreen", k601, kFull, 0, 255, 0, {150, 44, 21}},
+                                           TColourRow{"FullBlue", k601, kFull, 0, 0, 255, {29, 255, 107}},
+                                           TColourRow{"FullOrange", k601, kFull, 255, 128, 0, {151, 43, 202}},
+                                           TColourRow{"VideoWhite", k601, kVideo, 255, 255, 255, {235, 128, 128}},
+                                           TColourRow{"VideoBlack", k601, kVideo, 0, 0, 0, {16, 128, 128}},
+                                           TColourRow{"VideoGrey", k601, kVideo, 128, 128, 128, {126, 128, 128}},
+                                           TColourRow{"VideoRed", k601, kVideo, 255, 0, 0, {81, 90, 240}},
+                                           TColourRow{"VideoGreen", k601, kVideo, 0, 255, 0, {145, 54, 34}},
+                                           TColourRow{"VideoBlue", k601, kVideo, 0, 0, 255, {41, 240, 110}},
+                                           TColourRow{"Bt709FullRed", k709, kFull, 255, 0, 0, {54, 99, 255}},
+                                           TColourRow{"Bt709VideoRed", k709, kVideo, 255, 0, 0, {63, 102, 240}},
+                                           TColourRow{"Bt709VideoGreen", k709, kVideo, 0, 255, 0, {173, 42, 26}},
+                                           TColourRow{"Bt709VideoBlue", k709, kVideo, 0, 0, 255, {32, 240, 118}},
+                                           TColourRow{"Bt709VideoWhite", k709, kVideo, 255, 255, 255, {235, 128, 128}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Yuv420Conversion, ChromaIsTheAverageOfEachBlock) {
