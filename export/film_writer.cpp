@@ -1,5 +1,6 @@
 #include "export/film_writer.h"
 
+#include "export/colour_convert.h"
 #include "export/encoders.h"
 #include "export/ffmpeg_owners.h"
 #include "model/errors.h"
@@ -137,6 +138,12 @@ private:
   std::vector<uint16_t> lookup;  // by 24-bit colour
 };
 
+// HD films (720 lines and more) are BT.709 throughout, as HD video is; smaller ones take
+// the BT.601 of 625-line video, with its BT.470BG primaries. Both take BT.709's transfer:
+// BT.601 video uses the same curve, it is the one every player knows, and browsers show it
+// as they show the window's sRGB.
+bool IsHd(int height) { return height >= 720; }
+
 }  // namespace
 
 QString FilmEncoder(TFilmFormat format, bool alpha) {
@@ -150,7 +157,8 @@ struct TFilmWriter::TState {
   TRecipe recipe;
   std::unique_ptr<AVFormatContext, TFormatDeleter> format;
   std::unique_ptr<AVCodecContext, TCodecDeleter> encoder;
-  std::unique_ptr<SwsContext, TScalerDeleter> scaler;
+  std::unique_ptr<SwsContext, TScalerDeleter> scaler;  // for the recipes ownConversion does not take
+  bool ownConversion = false;  // opaque 8-bit 4:2:0, converted by BgrToYuv420
   std::unique_ptr<AVBufferPool, TPoolDeleter> pictures;
   std::unique_ptr<AVFrame, TFrameDeleter> source{av_frame_alloc()};
   std::unique_ptr<AVFrame, TFrameDeleter> picture{av_frame_alloc()};
@@ -198,8 +206,11 @@ void TFilmWriter::TState::Open() {
   // which large films need to keep every core busy.
   e->thread_count = std::string(recipe.encoder) == "libx264" ? 0 : std::min(av_cpu_count(), 16);
   const AVPixFmtDescriptor* pixels = av_pix_fmt_desc_get(recipe.pixelFormat);
+  const bool hd = IsHd(settings.height);
   if (!(pixels->flags & AV_PIX_FMT_FLAG_RGB) && !(pixels->flags & AV_PIX_FMT_FLAG_PAL)) {
-    e->colorspace = AVCOL_SPC_BT470BG;  // what swscale converts with for 576-line pictures
+    e->color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_BT470BG;
+    e->color_trc = AVCOL_TRC_BT709;
+    e->colorspace = hd ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
     e->color_range = AVCOL_RANGE_MPEG;
   }
   if (format->oformat->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -237,7 +248,8 @@ void TFilmWriter::TState::Open() {
   pictureSize = size_t(size);
   pictures.reset(av_buffer_pool_init(pictureSize, nullptr));
   if (!pictures) Fail(AVERROR(ENOMEM), QStringLiteral("image de travail"));
-  if (recipe.pixelFormat == AV_PIX_FMT_PAL8) return;
+  ownConversion = recipe.pixelFormat == AV_PIX_FMT_YUV420P && !settings.alpha;
+  if (recipe.pixelFormat == AV_PIX_FMT_PAL8 || ownConversion) return;
 
   SwsContext* s = sws_alloc_context();
   scaler.reset(s);
@@ -251,6 +263,10 @@ void TFilmWriter::TState::Open() {
   av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0);
   av_opt_set_int(s, "threads", HelperThreads(), 0);
   Check(sws_init_context(s, nullptr, nullptr), QStringLiteral("conversion des couleurs"));
+  // The matrix the stream is tagged with; swscale's own choice is BT.601 at every size.
+  Check(sws_setColorspaceDetails(s, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                                 sws_getCoefficients(hd ? SWS_CS_ITU709 : SWS_CS_ITU601), 0, 0, 1 << 16, 1 << 16),
+        QStringLiteral("conversion des couleurs"));
 }
 
 TFilmWriter::TFilmWriter(const QString& path, const TFilmSettings& settings) : state(std::make_unique<TState>()) {
@@ -288,6 +304,13 @@ void KeepBuffer(void*, uint8_t*) {}
 }  // namespace
 
 void TFilmWriter::TState::Convert(const QImage& frame, AVFrame* into) {
+  if (ownConversion) {
+    // RGB32's bytes are B, G, R, 0xFF on the little-endian machines we build for.
+    const TYuvMatrix matrix = IsHd(settings.height) ? TYuvMatrix::bt709 : TYuvMatrix::bt601;
+    return BgrToYuv420(TBgrLayout::bgrx32, matrix, TYuvRange::video, frame.constBits(), frame.bytesPerLine(),
+                       frame.width(), frame.height(), {into->data[0], into->linesize[0]},
+                       {into->data[1], into->linesize[1]}, {into->data[2], into->linesize[2]});
+  }
   AVFrame* s = source.get();
   s->buf[0] = av_buffer_create(const_cast<uint8_t*>(frame.constBits()), size_t(frame.sizeInBytes()), KeepBuffer,
                                nullptr, AV_BUFFER_FLAG_READONLY);
@@ -364,6 +387,12 @@ void TFilmWriter::WriteConverted(const std::vector<uint8_t>& pixels) {
   if (!p->buf[0]) s.Fail(AVERROR(ENOMEM), QStringLiteral("image de travail"));
   std::memcpy(p->buf[0]->data, pixels.data() + AlignedOffset(pixels.data()), s.pictureSize);
   s.Lay(p, p->buf[0]->data);
+  // Some encoders (ProRes) write the colours each frame says, not the stream's.
+  const AVCodecContext* e = s.encoder.get();
+  p->color_primaries = e->color_primaries;
+  p->color_trc = e->color_trc;
+  p->colorspace = e->colorspace;
+  p->color_range = e->color_range;
   p->pts = s.next++;
   s.Check(avcodec_send_frame(s.encoder.get(), p), QStringLiteral("compression de l'image %1").arg(p->pts));
   s.WritePackets();

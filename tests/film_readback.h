@@ -41,15 +41,27 @@ struct TReadBack {
   int reorderDelay = 0;  // frames held back for B-frames
   AVRational timeBase{}, frameRate{}, averageRate{};
   std::vector<QImage> frames;
+  AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
+  AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
+  AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
+  AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
 };
 
-// RGB32, or ARGB32 where the film keeps an alpha channel.
+// RGB32, or ARGB32 where the film keeps an alpha channel; with the matrix the frame says
+// (BT.601 when it says none), as a player would.
 inline QImage ToImage(const AVFrame* frame) {
   const AVPixFmtDescriptor* pixels = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
   const bool alpha = pixels && (pixels->flags & AV_PIX_FMT_FLAG_ALPHA);
   QImage image(frame->width, frame->height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
                                    frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  int* inverse = nullptr;
+  int* table = nullptr;
+  int sourceRange = 0, range = 0, brightness = 0, contrast = 0, saturation = 0;
+  if (frame->colorspace != AVCOL_SPC_UNSPECIFIED &&
+      sws_getColorspaceDetails(sws, &inverse, &sourceRange, &table, &range, &brightness, &contrast, &saturation) >= 0)
+    sws_setColorspaceDetails(sws, sws_getCoefficients(frame->colorspace), sourceRange, table, range, brightness,
+                             contrast, saturation);
   uint8_t* data[1] = {image.bits()};
   const int lines[1] = {int(image.bytesPerLine())};
   sws_scale(sws, frame->data, frame->linesize, 0, frame->height, data, lines);
@@ -67,7 +79,9 @@ inline std::optional<TReadBack> ReadBack(const QString& path, const char* decode
   if (!input) return std::nullopt;
   const AVStream* stream = input->streams[0];
   TReadBack film{stream->codecpar->codec_id, AVPixelFormat(stream->codecpar->format), stream->codecpar->width, stream->codecpar->height,
-                 stream->codecpar->video_delay, stream->time_base, stream->r_frame_rate, stream->avg_frame_rate, {}};
+                 stream->codecpar->video_delay, stream->time_base, stream->r_frame_rate, stream->avg_frame_rate, {},
+                 stream->codecpar->color_primaries, stream->codecpar->color_trc, stream->codecpar->color_space,
+                 stream->codecpar->color_range};
   const AVCodec* codec = decoderName ? avcodec_find_decoder_by_name(decoderName) : avcodec_find_decoder(film.codec);
   if (!codec) return std::nullopt;
   std::unique_ptr<AVCodecContext, TCodecCloser> decoder(avcodec_alloc_context3(codec));
