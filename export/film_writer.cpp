@@ -75,39 +75,49 @@ std::optional<TRecipe> FindRecipe(TFilmFormat format, bool alpha) {
 }
 
 // GIF's 256 colours: the exact colours first, then the average colours of the most used
-// cells of a 16 x 16 x 16 grid; any other colour takes its nearest entry.
+// cells of a 64 x 64 x 64 grid, counted over every frame given; any other colour takes its
+// nearest entry. Only the counts are kept, never a frame.
 class TPalette {
 public:
-  void Build(const QImage& picture, const std::vector<QRgb>& exact) {
-    count = 0;
-    lookup.assign(size_t(1) << 24, kUnset);
+  // Before any frame is counted.
+  void Reserve(const std::vector<QRgb>& exact) {
+    Allocate();
     for (QRgb c : exact) Add(c & 0xFFFFFF);
-    struct TCell {
-      uint64_t n = 0, r = 0, g = 0, b = 0;
-    };
-    std::vector<TCell> cells(4096);
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+  }
+  void Count(const QImage& frame) {
+    Allocate();
+    const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < rgb.height(); ++y) {
       const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
       for (int x = 0; x < rgb.width(); ++x) {
-        TCell& cell = cells[size_t((qRed(row[x]) >> 4) << 8 | (qGreen(row[x]) >> 4) << 4 | qBlue(row[x]) >> 4)];
+        const QRgb c = row[x];
+        if (lookup[c & 0xFFFFFF] != kUnset) continue;  // reserved: already exact
+        TCell& cell = cells[size_t((qRed(c) >> 2) << 12 | (qGreen(c) >> 2) << 6 | qBlue(c) >> 2)];
         ++cell.n;
-        cell.r += qRed(row[x]);
-        cell.g += qGreen(row[x]);
-        cell.b += qBlue(row[x]);
+        cell.r += uint64_t(qRed(c));
+        cell.g += uint64_t(qGreen(c));
+        cell.b += uint64_t(qBlue(c));
       }
     }
-    std::vector<size_t> order(cells.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cells[a].n > cells[b].n; });
-    for (size_t i : order) {
+    counted = true;
+  }
+  // The most used cells into the entries left; the counts are then let go.
+  void Build() {
+    std::vector<uint32_t> order;
+    for (uint32_t i = 0; i < cells.size(); ++i)
+      if (cells[i].n > 0) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return cells[a].n > cells[b].n; });
+    for (uint32_t i : order) {
+      if (count == 256) break;
       const TCell& cell = cells[i];
-      if (cell.n == 0 || count == 256) break;
       Add(qRgb(int(cell.r / cell.n), int(cell.g / cell.n), int(cell.b / cell.n)));
     }
     if (count == 0) Add(0);
+    cells = {};
+    built = true;
   }
-  bool Empty() const { return count == 0; }
+  bool Built() const { return built; }
+  bool Counted() const { return counted; }
   const std::array<uint32_t, 256>& Colours() const { return colours; }
   uint8_t Index(QRgb c) {
     uint16_t& slot = lookup[c & 0xFFFFFF];
@@ -117,6 +127,15 @@ public:
 
 private:
   static constexpr uint16_t kUnset = 0xFFFF;
+  struct TCell {
+    uint64_t n = 0, r = 0, g = 0, b = 0;
+  };
+  // GIF films only: 40 MB.
+  void Allocate() {
+    if (!lookup.empty()) return;
+    lookup.assign(size_t(1) << 24, kUnset);
+    cells.assign(size_t(1) << 18, TCell{});
+  }
   void Add(QRgb c) {
     if (count == 256 || lookup[c & 0xFFFFFF] != kUnset) return;
     colours[size_t(count)] = 0xFF000000u | (c & 0xFFFFFF);
@@ -136,6 +155,8 @@ private:
   std::array<uint32_t, 256> colours{};
   int count = 0;
   std::vector<uint16_t> lookup;  // by 24-bit colour
+  std::vector<TCell> cells;      // by 18-bit colour, until built
+  bool counted = false, built = false;
 };
 
 // HD films (720 lines and more) are BT.709 throughout, as HD video is; smaller ones take
@@ -283,7 +304,9 @@ TFilmWriter::~TFilmWriter() = default;
 
 QString TFilmWriter::EncoderName() const { return QString::fromLatin1(state->recipe.encoder); }
 
-void TFilmWriter::SetPalette(const QImage& picture, const std::vector<QRgb>& exact) { state->palette.Build(picture, exact); }
+void TFilmWriter::SetPalette(const std::vector<QRgb>& exact) { state->palette.Reserve(exact); }
+
+void TFilmWriter::CountColours(const QImage& frame) { state->palette.Count(frame); }
 
 void TFilmWriter::TState::WritePackets() {
   for (;;) {
@@ -326,7 +349,10 @@ void TFilmWriter::TState::Convert(const QImage& frame, AVFrame* into) {
 }
 
 void TFilmWriter::TState::Quantize(const QImage& frame, AVFrame* into) {
-  if (palette.Empty()) palette.Build(frame, {});
+  if (!palette.Built()) {
+    if (!palette.Counted()) palette.Count(frame);
+    palette.Build();
+  }
   for (int y = 0; y < frame.height(); ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
     uint8_t* out = into->data[0] + size_t(y) * size_t(into->linesize[0]);

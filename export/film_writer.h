@@ -30,9 +30,11 @@ public:
   TFilmWriter(const QString& path, const TFilmSettings& settings);
   ~TFilmWriter();
 
-  // GIF: the film's 256 colours, the most used of picture (one that shows them all, such
-  // as the finished route) with exact first, which are kept to the pixel.
-  void SetPalette(const QImage& picture, const std::vector<QRgb>& exact);
+  // GIF: the film's 256 colours, exact first, which are kept to the pixel, then the most
+  // used of the frames counted, all of them before the first is written (without any
+  // counted, the first frame's). Only the counts are kept, not the frames.
+  void SetPalette(const std::vector<QRgb>& exact);
+  void CountColours(const QImage& frame);
   // One frame of the settings' size, RGB32 (or ARGB32 with alpha). Throws EFileError.
   void Write(const QImage& frame);
   // Write in two steps, so that a frame's colours are converted while the encoder takes

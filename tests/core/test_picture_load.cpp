@@ -102,7 +102,8 @@ bool WriteGif(const QImage& picture, const QString& path) {
   settings.width = picture.width();
   settings.height = picture.height();
   TFilmWriter film(path, settings);
-  film.SetPalette(picture, colours);
+  film.SetPalette(colours);
+  film.CountColours(picture);
   film.Write(picture);
   QImage second = picture.copy();
   second.fill(colours.back());
