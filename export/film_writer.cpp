@@ -190,6 +190,7 @@ struct TFilmWriter::TState {
   AVStream* stream = nullptr;
   TPalette palette;
   int64_t next = 0;
+  bool started = false;  // the header written
   bool finished = false;
 
   [[noreturn]] void Fail(int code, const QString& what) const {
@@ -262,6 +263,7 @@ void TFilmWriter::TState::Open() {
   // The index first, so that a browser plays the film before it has all of it.
   if (settings.format == TFilmFormat::mp4) av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
   Check(avformat_write_header(format.get(), &muxerOptions), QStringLiteral("écriture de l'en-tête"));
+  started = true;
   if (av_dict_count(muxerOptions) > 0) Fail(AVERROR_OPTION_NOT_FOUND, QStringLiteral("option du conteneur inconnue"));
 
   const int size = av_image_get_buffer_size(recipe.pixelFormat, settings.width, settings.height, kPictureAlign);
@@ -300,7 +302,13 @@ TFilmWriter::TFilmWriter(const QString& path, const TFilmSettings& settings) : s
   state->Open();
 }
 
-TFilmWriter::~TFilmWriter() = default;
+TFilmWriter::~TFilmWriter() {
+  // FFmpeg's GIF muxer holds each frame back until the next one and lets the last go only
+  // in its trailer, which a film given up half-way (a full disk) must still run; what it
+  // writes then is thrown away with the file.
+  TState& s = *state;
+  if (s.started && !s.finished && s.settings.format == TFilmFormat::gif) av_write_trailer(s.format.get());
+}
 
 QString TFilmWriter::EncoderName() const { return QString::fromLatin1(state->recipe.encoder); }
 
