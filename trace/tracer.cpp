@@ -46,6 +46,7 @@ void TTracer::Begin(int mapX, int mapY) {
   visited.assign(size_t(visitedWidth) * size_t(visitedHeight), false);
   routeFull = false;
   routeDrawnAtScroll.reset();
+  grid.Reset(route, project.MapWidth, project.MapHeight);
 }
 
 TTraceEnd TTracer::Walk() {
@@ -60,6 +61,7 @@ TTraceEnd TTracer::Walk() {
     if (!queue.empty()) queue.pop_front();
     host.ProcessMessages();
   }
+  store.Release();
   if (stopped) return TTraceEnd::Stopped;
   return routeFull ? TTraceEnd::RouteFull : TTraceEnd::Exhausted;
 }
@@ -75,6 +77,7 @@ void TTracer::ProbeNeighbour(int dx, int dy) {
   }
   MarkVisited(x, y);
   project.Route.Append(x, y, project.RouteColour, project.CurrentSegment);
+  grid.Add(project.Route, project.Route.Last);
   queue.push_back({x, y});
   surfaces.fond.SetPixel(viewX, viewY, project.RouteColour);
   surfaces.fond.Flip();
@@ -100,14 +103,46 @@ void TTracer::FollowLastPoint() {
 }
 
 void TTracer::ScrollTo(int x, int y) {
+  const TPixel from{project.ScrollX, project.ScrollY};
   host.SetScroll(x, y);
   // At a bar's end the scroll stays where the whole route was last drawn, and the points
   // taken since are painted already: drawing it all again would change no pixel, and
   // along a map's edge it would cost a full redraw per queue element.
   if (routeDrawnAtScroll && routeDrawnAtScroll->x == project.ScrollX && routeDrawnAtScroll->y == project.ScrollY)
     return;
-  // The whole route, so pixels taken earlier show the route colour again wherever they
-  // come back into view.
-  RenderFrame(project, surfaces, 1000);
+  // What stays in view is the whole route already when the walk drew it at the scroll it
+  // moves from. The legend and the lens stay put in the viewport while the map moves, and
+  // the first scroll starts from whatever the window showed: those draw it all again,
+  // with the whole route, so pixels taken earlier show the route colour again wherever
+  // they come back into view.
+  const bool shown = routeDrawnAtScroll && routeDrawnAtScroll->x == from.x && routeDrawnAtScroll->y == from.y;
+  if (shown && !project.LegendActive && !project.MagnifierActive)
+    ShowScrolled(from);
+  else
+    RenderFrame(project, surfaces, 1000);
   routeDrawnAtScroll = TPixel{project.ScrollX, project.ScrollY};
+}
+
+void TTracer::ShowScrolled(TPixel from) {
+  TSurface& view = surfaces.fond;
+  const int dx = project.ScrollX - from.x, dy = project.ScrollY - from.y;
+  const int width = view.Width(), height = view.Height();
+  store.Shift(view, dx, dy);
+  // The uncovered columns over the full height, then the uncovered rows between them.
+  const int keptLeft = std::clamp(-dx, 0, width), keptRight = std::clamp(width - dx, 0, width);
+  const TRect strips[] = {
+      {0, 0, keptLeft, height},
+      {keptRight, 0, width, height},
+      {keptLeft, 0, keptRight, std::clamp(-dy, 0, height)},
+      {keptLeft, std::clamp(height - dy, 0, height), keptRight, height},
+  };
+  for (const TRect& strip : strips) {
+    if (strip.Empty()) continue;
+    DrawMapArea(project, surfaces, strip);
+    grid.Draw(project.Route,
+              {strip.left + project.ScrollX, strip.top + project.ScrollY, strip.right + project.ScrollX,
+               strip.bottom + project.ScrollY},
+              view.Image(), project.ScrollX, project.ScrollY);
+  }
+  view.Flip();
 }
