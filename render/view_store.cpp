@@ -7,7 +7,7 @@
 bool TViewStore::Holds(const TSurface& view) const {
   // Another handle on the picture would see the strips drawn for a later scroll; a picture
   // replaced or resized by someone else is no longer over the store.
-  return surface == &view && pixels && pixels.use_count() == 2 && view.Image().isDetached() &&
+  return surface == &view && pixels && view.Image().isDetached() &&
          view.Image().constBits() == reinterpret_cast<const uchar*>(pixels.get() + size_t(top) * stride + left);
 }
 
