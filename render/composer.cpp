@@ -28,6 +28,13 @@ private:
   qint64 scrollX, scrollY;
 };
 
+void DrawMapRegion(const TProject& project, TSurfaces& surfaces) {
+  TSurface& view = surfaces.fond;
+  const TRect whole{0, 0, view.Width(), view.Height()};
+  const TRect region{project.ScrollX, project.ScrollY, project.ScrollX + view.Width(), project.ScrollY + view.Height()};
+  view.StretchDraw(whole, region, surfaces.Image1);
+}
+
 void DrawRoute(const TProject& project, TSurface& view, int progress) {
   const TRouteSpan span = RouteSpanAt(project, progress);
   if (span.last < 0) return;
@@ -40,12 +47,6 @@ void DrawRoute(const TProject& project, TSurface& view, int progress) {
 }
 
 }  // namespace
-
-void DrawMapArea(const TProject& project, TSurfaces& surfaces, const TRect& area) {
-  const TRect region{project.ScrollX + area.left, project.ScrollY + area.top, project.ScrollX + area.right,
-                     project.ScrollY + area.bottom};
-  surfaces.fond.StretchDraw(area, region, surfaces.Image1);
-}
 
 TRouteSpan RouteSpanAt(const TProject& project, int progress) {
   const TRouteStore& route = project.Route;
@@ -60,7 +61,7 @@ TRouteSpan RouteSpanAt(const TProject& project, int progress) {
 }
 
 void RenderFrame(const TProject& project, TSurfaces& surfaces, int progress) {
-  DrawMapArea(project, surfaces, {0, 0, surfaces.fond.Width(), surfaces.fond.Height()});
+  DrawMapRegion(project, surfaces);
   DrawRoute(project, surfaces.fond, progress);
   if (project.LegendActive) DrawLegend(project, surfaces.fond, progress);
   // Last, so that the glass enlarges everything composed for this frame.

@@ -10,10 +10,6 @@
 // integer, or the legend is on and its maximum is not one.
 void RenderFrame(const TProject& project, TSurfaces& surfaces, int progress);
 
-// Draws the map under `area` of the viewport (viewport coordinates) at the project's
-// scroll, pixel for pixel, as a frame does.
-void DrawMapArea(const TProject& project, TSurfaces& surfaces, const TRect& area);
-
 // The route points a frame draws: 0 to `last` (none when -1), those from `capStart` on in
 // the end-cap colour (the end-cap is on and the film not at its end). Throws EConvertError
 // when the end-cap is on and its length is not an integer.

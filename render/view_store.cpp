@@ -11,17 +11,18 @@ bool TViewStore::Holds(const TSurface& view) const {
          view.Image().constBits() == reinterpret_cast<const uchar*>(pixels.get() + size_t(top) * stride + left);
 }
 
-void TViewStore::Shift(TSurface& view, int dx, int dy) {
-  // Nothing stays in view: every pixel is the caller's to draw where the picture is.
-  if (std::abs(qint64(dx)) >= view.Width() || std::abs(qint64(dy)) >= view.Height()) return;
+bool TViewStore::Shift(TSurface& view, int dx, int dy) {
+  if (std::abs(qint64(dx)) >= view.Width() || std::abs(qint64(dy)) >= view.Height()) return false;
   const qint64 toLeft = qint64(left) + dx, toTop = qint64(top) + dy;
   const bool fits = toLeft >= 0 && toTop >= 0 && toLeft + view.Width() <= width && toTop + view.Height() <= height;
+  const bool kept = Holds(view) && fits;
   // Centred anew, a move smaller than the viewport fits.
   if (!Holds(view))
     Attach(view);
   else if (!fits)
     Recentre();
   ShowAt(left + dx, top + dy);
+  return kept;
 }
 
 void TViewStore::Attach(TSurface& view) {
@@ -55,13 +56,16 @@ void TViewStore::Recentre() {
 }
 
 void TViewStore::ShowAt(int x, int y) {
-  TSurface& view = *surface;
   left = x;
   top = y;
+  surface->Image() = Over({0, 0, surface->Width(), surface->Height()});
+}
+
+QImage TViewStore::Over(const TRect& area) {
   auto* keep = new TPixels(pixels);
-  view.Image() = QImage(reinterpret_cast<uchar*>(pixels.get() + size_t(top) * stride + left), view.Width(),
-                        view.Height(), qsizetype(stride) * qsizetype(sizeof(QRgb)), QImage::Format_RGB32,
-                        [](void* p) { delete static_cast<TPixels*>(p); }, keep);
+  return QImage(reinterpret_cast<uchar*>(pixels.get() + size_t(top + area.top) * stride + (left + area.left)),
+                area.Width(), area.Height(), qsizetype(stride) * qsizetype(sizeof(QRgb)), QImage::Format_RGB32,
+                [](void* p) { delete static_cast<TPixels*>(p); }, keep);
 }
 
 void TViewStore::Release() {

@@ -16,8 +16,13 @@ public:
 
   // Moves the picture of `view` by (-dx, -dy), as a view scrolled by (dx, dy) shows it:
   // what stays in view keeps its pixels, the strips uncovered hold stale ones for the
-  // caller to draw (all of them after a move of the whole width or height).
-  void Shift(TSurface& view, int dx, int dy);
+  // caller to draw. True when the rest of the store kept its pixels as well; after a
+  // move of the viewport's size or more, nothing moved and the caller draws it all.
+  bool Shift(TSurface& view, int dx, int dy);
+  // The store around the picture, in the picture's coordinates.
+  TRect Extent() const { return {-left, -top, width - left, height - top}; }
+  // A picture over `area` of Extent(), in the picture's coordinates, to draw ahead into.
+  QImage Over(const TRect& area);
   // Gives the surface a picture of its own again, the same pixels.
   void Release();
 

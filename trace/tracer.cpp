@@ -17,6 +17,18 @@ constexpr struct {
 constexpr int kEdgeMargin = 5;
 constexpr int kFarEdgeMargin = 10;
 constexpr int kScrollStep = 10;
+// How far ahead of a scroll the store is drawn: a row's few cache lines serve several steps.
+constexpr int kDrawAhead = 64;
+
+TRect Bounding(const TRect& a, const TRect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+TRect Intersection(const TRect& a, const TRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+bool Contains(const TRect& outer, const TRect& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
 
 }  // namespace
 
@@ -46,6 +58,7 @@ void TTracer::Begin(int mapX, int mapY) {
   visited.assign(size_t(visitedWidth) * size_t(visitedHeight), false);
   routeFull = false;
   routeDrawnAtScroll.reset();
+  ready.reset();
   grid.Reset(route, project.MapWidth, project.MapHeight);
 }
 
@@ -116,10 +129,13 @@ void TTracer::ScrollTo(int x, int y) {
   // with the whole route, so pixels taken earlier show the route colour again wherever
   // they come back into view.
   const bool shown = routeDrawnAtScroll && routeDrawnAtScroll->x == from.x && routeDrawnAtScroll->y == from.y;
-  if (shown && !project.LegendActive && !project.MagnifierActive)
+  const bool near = std::abs(project.ScrollX - from.x) < kViewWidth && std::abs(project.ScrollY - from.y) < kViewHeight;
+  if (shown && near && !project.LegendActive && !project.MagnifierActive) {
     ShowScrolled(from);
-  else
+  } else {
     RenderFrame(project, surfaces, 1000);
+    ready.reset();
+  }
   routeDrawnAtScroll = TPixel{project.ScrollX, project.ScrollY};
 }
 
@@ -127,22 +143,34 @@ void TTracer::ShowScrolled(TPixel from) {
   TSurface& view = surfaces.fond;
   const int dx = project.ScrollX - from.x, dy = project.ScrollY - from.y;
   const int width = view.Width(), height = view.Height();
-  store.Shift(view, dx, dy);
-  // The uncovered columns over the full height, then the uncovered rows between them.
-  const int keptLeft = std::clamp(-dx, 0, width), keptRight = std::clamp(width - dx, 0, width);
-  const TRect strips[] = {
-      {0, 0, keptLeft, height},
-      {keptRight, 0, width, height},
-      {keptLeft, 0, keptRight, std::clamp(-dy, 0, height)},
-      {keptLeft, std::clamp(height - dy, 0, height), keptRight, height},
-  };
-  for (const TRect& strip : strips) {
-    if (strip.Empty()) continue;
-    DrawMapArea(project, surfaces, strip);
-    grid.Draw(project.Route,
-              {strip.left + project.ScrollX, strip.top + project.ScrollY, strip.right + project.ScrollX,
-               strip.bottom + project.ScrollY},
-              view.Image(), project.ScrollX, project.ScrollY);
+  // The old view holds the whole route; the store around it only while the store kept it.
+  if (!store.Shift(view, dx, dy) || !ready) ready = TRect{from.x, from.y, from.x + width, from.y + height};
+  const TRect shown{project.ScrollX, project.ScrollY, project.ScrollX + width, project.ScrollY + height};
+  if (!Contains(*ready, shown)) {
+    const TRect ahead{shown.left - (dx < 0 ? kDrawAhead : 0), shown.top - (dy < 0 ? kDrawAhead : 0),
+                      shown.right + (dx > 0 ? kDrawAhead : 0), shown.bottom + (dy > 0 ? kDrawAhead : 0)};
+    const TRect extent = store.Extent();
+    const TRect inStore{extent.left + shown.left, extent.top + shown.top, extent.right + shown.left,
+                        extent.bottom + shown.top};
+    const TRect grown = Intersection(Bounding(*ready, ahead), inStore);
+    // What the store gains: the columns beside the ready area over the grown height, then
+    // the rows above and below it between them.
+    const TRect strips[] = {
+        {grown.left, grown.top, ready->left, grown.bottom},
+        {ready->right, grown.top, grown.right, grown.bottom},
+        {ready->left, grown.top, ready->right, ready->top},
+        {ready->left, ready->bottom, ready->right, grown.bottom},
+    };
+    TSurface canvas;
+    canvas.Image() = store.Over({grown.left - shown.left, grown.top - shown.top, grown.right - shown.left,
+                                 grown.bottom - shown.top});
+    for (const TRect& strip : strips) {
+      if (strip.Empty()) continue;
+      canvas.StretchDraw({strip.left - grown.left, strip.top - grown.top, strip.right - grown.left, strip.bottom - grown.top},
+                         strip, surfaces.Image1);
+      grid.Draw(project.Route, strip, canvas.Image(), grown.left, grown.top);
+    }
+    ready = grown;
   }
   view.Flip();
 }
