@@ -18,19 +18,31 @@ QRgb* Row(uchar* bits, qsizetype bytesPerLine, qint64 y) {
   return reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
 }
 
-// n pixels of row sy of `from`, starting at column sx; what lies outside `from` is black.
-void CopyRowClipped(QRgb* out, const QImage& from, qint64 sx, qint64 sy, qint64 n) {
-  if (sy < 0 || sy >= from.height()) {
-    std::fill(out, out + n, kBlack);
-    return;
+// A source picture's rows, read without a call into the picture per row.
+class TSourceRows {
+public:
+  explicit TSourceRows(const QImage& from)
+      : bits(from.constBits()), bytesPerLine(from.bytesPerLine()), width(from.width()), height(from.height()) {}
+
+  // n pixels of row sy, starting at column sx; what lies outside the picture is black.
+  void Copy(QRgb* out, qint64 sx, qint64 sy, qint64 n) const {
+    if (sy < 0 || sy >= height) {
+      std::fill(out, out + n, kBlack);
+      return;
+    }
+    const auto* in = reinterpret_cast<const QRgb*>(bits + sy * bytesPerLine);
+    const qint64 begin = std::clamp<qint64>(-sx, 0, n);
+    const qint64 end = std::clamp<qint64>(width - sx, begin, n);
+    std::fill(out, out + begin, kBlack);
+    if (end > begin) std::memcpy(out + begin, in + sx + begin, size_t(end - begin) * sizeof(QRgb));
+    std::fill(out + end, out + n, kBlack);
   }
-  const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(int(sy)));
-  const qint64 begin = std::clamp<qint64>(-sx, 0, n);
-  const qint64 end = std::clamp<qint64>(from.width() - sx, begin, n);
-  std::fill(out, out + begin, kBlack);
-  if (end > begin) std::memcpy(out + begin, in + sx + begin, size_t(end - begin) * sizeof(QRgb));
-  std::fill(out + end, out + n, kBlack);
-}
+
+private:
+  const uchar* bits;
+  qsizetype bytesPerLine;
+  qint64 width, height;
+};
 
 // Families that exist on this machine; names from Windows projects ("MS Sans Serif")
 // fall back to a stand-in sans family so text keeps its size and look.
@@ -116,8 +128,9 @@ void TSurface::StretchDraw(const TRect& dest, const TRect& src, const TSurface& 
   const qsizetype bytesPerLine = image.bytesPerLine();
 
   if (destWidth == srcWidth && destHeight == srcHeight) {
+    const TSourceRows rows(from);
     for (qint64 y = y0; y < y1; ++y)
-      CopyRowClipped(Row(bits, bytesPerLine, y) + x0, from, src.left + (x0 - dest.left), src.top + (y - dest.top), x1 - x0);
+      rows.Copy(Row(bits, bytesPerLine, y) + x0, src.left + (x0 - dest.left), src.top + (y - dest.top), x1 - x0);
     return;
   }
 

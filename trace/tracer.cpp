@@ -17,6 +17,18 @@ constexpr struct {
 constexpr int kEdgeMargin = 5;
 constexpr int kFarEdgeMargin = 10;
 constexpr int kScrollStep = 10;
+// How far ahead of a scroll the store is drawn: a row's few cache lines serve several steps.
+constexpr int kDrawAhead = 64;
+
+TRect Bounding(const TRect& a, const TRect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+TRect Intersection(const TRect& a, const TRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+bool Contains(const TRect& outer, const TRect& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
 
 }  // namespace
 
@@ -46,6 +58,8 @@ void TTracer::Begin(int mapX, int mapY) {
   visited.assign(size_t(visitedWidth) * size_t(visitedHeight), false);
   routeFull = false;
   routeDrawnAtScroll.reset();
+  ready.reset();
+  grid.Reset(route, project.MapWidth, project.MapHeight);
 }
 
 TTraceEnd TTracer::Walk() {
@@ -60,6 +74,7 @@ TTraceEnd TTracer::Walk() {
     if (!queue.empty()) queue.pop_front();
     host.ProcessMessages();
   }
+  store.Release();
   if (stopped) return TTraceEnd::Stopped;
   return routeFull ? TTraceEnd::RouteFull : TTraceEnd::Exhausted;
 }
@@ -75,6 +90,7 @@ void TTracer::ProbeNeighbour(int dx, int dy) {
   }
   MarkVisited(x, y);
   project.Route.Append(x, y, project.RouteColour, project.CurrentSegment);
+  grid.Add(project.Route, project.Route.Last);
   queue.push_back({x, y});
   surfaces.fond.SetPixel(viewX, viewY, project.RouteColour);
   surfaces.fond.Flip();
@@ -100,14 +116,61 @@ void TTracer::FollowLastPoint() {
 }
 
 void TTracer::ScrollTo(int x, int y) {
+  const TPixel from{project.ScrollX, project.ScrollY};
   host.SetScroll(x, y);
   // At a bar's end the scroll stays where the whole route was last drawn, and the points
   // taken since are painted already: drawing it all again would change no pixel, and
   // along a map's edge it would cost a full redraw per queue element.
   if (routeDrawnAtScroll && routeDrawnAtScroll->x == project.ScrollX && routeDrawnAtScroll->y == project.ScrollY)
     return;
-  // The whole route, so pixels taken earlier show the route colour again wherever they
-  // come back into view.
-  RenderFrame(project, surfaces, 1000);
+  // What stays in view is the whole route already when the walk drew it at the scroll it
+  // moves from. The legend and the lens stay put in the viewport while the map moves, and
+  // the first scroll starts from whatever the window showed: those draw it all again,
+  // with the whole route, so pixels taken earlier show the route colour again wherever
+  // they come back into view.
+  const bool shown = routeDrawnAtScroll && routeDrawnAtScroll->x == from.x && routeDrawnAtScroll->y == from.y;
+  const bool near = std::abs(project.ScrollX - from.x) < kViewWidth && std::abs(project.ScrollY - from.y) < kViewHeight;
+  if (shown && near && !project.LegendActive && !project.MagnifierActive) {
+    ShowScrolled(from);
+  } else {
+    RenderFrame(project, surfaces, 1000);
+    ready.reset();
+  }
   routeDrawnAtScroll = TPixel{project.ScrollX, project.ScrollY};
+}
+
+void TTracer::ShowScrolled(TPixel from) {
+  TSurface& view = surfaces.fond;
+  const int dx = project.ScrollX - from.x, dy = project.ScrollY - from.y;
+  const int width = view.Width(), height = view.Height();
+  // The old view holds the whole route; the store around it only while the store kept it.
+  if (!store.Shift(view, dx, dy) || !ready) ready = TRect{from.x, from.y, from.x + width, from.y + height};
+  const TRect shown{project.ScrollX, project.ScrollY, project.ScrollX + width, project.ScrollY + height};
+  if (!Contains(*ready, shown)) {
+    const TRect ahead{shown.left - (dx < 0 ? kDrawAhead : 0), shown.top - (dy < 0 ? kDrawAhead : 0),
+                      shown.right + (dx > 0 ? kDrawAhead : 0), shown.bottom + (dy > 0 ? kDrawAhead : 0)};
+    const TRect extent = store.Extent();
+    const TRect inStore{extent.left + shown.left, extent.top + shown.top, extent.right + shown.left,
+                        extent.bottom + shown.top};
+    const TRect grown = Intersection(Bounding(*ready, ahead), inStore);
+    // What the store gains: the columns beside the ready area over the grown height, then
+    // the rows above and below it between them.
+    const TRect strips[] = {
+        {grown.left, grown.top, ready->left, grown.bottom},
+        {ready->right, grown.top, grown.right, grown.bottom},
+        {ready->left, grown.top, ready->right, ready->top},
+        {ready->left, ready->bottom, ready->right, grown.bottom},
+    };
+    TSurface canvas;
+    canvas.Image() = store.Over({grown.left - shown.left, grown.top - shown.top, grown.right - shown.left,
+                                 grown.bottom - shown.top});
+    for (const TRect& strip : strips) {
+      if (strip.Empty()) continue;
+      canvas.StretchDraw({strip.left - grown.left, strip.top - grown.top, strip.right - grown.left, strip.bottom - grown.top},
+                         strip, surfaces.Image1);
+      grid.Draw(project.Route, strip, canvas.Image(), grown.left, grown.top);
+    }
+    ready = grown;
+  }
+  view.Flip();
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include "model/project.h"
 #include "render/surfaces.h"
+#include "render/view_store.h"
+#include "trace/route_grid.h"
 
 #include <deque>
 #include <optional>
@@ -68,6 +70,8 @@ private:
   void MarkVisited(int x, int y);
   void FollowLastPoint();
   void ScrollTo(int x, int y);
+  // After a scroll from `from`: moves what stays in view and draws the strips it uncovers.
+  void ShowScrolled(TPixel from);
 
   TProject& project;
   TSurfaces& surfaces;
@@ -76,5 +80,11 @@ private:
   std::vector<bool> visited;  // over the map, row by row
   int visitedWidth = 0, visitedHeight = 0;
   bool routeFull = false;
-  std::optional<TPixel> routeDrawnAtScroll;  // where the walk last drew the whole route
+  // The scroll at which the viewport last showed the whole route as the walk drew it.
+  std::optional<TPixel> routeDrawnAtScroll;
+  TRouteGrid grid;  // the route's points by position, for the strips a scroll uncovers
+  TViewStore store;  // scrolls the viewport's picture without moving its pixels
+  // The map area the store holds as the whole route drawn afresh: the view and what was
+  // drawn ahead of it in the direction of the scroll.
+  std::optional<TRect> ready;
 };

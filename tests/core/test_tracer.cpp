@@ -1,6 +1,7 @@
 // The tracer's walk without a window: probe order, one message pump per queue element,
 // the stop flag, the route's capacity, segment numbers and the scrolling rule.
 #include "render/composer.h"
+#include "samples/demo_route.h"
 #include "trace/tracer.h"
 
 #include <QPoint>
@@ -36,6 +37,9 @@ struct TracerTest : ::testing::Test {
   std::unique_ptr<TProject> project = std::make_unique<TProject>();
   TSurfaces surfaces;
   TRecordingHost host{*project};
+  TSurfaces reference;  // full redraws to compare the walk's picture with
+  QPoint checkedAt{-1, -1};
+  int checks = 0, mismatches = 0;
 
   // A paper map with red pixels, composed into the viewport at the given scroll.
   void Map(int width, int height, const std::vector<QPoint>& red, int scrollX = 0, int scrollY = 0) {
@@ -56,6 +60,20 @@ struct TracerTest : ::testing::Test {
     TTracer tracer(*project, surfaces, host);
     tracer.Begin(mapX, mapY);
     return tracer.Walk();
+  }
+  // From here on, at each pump after the viewport moved and at the walk's end, the walk's
+  // picture must be the whole route drawn afresh at that scroll: it is what the walk reads.
+  void CheckEveryScroll() {
+    reference.Image1.Image() = surfaces.Image1.Image();
+    host.onPump = [this](int) {
+      if (QPoint(project->ScrollX, project->ScrollY) != checkedAt) CheckAgainstFullRedraw();
+    };
+  }
+  void CheckAgainstFullRedraw() {
+    checkedAt = QPoint(project->ScrollX, project->ScrollY);
+    ++checks;
+    RenderFrame(*project, reference, 1000);
+    if (surfaces.fond.Image() != reference.fond.Image()) ++mismatches;
   }
   std::vector<QPoint> Points() const {
     std::vector<QPoint> points;
@@ -319,3 +337,85 @@ TEST_F(TracerTest, RouteAlongTheMapsEdgeIsTakenWholeAndShownWhole) {
   RenderFrame(*project, surfaces, 1000);
   EXPECT_EQ(walked, surfaces.fond.Image());
 }
+
+namespace {
+
+// A walk whose viewport scrolls every way must leave, after each scroll, the picture a full
+// redraw gives: the map, the earlier strokes in their own colours and the points taken.
+struct TEveryWayCase {
+  const char* name;
+  bool legend;  // drawn in place in the viewport, whatever the scroll
+};
+
+class TracerScrollsEveryWay : public TracerTest, public ::testing::WithParamInterface<TEveryWayCase> {};
+
+// A square spiral inwards, three pixels thick, over a 2000 x 1600 map: from its top-left
+// end it runs right, down, left, up, and round again, each leg long enough to scroll.
+std::vector<QPoint> Spiral() {
+  std::vector<QPoint> pixels;
+  const auto leg = [&](QPoint from, QPoint to) {
+    const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
+    for (QPoint p = from;; p += step) {
+      for (int t = 0; t < 3; ++t) pixels.push_back(step.x() ? p + QPoint(0, t) : p + QPoint(t, 0));
+      if (p == to) break;
+    }
+  };
+  leg({20, 20}, {1960, 20});
+  leg({1960, 20}, {1960, 1560});
+  leg({1960, 1560}, {60, 1560});
+  leg({60, 1560}, {60, 200});
+  leg({60, 200}, {1500, 200});
+  leg({1500, 200}, {1500, 1200});
+  return pixels;
+}
+
+TEST_P(TracerScrollsEveryWay, EachScrollShowsAFullRedraw) {
+  const TEveryWayCase& c = GetParam();
+  project->LegendActive = c.legend;
+  project->LegendMaximum = QStringLiteral("500");
+  project->LegendX = 40;
+  project->LegendY = 40;
+  project->LegendFont = TFont{QStringLiteral("DejaVu Sans"), -30, 0x0000FF00, fsBold};
+  const std::vector<QPoint> spiral = Spiral();
+  Map(2000, 1600, spiral);
+  // Earlier strokes all over the map, some on the spiral itself: a later point over an
+  // earlier one shows, and an earlier one on the red hides that pixel from the walk.
+  for (int y = 7; y < 1600; y += 53)
+    for (int x = 11; x < 2000; x += 47) project->Route.Append(x, y, TColor(0x00101010 * ((x + y) % 13)), 0);
+  for (int i = 0; i < 40; ++i) project->Route.Append(spiral[size_t(i) * 97].x(), spiral[size_t(i) * 97].y(), 0x00FFFF00, 0);
+  const int earlier = project->Route.Count();
+  RenderFrame(*project, surfaces, 1000);
+  CheckEveryScroll();
+  EXPECT_EQ(Trace(20, 21, /*newRoute=*/false), TTraceEnd::Exhausted);
+  CheckAgainstFullRedraw();
+  EXPECT_GT(project->Route.Count() - earlier, int(spiral.size()) * 9 / 10);
+  std::set<int> steps;  // the ways the viewport moved
+  QPoint before(0, 0);
+  for (const QPoint& asked : host.scrolls) {
+    steps.insert((asked.x() > before.x()) + 2 * (asked.x() < before.x()) + 4 * (asked.y() > before.y()) + 8 * (asked.y() < before.y()));
+    before = QPoint(std::clamp(asked.x(), 0, 2000 - kViewWidth), std::clamp(asked.y(), 0, 1600 - kViewHeight));
+  }
+  EXPECT_TRUE(steps.count(1) && steps.count(2) && steps.count(4) && steps.count(8)) << "right, left, down and up";
+  EXPECT_GT(checks, 300);
+  EXPECT_EQ(mismatches, 0) << "of " << checks << " scrolls";
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, TracerScrollsEveryWay,
+                         ::testing::Values(TEveryWayCase{"OverTheMap", false}, TEveryWayCase{"UnderALegend", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TracerTest, DemoRouteScrollsShowFullRedraws) {
+  QImage map;
+  ASSERT_TRUE(map.load(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp")));
+  surfaces.Image1.Image() = map.convertToFormat(QImage::Format_RGB32);
+  SetMapSize(*project, map.width(), map.height());
+  RenderFrame(*project, surfaces, 1000);
+  CheckEveryScroll();
+  EXPECT_EQ(Trace(demo::kRouteStartX, demo::kRouteStartY), TTraceEnd::Exhausted);
+  CheckAgainstFullRedraw();
+  EXPECT_EQ(project->Route.Count(), demo::kRoutePixelCount);
+  EXPECT_GT(checks, 100);
+  EXPECT_EQ(mismatches, 0) << "of " << checks << " scrolls";
+}
+
+}  // namespace
