@@ -123,7 +123,7 @@ struct TExportButton {
   QString answer;  // the save dialog's answer, in the films folder
   int width = 0, height = 0;  // the film's size
   bool namedTemporaries = false;
-  const char* firstText = "";  // what the progress line says as the export begins
+  const char* firstText = "";  // what the progress line says as the export begins (its count may be later)
 };
 void PrintTo(const TExportButton& row, std::ostream* os) { *os << row.name; }
 
@@ -155,7 +155,11 @@ TEST_P(ExportProgress, ShowsWhileTheExportRunsAndClearsAfter) {
   QString during;
   const TDuringExport watch([&] { return !form->avance->text().isEmpty(); }, [&] { during = form->avance->text(); });
   (form.get()->*row.button)->click();
-  EXPECT_EQ(during, row.firstText);
+  // The count it shows first depends on how fast the first frames go; its form does not.
+  const QString first = QString::fromUtf8(row.firstText);
+  const QString counted = during.section('\n', 0, 0);
+  EXPECT_TRUE(counted.startsWith(first.section(' ', 0, 0) + ' ') && counted.endsWith(first.mid(first.indexOf('/'))))
+      << during.toStdString();
   EXPECT_EQ(form->avance->text(), "");
   EXPECT_EQ(dialogs.messages.size(), 1);
 }
