@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments << PathFromNative(argv[i]);
   try {
     const TRenderOptions options = ParseRenderArguments(arguments);
+    if (options.version) {
+      std::fputs(RenderVersionText().toUtf8().constData(), stdout);
+      return kExitOk;
+    }
     if (options.help) {
       std::fputs(RenderHelpText().toUtf8().constData(), stdout);
       return kExitOk;

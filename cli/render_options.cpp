@@ -134,21 +134,27 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
   TRenderOptions o;
   bool optionsEnded = false;  // after "--", a map named "-o.bmp" is a map
   for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& a = arguments[i];
-    if (!optionsEnded && a == QLatin1String("--")) {
+    if (!optionsEnded && arguments[i] == QLatin1String("--")) {
       optionsEnded = true;
       continue;
     }
-    if (optionsEnded || !a.startsWith('-') || a.size() == 1) {
-      if (!o.map.isEmpty()) Usage(QStringLiteral("%1 : une seule carte à la fois").arg(a));
-      o.map = a;
+    if (optionsEnded || !arguments[i].startsWith('-') || arguments[i].size() == 1) {
+      if (!o.map.isEmpty()) Usage(QStringLiteral("%1 : une seule carte à la fois").arg(arguments[i]));
+      o.map = arguments[i];
       continue;
     }
+    // "--option=value" as well as "--option value".
+    const qsizetype equals = arguments[i].startsWith(QLatin1String("--")) ? arguments[i].indexOf('=') : -1;
+    const QString a = equals < 0 ? arguments[i] : arguments[i].left(equals);
+    bool valueTaken = false;
     auto value = [&]() -> QString {
+      valueTaken = true;
+      if (equals >= 0) return arguments[i].mid(equals + 1);
       if (i + 1 >= arguments.size()) Usage(QStringLiteral("%1 : une valeur est attendue après").arg(a));
       return arguments[++i];
     };
     if (a == QLatin1String("-h") || a == QLatin1String("--help")) o.help = true;
+    else if (a == QLatin1String("--version")) o.version = true;
     else if (a == QLatin1String("-o") || a == QLatin1String("--output")) o.output = value();
     else if (a == QLatin1String("--params")) o.params = value();
     else if (a == QLatin1String("--trace")) o.trace = Point(a, value());
@@ -165,11 +171,12 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--codec")) o.codec = value();
     else if (a == QLatin1String("--follow")) o.follow = true;
     else if (a == QLatin1String("--transparent")) o.transparent = true;
-    else if (a == QLatin1String("--force")) o.force = true;
+    else if (a == QLatin1String("-y") || a == QLatin1String("--force")) o.force = true;
     else if (a == QLatin1String("-q") || a == QLatin1String("--quiet")) o.quiet = true;
     else Usage(QStringLiteral("%1 : option inconnue").arg(a));
+    if (equals >= 0 && !valueTaken) Usage(QStringLiteral("%1 : cette option ne prend pas de valeur").arg(arguments[i]));
   }
-  if (o.help) return o;
+  if (o.help || o.version) return o;
   if (o.map.isEmpty()) Usage(QStringLiteral("la carte MAP.bmp manque"));
   if (o.output.isEmpty()) Usage(QStringLiteral("le film à écrire manque : -o OUT"));
   if (o.scroll && !o.trace) Usage(QStringLiteral("--scroll : seulement avec --trace"));
@@ -178,6 +185,8 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
   PickKind(o);
   return o;
 }
+
+QString RenderVersionText() { return QStringLiteral("vialu-render " VIALU_VERSION "\n"); }
 
 QString RenderHelpText() {
   return QStringLiteral(
@@ -206,8 +215,10 @@ QString RenderHelpText() {
       "                       qscale de Motion JPEG et MPEG-4)\n"
       "  --transparent        seulement la route, l'embout et la légende, sur un fond\n"
       "                       transparent (.webm en VP9, .mov en ProRes 4444, .png)\n"
-      "  --force              remplace une sortie qui existe déjà\n"
+      "  -y, --force          remplace une sortie qui existe déjà\n"
       "  -q, --quiet          sans ligne de progression\n"
+      "  -h, --help           cette aide ; --version : la version du programme\n"
+      "Une option et sa valeur s'écrivent aussi --option=valeur (--fps=60).\n"
       "\n"
       "Fichier paramètres et tracé :\n"
       "  --params FICHIER     un autre fichier paramètres que celui de la carte\n"

@@ -34,7 +34,7 @@ struct TPixelPoint {
 };
 
 struct TRenderOptions {
-  bool help = false;
+  bool help = false, version = false;
   QString map;
   QString params;             // empty: the map's own parameter file
   QString output;
@@ -56,6 +56,8 @@ struct TRenderOptions {
 // the argument at fault.
 TRenderOptions ParseRenderArguments(const QStringList& arguments);
 
+// "vialu-render" and the project's version, one line.
+QString RenderVersionText();
 // Everything --help says, with examples.
 QString RenderHelpText();
 

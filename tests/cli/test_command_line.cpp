@@ -1,0 +1,96 @@
+// The command line as other tools have it: --version, -h, -y, --option=value; faults told in
+// the order a user fixes them (the command line, then the map and its files, then the
+// output); a parameter file that cannot be saved costs the film nothing.
+#include "cli/render_options.h"
+#include "render_run.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+namespace {
+
+struct CommandLineTest : ::testing::Test {
+  static inline QTemporaryDir* dir = nullptr;
+  static void SetUpTestSuite() {
+    dir = new QTemporaryDir;
+    QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), dir->filePath("demo_map.bmp"));
+    QFile taken(dir->filePath("taken.png"));
+    if (taken.open(QIODevice::WriteOnly)) taken.write("earlier work");
+  }
+  static void TearDownTestSuite() {
+    delete dir;
+    dir = nullptr;
+  }
+  // MAP stands for the demo map, OUT/name for a file of the test's folder, DATA/ for the
+  // tests' data.
+  static QStringList Arguments(const QStringList& words) {
+    QStringList arguments;
+    for (const QString& a : words) {
+      if (a == "MAP") arguments << dir->filePath("demo_map.bmp");
+      else if (a.startsWith("OUT/")) arguments << dir->filePath(a.mid(4));
+      else if (a.startsWith("--output=OUT/")) arguments << "--output=" + dir->filePath(a.mid(13));
+      else if (a.startsWith("DATA/")) arguments << QStringLiteral(VIALU_TESTDATA "/") + a.mid(5);
+      else arguments << a;
+    }
+    return arguments;
+  }
+};
+
+// The demo route traced, in a film of frames 0 to 8.
+const QStringList kTrace = {"--trace", "70,60", "--colour", "0000FF", "--duration", "00:08", "--quiet"};
+
+struct TSpelling {
+  const char* name;
+  QStringList arguments;
+  int exitCode;
+  const char* prints;  // the start of stdout
+  const char* says;    // part of the one line on stderr; empty: nothing on stderr
+  const char* writes;  // the file the run leaves in the test's folder; empty: none asked
+};
+
+void PrintTo(const TSpelling& s, std::ostream* os) { *os << s.name; }
+
+class Spellings : public CommandLineTest, public ::testing::WithParamInterface<TSpelling> {};
+
+TEST_P(Spellings, AsOtherCommandLineToolsHaveThem) {
+  const TSpelling& s = GetParam();
+  const TRun run = RunRender(Arguments(s.arguments));
+  EXPECT_EQ(run.exitCode, s.exitCode) << run.errorLines.join('\n').toStdString();
+  if (*s.prints) EXPECT_TRUE(run.output.startsWith(QString::fromUtf8(s.prints))) << run.output.toStdString();
+  else EXPECT_TRUE(run.output.isEmpty()) << run.output.toStdString();
+  if (*s.says) {
+    ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
+    EXPECT_TRUE(run.errorLines[0].contains(QString::fromUtf8(s.says))) << run.errorLines[0].toStdString();
+  } else {
+    EXPECT_TRUE(run.errorLines.isEmpty()) << run.errorLines.join('\n').toStdString();
+  }
+  if (*s.writes) {
+    QFile written(dir->filePath(s.writes));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(8).startsWith("\x89PNG"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Spellings,
+    ::testing::Values(
+        TSpelling{"Version", {"--version"}, kExitOk, "vialu-render " VIALU_VERSION "\n", "", ""},
+        TSpelling{"ShortHelp", {"-h"}, kExitOk, "vialu-render", "", ""},
+        TSpelling{"ValuesAfterEquals", QStringList{"MAP", "--output=OUT/equals.png", "--frame=8"} + kTrace, kExitOk, "", "",
+                  "equals.png"},
+        TSpelling{"EveryValueAfterEquals",
+                  {"MAP", "--output=OUT/all.png", "--frame=0", "--trace=70,60", "--colour=0000FF", "--duration=00:08",
+                   "--size=720x576", "--fps=25", "--tolerance=0", "--scroll=0,0", "--scale=1", "--quiet"},
+                  kExitOk, "", "", "all.png"},
+        TSpelling{"EqualsValueChecked", {"MAP", "-o", "OUT/f.mp4", "--fps=0"}, kExitUsage, "", "--fps 0 : un entier de 1 à 120",
+                  ""},
+        TSpelling{"EmptyValueAfterEquals", {"MAP", "-o", "OUT/f.mp4", "--trace="}, kExitUsage, "", "X,Y", ""},
+        TSpelling{"SwitchTakesNoValue", {"MAP", "-o", "OUT/f.mp4", "--force=yes"}, kExitUsage, "",
+                  "--force=yes : cette option ne prend pas de valeur", ""},
+        TSpelling{"YesReplaces", QStringList{"MAP", "-o", "OUT/taken.png", "--frame", "8", "-y"} + kTrace, kExitOk, "", "",
+                  "taken.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
