@@ -10,7 +10,6 @@
 #include "trace/smooth.h"
 #include "trace/tracer.h"
 
-#include <QRegularExpression>
 #include <memory>
 
 namespace {
@@ -80,22 +79,24 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
   Stage(kExitInput, [&] { session.ShowDisplayPicture(display); });
 }
 
-void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session) {
+void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session, QStringList& warnings) {
   TProject& project = session.project;
   // The film's own pace only: the timeline, its key frames and the file's rate stay.
   if (o.fps) session.film.rate = *o.fps;
-  if (!o.duration.isEmpty()) {
-    static const QRegularExpression notation(QStringLiteral("^\\d{1,2}:\\d{1,2}$"));
-    if (!notation.match(o.duration).hasMatch())
-      throw ERenderError(kExitUsage, QStringLiteral("--duration %1 : ss:ii est attendu (secondes:images)").arg(o.duration));
-    const qint64 frames = Stage(kExitUsage, [&] { return ParseFrameTime(o.duration, project.FramesPerSecond); });
+  if (o.duration) {
+    const TDurationOption& d = *o.duration;
+    // "1:30" at 25 frames a second is 2 seconds and 5 frames, which is seldom what was meant.
+    if (d.frames >= project.FramesPerSecond)
+      warnings << QStringLiteral("--duration %1 : %2 images font plus d'une seconde à %3 images par seconde")
+                      .arg(d.text).arg(d.frames).arg(project.FramesPerSecond);
+    const qint64 frames = qint64(d.seconds) * project.FramesPerSecond + d.frames;
     if (frames < kMinTotalFrames || frames > kMaxTotalFrames)
-      throw ERenderError(kExitUsage, QStringLiteral("--duration %1 : de 1 à %2 images").arg(o.duration).arg(kMaxTotalFrames));
+      throw ERenderError(kExitUsage, QStringLiteral("--duration %1 : de 1 à %2 images").arg(d.text).arg(kMaxTotalFrames));
     project.TotalFrames = int(frames);
     RetimeLastKeyFrameTable(project);
+    // A parameter file's own frame table is the film, as in the window, unless changed here.
+    BuildFrameTable(project);
   }
-  // A parameter file's own frame table is the film, as in the window, unless changed here.
-  if (!o.duration.isEmpty()) BuildFrameTable(project);
   if (o.follow) Stage(kExitInput, [&] { FollowRoute(project); });
 }
 
@@ -164,20 +165,9 @@ private:
 
 void RenderAvi(const TRenderOptions& o, TFilmSession& session, const TFrameShown& shown) {
   TCodecOptions codec;
-  codec.encoder = o.codec.isEmpty() ? QStringLiteral("mjpeg") : o.codec;
-  const TEncoderInfo* encoder = FindOfferedEncoder(codec.encoder);
-  if (!encoder) {
-    QStringList names;
-    for (const TEncoderInfo& e : OfferedEncoders()) names << e.name;
-    throw ERenderError(kExitUsage, QStringLiteral("--codec %1 : encodeur inconnu (%2)").arg(codec.encoder, names.join(", ")));
-  }
-  if (o.quality) {
-    if (!encoder->quality || *o.quality < encoder->quality->minimum || *o.quality > encoder->quality->maximum)
-      throw ERenderError(kExitUsage, encoder->quality ? QStringLiteral("--quality %1 : %2 pour %3")
-                                                            .arg(*o.quality).arg(encoder->quality->hint, codec.encoder)
-                                                      : QStringLiteral("--quality : sans effet sur %1").arg(codec.encoder));
-    codec.quality = *o.quality;
-  }
+  codec.encoder = o.codec;
+  // Known, with its quality on its scale: the command line was checked.
+  if (o.quality) codec.quality = *o.quality;
   Stage(kExitOutput, [&] {
     TFfmpegAviServices services;
     TCommandLineAviDialogs dialogs(codec);
@@ -194,7 +184,6 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
   const TFrameShown shown = [&progress](int n) { progress.FrameDone(n); };
   switch (o.kind) {
     case TOutputKind::still:
-      if (*o.frame > last) throw ERenderError(kExitUsage, QStringLiteral("--frame %1 : le film va de 0 à %2").arg(*o.frame).arg(last));
       progress.Started(1);
       Stage(kExitOutput, [&] { session.ExportStill(*o.frame, o.output, pictures, o.transparent, Replacing(o)); });
       break;
@@ -248,15 +237,19 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
                    .arg(params));
   }
   if (o.trace) Trace(o, session, warnings);
-  ApplyFilmOptions(o, session);
+  ApplyFilmOptions(o, session, warnings);
   ApplyFilmShape(o, session);
-  if (o.save) Stage(kExitOutput, [&] { session.SaveParameterFile(); });
+  if (o.frame && *o.frame > session.FilmLastFrame())
+    throw ERenderError(kExitUsage, QStringLiteral("--frame %1 : le film va de 0 à %2").arg(*o.frame).arg(session.FilmLastFrame()));
 }
 
 void RunRender(const TRenderOptions& o, IRenderProgress& progress, QStringList& warnings) {
-  // A single output that exists is refused before any work.
-  if (o.kind != TOutputKind::sequence) RefuseExisting(o.output, o.force);
   auto session = std::make_unique<TFilmSession>();
+  // The faults in the order a user fixes them: the command line was checked, then come the
+  // map and its files, then the output, refused before the first frame when it exists.
   PrepareSession(o, *session, warnings);
+  if (o.kind != TOutputKind::sequence) RefuseExisting(o.output, o.force);
   RunFilm(o, *session, progress);
+  // After the film, which a parameter file that cannot be written does not cost.
+  if (o.save) Stage(kExitOutput, [&] { session->SaveParameterFile(); });
 }

@@ -1,5 +1,6 @@
 #include "cli/render_options.h"
 
+#include "export/encoders.h"
 #include "export/film_writer.h"
 #include "model/film_shape.h"
 #include "render/picture_file.h"
@@ -70,6 +71,29 @@ quint32 Colour(const QString& text) {
   return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;  // 0x00BBGGRR
 }
 
+// "ss:ii", or seconds alone: "40", "40s".
+TDurationOption Duration(const QString& text) {
+  static const QRegularExpression notation(QStringLiteral("^(\\d{1,4})(?::(\\d{1,4})|s?)$"));
+  const QRegularExpressionMatch m = notation.match(text);
+  if (!m.hasMatch()) Usage(QStringLiteral("--duration %1 : ss:ii (secondes:images) ou des secondes (40, 40s) est attendu").arg(text));
+  return {text, m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
+// The AVI's encoder, and its quality on that encoder's scale.
+void CheckAviEncoder(const TRenderOptions& o) {
+  const QString& name = o.codec;
+  const TEncoderInfo* encoder = FindOfferedEncoder(name);
+  if (!encoder) {
+    QStringList names;
+    for (const TEncoderInfo& e : OfferedEncoders()) names << e.name;
+    Usage(QStringLiteral("--codec %1 : encodeur inconnu (%2)").arg(name, names.join(", ")));
+  }
+  if (!o.quality) return;
+  if (!encoder->quality) Usage(QStringLiteral("--quality : sans effet sur %1").arg(name));
+  if (*o.quality < encoder->quality->minimum || *o.quality > encoder->quality->maximum)
+    Usage(QStringLiteral("--quality %1 : %2 pour %3").arg(*o.quality).arg(encoder->quality->hint, name));
+}
+
 // Options that only some outputs take.
 void RefuseOptionsWithoutEffect(const TRenderOptions& o) {
   if (!o.codec.isEmpty() && o.kind != TOutputKind::avi) Usage(QStringLiteral("--codec : seulement pour un .avi"));
@@ -101,6 +125,10 @@ void PickKind(TRenderOptions& o) {
   if (o.transparent && o.kind != TOutputKind::webm && o.kind != TOutputKind::mov)
     Usage(QStringLiteral("--transparent : seuls .webm, .mov et .png gardent la transparence"));
   RefuseOptionsWithoutEffect(o);
+  if (o.kind == TOutputKind::avi) {
+    if (o.codec.isEmpty()) o.codec = QStringLiteral("mjpeg");
+    CheckAviEncoder(o);
+  }
   if (o.fps && o.kind == TOutputKind::gif && *o.fps > kMaxGifRate)
     Usage(QStringLiteral("--fps %1 : un GIF va jusqu'à %2 images par seconde").arg(*o.fps).arg(kMaxGifRate));
   if (o.quality && o.kind == TOutputKind::mp4 && *o.quality > 51)
@@ -162,7 +190,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--colour") || a == QLatin1String("--color")) o.colour = Colour(value());
     else if (a == QLatin1String("--tolerance")) o.tolerance = Integer(a, value(), 0, 255);
     else if (a == QLatin1String("--save")) o.save = true;
-    else if (a == QLatin1String("--duration")) o.duration = value();
+    else if (a == QLatin1String("--duration")) o.duration = Duration(value());
     else if (a == QLatin1String("--size")) Size(value(), o);
     else if (a == QLatin1String("--scale")) o.scale = Scale(value());
     else if (a == QLatin1String("--fps")) o.fps = Integer(a, value(), kMinFilmRate, kMaxFilmRate);
@@ -234,7 +262,8 @@ QString RenderHelpText() {
       "  --save               enregistre le fichier paramètres de la carte\n"
       "\n"
       "Film (--duration et --follow remplacent le fichier paramètres) :\n"
-      "  --duration ss:ii     durée (secondes:images), 1000 images au plus\n"
+      "  --duration ss:ii     durée (secondes:images, à la cadence du fichier paramètres),\n"
+      "                       ou en secondes (40, 40s) ; 1000 images au plus\n"
       "  --fps N              de 1 à 120 images par seconde : le film du fichier paramètres\n"
       "                       à cette cadence, même durée et mêmes images clés ; le fichier\n"
       "                       garde sa propre cadence ([IPS]), même avec --save ; 50 au plus\n"

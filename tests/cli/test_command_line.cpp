@@ -16,8 +16,10 @@ struct CommandLineTest : ::testing::Test {
   static void SetUpTestSuite() {
     dir = new QTemporaryDir;
     QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), dir->filePath("demo_map.bmp"));
-    QFile taken(dir->filePath("taken.png"));
-    if (taken.open(QIODevice::WriteOnly)) taken.write("earlier work");
+    for (const char* name : {"taken.png", "replaced.png"}) {
+      QFile taken(dir->filePath(name));
+      if (taken.open(QIODevice::WriteOnly)) taken.write("earlier work");
+    }
   }
   static void TearDownTestSuite() {
     delete dir;
@@ -89,8 +91,94 @@ INSTANTIATE_TEST_SUITE_P(
         TSpelling{"EmptyValueAfterEquals", {"MAP", "-o", "OUT/f.mp4", "--trace="}, kExitUsage, "", "X,Y", ""},
         TSpelling{"SwitchTakesNoValue", {"MAP", "-o", "OUT/f.mp4", "--force=yes"}, kExitUsage, "",
                   "--force=yes : cette option ne prend pas de valeur", ""},
-        TSpelling{"YesReplaces", QStringList{"MAP", "-o", "OUT/taken.png", "--frame", "8", "-y"} + kTrace, kExitOk, "", "",
-                  "taken.png"}),
+        TSpelling{"YesReplaces", QStringList{"MAP", "-o", "OUT/replaced.png", "--frame", "8", "-y"} + kTrace, kExitOk, "", "",
+                  "replaced.png"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct TTwoFaults {
+  const char* name;
+  QStringList arguments;
+  int exitCode;
+  const char* says;  // part of the one line on stderr: the fault to fix first
+};
+
+void PrintTo(const TTwoFaults& t, std::ostream* os) { *os << t.name; }
+
+class TwoFaults : public CommandLineTest, public ::testing::WithParamInterface<TTwoFaults> {};
+
+TEST_P(TwoFaults, TheOneToFixFirstIsTold) {
+  const TRun run = RunRender(Arguments(GetParam().arguments));
+  EXPECT_EQ(run.exitCode, GetParam().exitCode);
+  ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
+  EXPECT_TRUE(run.errorLines[0].contains(QString::fromUtf8(GetParam().says))) << run.errorLines[0].toStdString();
+  QFile taken(dir->filePath("taken.png"));
+  ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+  EXPECT_EQ(taken.readAll(), "earlier work");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TwoFaults,
+    ::testing::Values(
+        TTwoFaults{"BadRateMissingMap", {"DATA/nothing.bmp", "-o", "OUT/taken.png", "--frame", "1", "--fps", "0"}, kExitUsage,
+                   "--fps 0"},
+        TTwoFaults{"BadDurationMissingMap", {"DATA/nothing.bmp", "-o", "OUT/f.mp4", "--duration", "six"}, kExitUsage,
+                   "--duration six"},
+        TTwoFaults{"UnknownCodecMissingMap", {"DATA/nothing.bmp", "-o", "OUT/f.avi", "--codec", "divx"}, kExitUsage, "divx"},
+        TTwoFaults{"AviQualityMissingMap", {"DATA/nothing.bmp", "-o", "OUT/f.avi", "--quality", "40"}, kExitUsage,
+                   "--quality 40"},
+        TTwoFaults{"MissingMapExistingOutput", {"DATA/nothing.bmp", "-o", "OUT/taken.png", "--frame", "1", "--trace", "1,1"},
+                   kExitInput, "carte introuvable"},
+        TTwoFaults{"DamagedParametersExistingOutput",
+                   {"MAP", "-o", "OUT/taken.png", "--frame", "1", "--params", "DATA/render/damaged.vrd"}, kExitInput, "vingt"},
+        TTwoFaults{"TraceOffTheMapExistingOutput", {"MAP", "-o", "OUT/taken.png", "--frame", "1", "--trace", "1600,10"},
+                   kExitInput, "hors de la carte"},
+        TTwoFaults{"FrameBeyondTheFilmExistingOutput", QStringList{"MAP", "-o", "OUT/taken.png", "--frame", "9"} + kTrace,
+                   kExitUsage, "0 à 8"},
+        TTwoFaults{"QualityOfAStillExistingOutput", {"MAP", "-o", "OUT/taken.png", "--frame", "1", "--quality", "5"},
+                   kExitUsage, "--quality"},
+        TTwoFaults{"ExistingOutputAlone", QStringList{"MAP", "-o", "OUT/taken.png", "--frame", "8"} + kTrace, kExitOutput,
+                   "existe déjà"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TDurationRow {
+  const char* name;
+  const char* duration;
+  int lastFrame;  // at the 25 frames a second of a map without a parameter file
+  bool warns;     // the frames field makes a second or more
+};
+
+void PrintTo(const TDurationRow& d, std::ostream* os) { *os << d.name; }
+
+class Durations : public CommandLineTest, public ::testing::WithParamInterface<TDurationRow> {};
+
+// A frame past the film tells where the film ends.
+TEST_P(Durations, CountedAtTheFilmsRate) {
+  const TDurationRow& d = GetParam();
+  const TRun run = RunRender(Arguments({"MAP", "-o", "OUT/d.png", "--trace", "70,60", "--duration", d.duration, "--frame",
+                                        "9999", "--quiet"}));
+  EXPECT_EQ(run.exitCode, kExitUsage);
+  ASSERT_EQ(run.errorLines.size(), d.warns ? 2 : 1) << run.errorLines.join('\n').toStdString();
+  if (d.warns) {
+    EXPECT_TRUE(run.errorLines[0].contains(QStringLiteral("--duration %1").arg(d.duration)));
+  }
+  EXPECT_TRUE(run.errorLines.back().contains(QStringLiteral("le film va de 0 à %1").arg(d.lastFrame)))
+      << run.errorLines.back().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Notations, Durations,
+                         ::testing::Values(TDurationRow{"SecondsAndFrames", "01:05", 30, false},
+                                           TDurationRow{"PlainSeconds", "2", 50, false},
+                                           TDurationRow{"SecondsWithAnS", "2s", 50, false},
+                                           TDurationRow{"LastFrameOfASecond", "0:24", 24, false},
+                                           TDurationRow{"FramesReachTheRate", "1:30", 55, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLineTest, DurationWarningLetsTheRunGoOn) {
+  const TRun run = RunRender(Arguments({"MAP", "-o", "OUT/warned.png", "--trace", "70,60", "--duration", "0:25", "--frame",
+                                        "25", "--quiet"}));
+  EXPECT_EQ(run.exitCode, kExitOk);
+  EXPECT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
+  EXPECT_TRUE(QFile::exists(dir->filePath("warned.png")));
+}
 
 }  // namespace
