@@ -3,7 +3,9 @@
 // output); a parameter file that cannot be saved costs the film nothing.
 #include "cli/render_options.h"
 #include "render_run.h"
+#include "tests/film_readback.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -179,6 +181,30 @@ TEST_F(CommandLineTest, DurationWarningLetsTheRunGoOn) {
   EXPECT_EQ(run.exitCode, kExitOk);
   EXPECT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
   EXPECT_TRUE(QFile::exists(dir->filePath("warned.png")));
+}
+
+// Beside a map on a read-only mount (permission bits do not stop root), the film is made
+// all the same; the parameter file it could not save is named after it, with the output's code.
+TEST_F(CommandLineTest, UnsavedParameterFileCostsNotTheFilm) {
+  const QString folder = dir->filePath("read_only");
+  QDir().mkpath(folder);
+  QFile::copy(dir->filePath("demo_map.bmp"), folder + "/carte.bmp");
+  const QByteArray mountPoint = QFile::encodeName(folder);
+  if (::mount(mountPoint.constData(), mountPoint.constData(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "no folder can be mounted here";
+  const bool readOnly =
+      ::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  const TRun run = readOnly ? RunRender(Arguments(QStringList{folder + "/carte.bmp", "-o", "OUT/unsaved.mp4", "--save"} + kTrace))
+                            : TRun{};
+  ::umount2(mountPoint.constData(), MNT_DETACH);
+  if (!readOnly) GTEST_SKIP() << "no folder can be made read-only here";
+  EXPECT_EQ(run.exitCode, kExitOutput);
+  ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
+  EXPECT_TRUE(run.errorLines[0].contains(folder + "/carte.vrd")) << run.errorLines[0].toStdString();
+  const auto film = ReadBack(dir->filePath("unsaved.mp4"));
+  ASSERT_TRUE(film);
+  EXPECT_EQ(int(film->frames.size()), 9);
+  EXPECT_FALSE(QFile::exists(folder + "/carte.vrd"));
 }
 
 }  // namespace
