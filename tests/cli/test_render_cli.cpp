@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"ScaleNotANumber", {"MAP", "-o", "OUT", "--scale", "grand"}, kExitUsage, "--scale grand"},
         // 1080p over the 1600 x 1200 demo map needs at least 1.2 film pixels a map pixel.
         TBadRun{"ScaleBelowTheMap", {"MAP", "-o", "OUT", "--trace", "70,60", "--size", "1080p", "--scale", "1.1"}, kExitUsage,
-                "au moins 1.2"},
+                "au moins 1,2"},
 
         TBadRun{"RateOfNothing", {"MAP", "-o", "OUT", "--fps", "0"}, kExitUsage, "--fps 0 : un entier de 1 à 120"},
         TBadRun{"GifAbove50", {"MAP", "-o", "OUT/f.gif", "--fps", "60"}, kExitUsage, "--fps 60 : un GIF va jusqu'à 50"},
@@ -465,6 +465,7 @@ TEST_F(CliTest, MapNameThatIsNotUtf8) {
   // QProcess passes its arguments in UTF-8: the shell's printf makes the byte.
   const auto run = [&](const char* name, const QStringList& rest) {
     QProcess shell;
+    shell.setProcessEnvironment(InLocale(QStringLiteral("fr_FR.UTF-8")));
     shell.start("sh", QStringList{"-c", R"(map=$(printf '%s/' "$1"; printf "$2"); shift 2; exec "$0" "$map" "$@")",
                                   VIALU_RENDER_EXE, QString::fromUtf8(folder), name} + rest);
     EXPECT_TRUE(shell.waitForFinished(600000));
@@ -509,6 +510,7 @@ TEST_F(CliTest, ProgressOnATerminalIsOneLineRewritten) {
   command.removeAll("--quiet");
   for (QString& word : command) word = '\'' + word + '\'';
   QProcess terminal;
+  terminal.setProcessEnvironment(InLocale(QStringLiteral("fr_FR.UTF-8")));
   terminal.start("script", {"-qec", command.join(' '), "/dev/null"});
   ASSERT_TRUE(terminal.waitForFinished(600000));
   EXPECT_EQ(terminal.exitCode(), 0);
