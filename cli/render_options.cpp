@@ -57,8 +57,11 @@ void Size(const QString& text, TRenderOptions& o) {
 }
 
 double Scale(const QString& text) {
+  // As the messages write it too: "1,5" where the locale's decimals take a comma.
+  QString number = text;
+  if (RenderLocale().decimalPoint() == QLatin1String(",")) number.replace(',', '.');
   bool ok = false;
-  const double scale = text.toDouble(&ok);
+  const double scale = number.toDouble(&ok);
   if (!ok || !(scale > 0) || scale > kMaxFilmScale)
     Usage(253, QStringLiteral("--scale %1 : un nombre de pixels du film par pixel de la carte, au plus %2 est attendu"), {text, Decimal(kMaxFilmScale)});
   return scale;

@@ -88,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"MAP", "--output=OUT/all.png", "--frame=0", "--trace=70,60", "--colour=0000FF", "--duration=00:08",
                    "--size=720x576", "--fps=25", "--tolerance=0", "--scroll=0,0", "--scale=1", "--quiet"},
                   kExitOk, "", "", "all.png"},
+        // Runs are in French, whose decimals take a comma, as the messages write them.
+        TSpelling{"ScaleInTheLocalesForm", QStringList{"MAP", "-o", "OUT/comma.png", "--frame", "0", "--scale", "1,5"} + kTrace,
+                  kExitOk, "", "", "comma.png"},
+        TSpelling{"ScaleInCForm", QStringList{"MAP", "-o", "OUT/point.png", "--frame", "0", "--scale", "1.5"} + kTrace, kExitOk,
+                  "", "", "point.png"},
         TSpelling{"EqualsValueChecked", {"MAP", "-o", "OUT/f.mp4", "--fps=0"}, kExitUsage, "", "--fps 0 : un entier de 1 à 120",
                   ""},
         TSpelling{"EmptyValueAfterEquals", {"MAP", "-o", "OUT/f.mp4", "--trace="}, kExitUsage, "", "X,Y", ""},

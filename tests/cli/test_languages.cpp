@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         TLanguageRow{"MessagesOverLang", {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "es_ES.UTF-8"}},
                      "vialu-render: la película de una ruta trazada en un mapa, sin ventana.", kRateFault,
                      "--fps 0: se espera un entero de 1 a 120"},
+        // A comma is no decimal point in English.
+        TLanguageRow{"EnglishDecimals", {{"LANG", "en_US.UTF-8"}}, kEnglishHelp,
+                     {"MAP", "-o", "OUT", "--scale", "1,5"}, "--scale 1,5: a number of film pixels per map pixel"},
         TLanguageRow{"NotOurs", {{"LANG", "pt_BR.UTF-8"}}, kEnglishHelp, kRateFault, "--fps 0: an integer from 1 to 120"}),
     [](const auto& info) { return std::string(info.param.name); });
 
