@@ -135,7 +135,7 @@ TFilmFormat FilmFormat(TOutputKind kind) {
 // (a second render onto the same name) fails this one rather than being lost.
 TReplace Replacing(const TRenderOptions& o) { return o.force ? TReplace::always : TReplace::never; }
 
-void RenderFilm(const TRenderOptions& o, TFilmSession& session, const TFrameShown& shown) {
+void RenderFilm(const TRenderOptions& o, TFilmSession& session, const TFrameSpan& frames, const TFrameShown& shown) {
   TFilmSettings settings;
   settings.format = FilmFormat(o.kind);
   settings.rate = session.FilmRate();
@@ -143,7 +143,7 @@ void RenderFilm(const TRenderOptions& o, TFilmSession& session, const TFrameShow
   settings.quality = o.quality.value_or(-1);
   if (FilmEncoder(settings.format, settings.alpha).isEmpty())
     OutputError(Text(284, QStringLiteral("%1 : ce FFmpeg n'a pas d'encodeur pour ce format"), {o.output}));
-  Stage(kExitOutput, [&] { session.ExportFilm(o.output, settings, shown, Replacing(o)); });
+  Stage(kExitOutput, [&] { session.ExportFilm(o.output, settings, shown, Replacing(o), frames.first, frames.last); });
 }
 
 // The codec dialog's answer comes from the command line; the export's messages are
@@ -177,18 +177,20 @@ void RenderAvi(const TRenderOptions& o, TFilmSession& session, const TFrameShown
 }
 
 void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& progress) {
-  const int last = session.FilmLastFrame();
+  const TFrameSpan frames = o.frames.value_or(TFrameSpan{0, session.FilmLastFrame()});
+  const int first = frames.first, last = frames.last, count = last - first + 1;
   const TPictureFormat pictures = o.png ? TPictureFormat::png : TPictureFormat::bmp;
   // A frame composed is a frame on its way: the ones before it are written or waiting.
-  const TFrameShown shown = [&progress](int n) { progress.FrameDone(n); };
+  const TFrameShown shown = [&progress, first](int n) { progress.FrameDone(n - first); };
   switch (o.kind) {
     case TOutputKind::still:
       progress.Started(1);
       Stage(kExitOutput, [&] { session.ExportStill(*o.frame, o.output, pictures, o.transparent, Replacing(o)); });
       break;
     case TOutputKind::sequence: {
-      for (int n = 0; n <= last; ++n) RefuseExisting(SequenceFileName(o.output, n), o.force);
-      progress.Started(last + 1);
+      // Numbered as in the whole film, so that the parts of a split render make its sequence.
+      for (int n = first; n <= last; ++n) RefuseExisting(SequenceFileName(o.output, n), o.force);
+      progress.Started(count);
       // Once the last frame is composed, the files are written and renamed in turn: a stop
       // would leave part of the sequence, so it no longer stops the run.
       const TFrameShown landing = [&](int n) {
@@ -196,21 +198,21 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
         if (n == last) FinishDespiteSignals();
       };
       Stage(kExitOutput, [&] {
-        session.ExportPictures(0, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent, landing,
-                               Replacing(o));
+        session.ExportPictures(first, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent,
+                               landing, Replacing(o), last);
       });
       break;
     }
     case TOutputKind::avi:
-      progress.Started(last + 1);
+      progress.Started(count);
       RenderAvi(o, session, shown);
       break;
     default:
-      progress.Started(last + 1);
-      RenderFilm(o, session, shown);
+      progress.Started(count);
+      RenderFilm(o, session, frames, shown);
       break;
   }
-  progress.FrameDone(o.kind == TOutputKind::still ? 1 : last + 1);
+  progress.FrameDone(o.kind == TOutputKind::still ? 1 : count);
   progress.Finished();
 }
 
@@ -238,6 +240,10 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
   if (o.trace) Trace(o, session, warnings);
   ApplyFilmOptions(o, session, warnings);
   ApplyFilmShape(o, session);
+  if (o.frames && o.frames->last > session.FilmLastFrame())
+    throw ERenderError(kExitUsage, Text(292, QStringLiteral("--frames %1 : le film va de 0 à %2"),
+                                        {QStringLiteral("%1-%2").arg(o.frames->first).arg(o.frames->last),
+                                         QString::number(session.FilmLastFrame())}));
   if (o.frame && *o.frame > session.FilmLastFrame())
     throw ERenderError(kExitUsage, Text(285, QStringLiteral("--frame %1 : le film va de 0 à %2"), {QString::number(*o.frame), QString::number(session.FilmLastFrame())}));
 }

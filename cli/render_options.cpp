@@ -82,6 +82,15 @@ TDurationOption Duration(const QString& text) {
   return {text, m.captured(1).toInt(), m.captured(2).toInt()};
 }
 
+TFrameSpan Frames(const QString& text) {
+  static const QRegularExpression span(QStringLiteral("^(\\d{1,6})-(\\d{1,6})$"));
+  const QRegularExpressionMatch m = span.match(text);
+  const TFrameSpan frames{m.captured(1).toInt(), m.captured(2).toInt()};
+  if (!m.hasMatch() || frames.first > frames.last || frames.last > kMaxFilmLastFrame)
+    Usage(290, QStringLiteral("--frames %1 : A-B est attendu, de 0 à %2, A au plus B"), {text, QString::number(kMaxFilmLastFrame)});
+  return frames;
+}
+
 // The AVI's encoder, and its quality on that encoder's scale.
 void CheckAviEncoder(const TRenderOptions& o) {
   const QString& name = o.codec;
@@ -113,6 +122,7 @@ void PickKind(TRenderOptions& o) {
     if (numbered == o.frame.has_value())
       Usage(260, QStringLiteral("%1 : une suite d'images demande un nom avec %04d, une image seule --frame N"), {o.output});
     o.kind = numbered ? TOutputKind::sequence : TOutputKind::still;
+    if (o.frames && o.kind == TOutputKind::still) Usage(291, QStringLiteral("--frames : pour une suite d'images ou un film .mp4, .webm, .gif, .mov"));
     if (o.transparent && !o.png) Usage(261, QStringLiteral("--transparent : le BMP n'a pas de transparence, prendre .png"));
     RefuseOptionsWithoutEffect(o);
     return;
@@ -128,6 +138,8 @@ void PickKind(TRenderOptions& o) {
   if (o.transparent && o.kind != TOutputKind::webm && o.kind != TOutputKind::mov)
     Usage(265, QStringLiteral("--transparent : seuls .webm, .mov et .png gardent la transparence"));
   RefuseOptionsWithoutEffect(o);
+  // The AVI's export writes the whole film.
+  if (o.frames && o.kind == TOutputKind::avi) Usage(291, QStringLiteral("--frames : pour une suite d'images ou un film .mp4, .webm, .gif, .mov"));
   if (o.kind == TOutputKind::avi) {
     if (o.codec.isEmpty()) o.codec = QStringLiteral("mjpeg");
     CheckAviEncoder(o);
@@ -199,6 +211,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--fps")) o.fps = Integer(a, value(), kMinFilmRate, kMaxFilmRate);
     else if (a == QLatin1String("--quality")) o.quality = Integer(a, value(), 0, 63);
     else if (a == QLatin1String("--frame")) o.frame = Integer(a, value(), 0, kMaxFilmLastFrame);
+    else if (a == QLatin1String("--frames")) o.frames = Frames(value());
     else if (a == QLatin1String("--codec")) o.codec = value();
     else if (a == QLatin1String("--follow")) o.follow = true;
     else if (a == QLatin1String("--transparent")) o.transparent = true;
@@ -242,6 +255,8 @@ QString RenderHelpText() {
       Text(312, QStringLiteral("                       pour une suite numérotée (images 0 à N), .png ou .bmp avec")),
       Text(313, QStringLiteral("                       --frame N pour une image seule")),
       Text(314, QStringLiteral("  --frame N            l'image N du film seulement (comptée à la cadence de --fps)")),
+      Text(367, QStringLiteral("  --frames A-B         les images A à B seulement : une suite numérotée depuis A, ou")),
+      Text(368, QStringLiteral("                       un film de ces images, à joindre aux autres parties")),
       Text(315, QStringLiteral("  --codec NOM          encodeur de l'AVI : rawvideo, mjpeg (par défaut), ffv1, mpeg4, libx264")),
       Text(316, QStringLiteral("  --quality Q          qualité sur l'échelle de l'encodeur (crf de H.264, VP9, AV1,")),
       Text(317, QStringLiteral("                       qscale de Motion JPEG et MPEG-4)")),

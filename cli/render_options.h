@@ -39,6 +39,11 @@ struct TDurationOption {
   int seconds = 0, frames = 0;
 };
 
+// --frames A-B: part of the film, to be joined with the others.
+struct TFrameSpan {
+  int first = 0, last = 0;
+};
+
 struct TRenderOptions {
   bool help = false, version = false;
   QString map;
@@ -52,6 +57,7 @@ struct TRenderOptions {
   bool save = false;
   std::optional<TDurationOption> duration;
   std::optional<int> fps, quality, frame;
+  std::optional<TFrameSpan> frames;
   int width = 720, height = 576;  // --size
   std::optional<double> scale;    // film pixels a map pixel; none: the size's default
   QString codec;              // AVI encoder (Motion JPEG unless told)

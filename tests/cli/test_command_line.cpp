@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -187,6 +188,48 @@ TEST_F(CommandLineTest, DurationWarningLetsTheRunGoOn) {
   EXPECT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
   EXPECT_TRUE(QFile::exists(dir->filePath("warned.png")));
 }
+
+struct TFrameSpanRow {
+  const char* name;
+  const char* output;  // in a folder of its own
+  const char* frames;
+  QStringList files;   // what the folder holds afterwards
+  int filmFrames;      // a film's frames read back; 0: pictures
+};
+
+void PrintTo(const TFrameSpanRow& row, std::ostream* os) { *os << row.name; }
+
+class FrameSpans : public CommandLineTest, public ::testing::WithParamInterface<TFrameSpanRow> {};
+
+// Parts of a split render: a sequence keeps the whole film's numbers and pictures; a film
+// holds those frames only.
+TEST_P(FrameSpans, PartOfTheFilm) {
+  const TFrameSpanRow& row = GetParam();
+  const QString folder = dir->filePath(row.name);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const TRun run = RunRender(Arguments(QStringList{"MAP", "-o", folder + '/' + row.output, "--frames", row.frames} + kTrace));
+  ASSERT_EQ(run.exitCode, kExitOk) << run.errorLines.join('\n').toStdString();
+  EXPECT_EQ(FilesIn(folder), row.files);
+  if (row.filmFrames) {
+    const auto film = ReadBack(folder + '/' + row.output);
+    ASSERT_TRUE(film);
+    EXPECT_EQ(int(film->frames.size()), row.filmFrames);
+    return;
+  }
+  const QString last = folder + '/' + row.files.back();
+  const QString still = folder + "_still.png";
+  ASSERT_EQ(RunRender(Arguments(QStringList{"MAP", "-o", still, "--frame", QString(row.frames).section('-', 1)} + kTrace)).exitCode,
+            kExitOk);
+  EXPECT_EQ(QImage(last), QImage(still));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, FrameSpans,
+    ::testing::Values(TFrameSpanRow{"Sequence", "part_%04d.png", "3-5", {"part_0003.png", "part_0004.png", "part_0005.png"}, 0},
+                      TFrameSpanRow{"OneFrame", "f_%d.bmp", "8-8", {"f_8.bmp"}, 0},
+                      TFrameSpanRow{"FilmOfTheEnd", "end.mp4", "5-8", {"end.mp4"}, 4},
+                      TFrameSpanRow{"FilmOfTheStart", "start.webm", "0-4", {"start.webm"}, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Beside a map on a read-only mount (permission bits do not stop root), the film is made
 // all the same; the parameter file it could not save is named after it, with the output's code.

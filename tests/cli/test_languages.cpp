@@ -12,7 +12,7 @@
 namespace {
 
 // The renderer's texts: its messages, and the help a line each.
-constexpr std::pair<int, int> kRenderTexts[] = {{250, 274}, {276, 289}, {300, 366}};
+constexpr std::pair<int, int> kRenderTexts[] = {{250, 274}, {276, 292}, {300, 368}};
 
 TEST(RenderTexts, EveryOneInEveryLanguage) {
   for (int column = 2; column <= 6; ++column) {

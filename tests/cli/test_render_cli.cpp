@@ -288,6 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Frames are counted at the film's rate: 150 frames at 25 a second are 360 at 60.
         TBadRun{"FrameBeyondTheFasterFilm", {"MAP", "-o", "OUT/s.png", "--trace", "70,60", "--fps", "60", "--frame", "361"},
                 kExitUsage, "0 à 360"},
+        TBadRun{"FramesBackwards", {"MAP", "-o", "OUT", "--frames", "5-3"}, kExitUsage, "--frames 5-3 : A-B est attendu"},
+        TBadRun{"FramesNotASpan", {"MAP", "-o", "OUT", "--frames", "5"}, kExitUsage, "--frames 5 : A-B"},
+        TBadRun{"FramesBeyondTheFilm", {"MAP", "-o", "OUT", "--trace", "70,60", "--frames", "100-151"}, kExitUsage,
+                "--frames 100-151 : le film va de 0 à 150"},
+        TBadRun{"FramesOfAStill", {"MAP", "-o", "OUT/s.png", "--frame", "1", "--frames", "1-2"}, kExitUsage, "--frames :"},
+        TBadRun{"FramesOfAnAvi", {"MAP", "-o", "OUT/f.avi", "--frames", "1-2"}, kExitUsage, "--frames :"},
         TBadRun{"MissingMap", {"DATA/nothing.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"MapIsAFolder", {"DATA/bmpsuite", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"DamagedMap", {"DATA/bmpsuite/b/badheadersize.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "badheadersize.bmp"},
