@@ -50,8 +50,13 @@ int main(int argc, char** argv) {
   // decoded here byte for byte.
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << PathFromNative(argv[i]);
+  QStringList warnings;  // told also when the run fails afterwards
   try {
     const TRenderOptions options = ParseRenderArguments(arguments);
+    if (options.version) {
+      std::fputs(RenderVersionText().toUtf8().constData(), stdout);
+      return kExitOk;
+    }
     if (options.help) {
       std::fputs(RenderHelpText().toUtf8().constData(), stdout);
       return kExitOk;
@@ -60,11 +65,11 @@ int main(int argc, char** argv) {
                                       : terminal    ? TProgressLine::TMode::terminal
                                                     : TProgressLine::TMode::lines;
     TProgressLine progress(mode, stderr);
-    QStringList warnings;
     RunRender(options, progress, warnings);
     for (const QString& w : warnings) SayError(w);
     return kExitOk;
   } catch (const ERenderError& e) {
+    for (const QString& w : warnings) SayError(w);
     SayError(e.Message());
     return e.Code();
   } catch (const EVialuError& e) {

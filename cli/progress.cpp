@@ -2,14 +2,13 @@
 
 #include "export/progress_estimate.h"
 
-#include <QLocale>
+#include "cli/texts.h"
 
 QString TProgressLine::Line(int done, int total, double seconds) {
-  const QLocale french(QLocale::French);
   const double rate = seconds > 0 ? done / seconds : 0;
-  QString line = QStringLiteral("Image %1/%2  %3 images/s").arg(done).arg(total).arg(french.toString(rate, 'f', 1));
+  QString line = Text(288, QStringLiteral("Image %1/%2  %3 images/s"), {QString::number(done), QString::number(total), Decimal(rate, 'f', 1)});
   const std::optional<int> left = SecondsLeft(done, total, seconds);
-  if (left && done < total) line += QStringLiteral("  reste ") + ClockText(*left);
+  if (left && done < total) line += QStringLiteral("  ") + Text(289, QStringLiteral("reste %1"), {ClockText(*left)});
   return line;
 }
 

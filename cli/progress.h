@@ -15,7 +15,7 @@ public:
   void FrameDone(int done) override;
   void Finished() override;
 
-  // "Image 120/1001  48,0 images/s  reste 0:18": what the terminal line says.
+  // "Frame 120/1001  48.0 frames/s  0:18 left": what the terminal line says.
   static QString Line(int done, int total, double seconds);
 
 private:

@@ -1,6 +1,7 @@
 #include "cli/render_job.h"
 
 #include "cli/stop.h"
+#include "cli/texts.h"
 #include "export/encoders.h"
 #include "model/native_path.h"
 #include "model/notation.h"
@@ -10,7 +11,6 @@
 #include "trace/smooth.h"
 #include "trace/tracer.h"
 
-#include <QRegularExpression>
 #include <memory>
 
 namespace {
@@ -23,20 +23,20 @@ decltype(auto) Stage(TExitCode code, Step&& step) {
   } catch (const ERenderError&) {
     throw;
   } catch (const EVialuError& e) {
-    throw ERenderError(code, e.Message());
+    throw ERenderError(code, Translated(e));
   } catch (const std::bad_alloc&) {
-    throw ERenderError(code, QStringLiteral("mémoire insuffisante"));
+    throw ERenderError(code, Text(168, QStringLiteral("Mémoire insuffisante")));
   }
 }
 
 [[noreturn]] void InputError(const QString& message) { throw ERenderError(kExitInput, message); }
 [[noreturn]] void OutputError(const QString& message) { throw ERenderError(kExitOutput, message); }
 
-// A notice of the session as the renderer says it: in French, naming its file.
+// A notice of the session as the renderer says it: in the user's language, naming its file.
 QString Line(const TNotice& notice, const TFilmSession& session) { return notice.Line(session.project.Texts); }
 
 void OpenMap(const QString& path, TFilmSession& session) {
-  if (!IsRegularFile(path)) InputError(QStringLiteral("%1 : carte introuvable").arg(path));
+  if (!IsRegularFile(path)) InputError(Text(276, QStringLiteral("%1 : carte introuvable"), {path}));
   session.ResetEndCapLength();  // as opening a map in the window sets it
   if (!Stage(kExitInput, [&] { return session.OpenMap(path); })) InputError(Line(MapTooSmallNotice(path), session));
 }
@@ -48,15 +48,15 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
   TProject& project = session.project;
   const TPixelPoint at = *o.trace;
   if (at.x >= project.MapWidth || at.y >= project.MapHeight)
-    InputError(QStringLiteral("--trace %1,%2 : hors de la carte (%3 x %4)")
-                   .arg(at.x).arg(at.y).arg(project.MapWidth).arg(project.MapHeight));
+    InputError(Text(277, QStringLiteral("--trace %1,%2 : hors de la carte (%3 x %4)"), {QString::number(at.x), QString::number(at.y), QString::number(project.MapWidth),
+                              QString::number(project.MapHeight)}));
   const TPixelPoint view = o.scroll.value_or(
       at.x < kViewWidth && at.y < kViewHeight ? TPixelPoint{0, 0} : TPixelPoint{at.x - kViewWidth / 2, at.y - kViewHeight / 2});
   session.MoveScroll(view.x, view.y);
   if (at.x < project.ScrollX || at.x >= project.ScrollX + kViewWidth || at.y < project.ScrollY ||
       at.y >= project.ScrollY + kViewHeight)
-    InputError(QStringLiteral("--trace %1,%2 : hors de la vue %3,%4 (720 x 576)")
-                   .arg(at.x).arg(at.y).arg(project.ScrollX).arg(project.ScrollY));
+    InputError(Text(278, QStringLiteral("--trace %1,%2 : hors de la vue %3,%4 (720 x 576)"), {QString::number(at.x), QString::number(at.y), QString::number(project.ScrollX),
+                              QString::number(project.ScrollY)}));
   project.MagnifierActive = false;  // the window switches it off too: its lens would hide the route
   const bool display = session.DisplayPictureShown();
   project.Route.Last = -1;
@@ -75,27 +75,28 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
   const TTraceEnd end = Stage(kExitInput, [&] { return tracer.Walk(); });
   project.TraceRequested = false;
   if (end == TTraceEnd::RouteFull)
-    warnings << QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé").arg(kRouteCapacity);
+    warnings << Text(279, QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé"), {QString::number(kRouteCapacity)});
   SmoothPath(project);
   Stage(kExitInput, [&] { session.ShowDisplayPicture(display); });
 }
 
-void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session) {
+void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session, QStringList& warnings) {
   TProject& project = session.project;
   // The film's own pace only: the timeline, its key frames and the file's rate stay.
   if (o.fps) session.film.rate = *o.fps;
-  if (!o.duration.isEmpty()) {
-    static const QRegularExpression notation(QStringLiteral("^\\d{1,2}:\\d{1,2}$"));
-    if (!notation.match(o.duration).hasMatch())
-      throw ERenderError(kExitUsage, QStringLiteral("--duration %1 : ss:ii est attendu (secondes:images)").arg(o.duration));
-    const qint64 frames = Stage(kExitUsage, [&] { return ParseFrameTime(o.duration, project.FramesPerSecond); });
+  if (o.duration) {
+    const TDurationOption& d = *o.duration;
+    // "1:30" at 25 frames a second is 2 seconds and 5 frames, which is seldom what was meant.
+    if (d.frames >= project.FramesPerSecond)
+      warnings << Text(280, QStringLiteral("--duration %1 : %2 images font plus d'une seconde à %3 images par seconde"), {d.text, QString::number(d.frames), QString::number(project.FramesPerSecond)});
+    const qint64 frames = qint64(d.seconds) * project.FramesPerSecond + d.frames;
     if (frames < kMinTotalFrames || frames > kMaxTotalFrames)
-      throw ERenderError(kExitUsage, QStringLiteral("--duration %1 : de 1 à %2 images").arg(o.duration).arg(kMaxTotalFrames));
+      throw ERenderError(kExitUsage, Text(281, QStringLiteral("--duration %1 : de 1 à %2 images"), {d.text, QString::number(kMaxTotalFrames)}));
     project.TotalFrames = int(frames);
     RetimeLastKeyFrameTable(project);
+    // A parameter file's own frame table is the film, as in the window, unless changed here.
+    BuildFrameTable(project);
   }
-  // A parameter file's own frame table is the film, as in the window, unless changed here.
-  if (!o.duration.isEmpty()) BuildFrameTable(project);
   if (o.follow) Stage(kExitInput, [&] { FollowRoute(project); });
 }
 
@@ -107,9 +108,8 @@ void ApplyFilmShape(const TRenderOptions& o, TFilmSession& session) {
   if (o.scale) {
     const double minimum = MinimumFilmScale(o.width, o.height, p.MapWidth, p.MapHeight);
     if (*o.scale < minimum * (1 - 1e-9))
-      throw ERenderError(kExitUsage, QStringLiteral("--scale %1 : au moins %2 pour un film de %3 x %4 sur cette carte (%5 x %6)")
-                                         .arg(*o.scale).arg(minimum, 0, 'g', 4).arg(o.width).arg(o.height)
-                                         .arg(p.MapWidth).arg(p.MapHeight));
+      throw ERenderError(kExitUsage, Text(282, QStringLiteral("--scale %1 : au moins %2 pour un film de %3 x %4 sur cette carte (%5 x %6)"), {Decimal(*o.scale), Decimal(minimum, 'g', 4), QString::number(o.width),
+                                                  QString::number(o.height), QString::number(p.MapWidth), QString::number(p.MapHeight)}));
     shape.scale = *o.scale;
   }
   shape.rate = session.film.rate;
@@ -119,7 +119,7 @@ void ApplyFilmShape(const TRenderOptions& o, TFilmSession& session) {
 // A symbolic link counts, dangling too: the export would write through it.
 void RefuseExisting(const QString& path, bool force) {
   if (!force && PathTaken(path))
-    OutputError(QStringLiteral("Le fichier %1 existe déjà (--force pour le remplacer)").arg(path));
+    OutputError(Text(283, QStringLiteral("Le fichier %1 existe déjà (--force pour le remplacer)"), {path}));
 }
 
 TFilmFormat FilmFormat(TOutputKind kind) {
@@ -135,15 +135,15 @@ TFilmFormat FilmFormat(TOutputKind kind) {
 // (a second render onto the same name) fails this one rather than being lost.
 TReplace Replacing(const TRenderOptions& o) { return o.force ? TReplace::always : TReplace::never; }
 
-void RenderFilm(const TRenderOptions& o, TFilmSession& session, const TFrameShown& shown) {
+void RenderFilm(const TRenderOptions& o, TFilmSession& session, const TFrameSpan& frames, const TFrameShown& shown) {
   TFilmSettings settings;
   settings.format = FilmFormat(o.kind);
   settings.rate = session.FilmRate();
   settings.alpha = o.transparent;
   settings.quality = o.quality.value_or(-1);
   if (FilmEncoder(settings.format, settings.alpha).isEmpty())
-    OutputError(QStringLiteral("%1 : ce FFmpeg n'a pas d'encodeur pour ce format").arg(o.output));
-  Stage(kExitOutput, [&] { session.ExportFilm(o.output, settings, shown, Replacing(o)); });
+    OutputError(Text(284, QStringLiteral("%1 : ce FFmpeg n'a pas d'encodeur pour ce format"), {o.output}));
+  Stage(kExitOutput, [&] { session.ExportFilm(o.output, settings, shown, Replacing(o), frames.first, frames.last); });
 }
 
 // The codec dialog's answer comes from the command line; the export's messages are
@@ -164,20 +164,9 @@ private:
 
 void RenderAvi(const TRenderOptions& o, TFilmSession& session, const TFrameShown& shown) {
   TCodecOptions codec;
-  codec.encoder = o.codec.isEmpty() ? QStringLiteral("mjpeg") : o.codec;
-  const TEncoderInfo* encoder = FindOfferedEncoder(codec.encoder);
-  if (!encoder) {
-    QStringList names;
-    for (const TEncoderInfo& e : OfferedEncoders()) names << e.name;
-    throw ERenderError(kExitUsage, QStringLiteral("--codec %1 : encodeur inconnu (%2)").arg(codec.encoder, names.join(", ")));
-  }
-  if (o.quality) {
-    if (!encoder->quality || *o.quality < encoder->quality->minimum || *o.quality > encoder->quality->maximum)
-      throw ERenderError(kExitUsage, encoder->quality ? QStringLiteral("--quality %1 : %2 pour %3")
-                                                            .arg(*o.quality).arg(encoder->quality->hint, codec.encoder)
-                                                      : QStringLiteral("--quality : sans effet sur %1").arg(codec.encoder));
-    codec.quality = *o.quality;
-  }
+  codec.encoder = o.codec;
+  // Known, with its quality on its scale: the command line was checked.
+  if (o.quality) codec.quality = *o.quality;
   Stage(kExitOutput, [&] {
     TFfmpegAviServices services;
     TCommandLineAviDialogs dialogs(codec);
@@ -188,19 +177,20 @@ void RenderAvi(const TRenderOptions& o, TFilmSession& session, const TFrameShown
 }
 
 void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& progress) {
-  const int last = session.FilmLastFrame();
+  const TFrameSpan frames = o.frames.value_or(TFrameSpan{0, session.FilmLastFrame()});
+  const int first = frames.first, last = frames.last, count = last - first + 1;
   const TPictureFormat pictures = o.png ? TPictureFormat::png : TPictureFormat::bmp;
   // A frame composed is a frame on its way: the ones before it are written or waiting.
-  const TFrameShown shown = [&progress](int n) { progress.FrameDone(n); };
+  const TFrameShown shown = [&progress, first](int n) { progress.FrameDone(n - first); };
   switch (o.kind) {
     case TOutputKind::still:
-      if (*o.frame > last) throw ERenderError(kExitUsage, QStringLiteral("--frame %1 : le film va de 0 à %2").arg(*o.frame).arg(last));
       progress.Started(1);
       Stage(kExitOutput, [&] { session.ExportStill(*o.frame, o.output, pictures, o.transparent, Replacing(o)); });
       break;
     case TOutputKind::sequence: {
-      for (int n = 0; n <= last; ++n) RefuseExisting(SequenceFileName(o.output, n), o.force);
-      progress.Started(last + 1);
+      // Numbered as in the whole film, so that the parts of a split render make its sequence.
+      for (int n = first; n <= last; ++n) RefuseExisting(SequenceFileName(o.output, n), o.force);
+      progress.Started(count);
       // Once the last frame is composed, the files are written and renamed in turn: a stop
       // would leave part of the sequence, so it no longer stops the run.
       const TFrameShown landing = [&](int n) {
@@ -208,21 +198,21 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
         if (n == last) FinishDespiteSignals();
       };
       Stage(kExitOutput, [&] {
-        session.ExportPictures(0, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent, landing,
-                               Replacing(o));
+        session.ExportPictures(first, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent,
+                               landing, Replacing(o), last);
       });
       break;
     }
     case TOutputKind::avi:
-      progress.Started(last + 1);
+      progress.Started(count);
       RenderAvi(o, session, shown);
       break;
     default:
-      progress.Started(last + 1);
-      RenderFilm(o, session, shown);
+      progress.Started(count);
+      RenderFilm(o, session, frames, shown);
       break;
   }
-  progress.FrameDone(o.kind == TOutputKind::still ? 1 : last + 1);
+  progress.FrameDone(o.kind == TOutputKind::still ? 1 : count);
   progress.Finished();
 }
 
@@ -230,6 +220,7 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
 
 void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList& warnings) {
   TProject& project = session.project;
+  project.Texts = RenderTexts();
   ResetKeyFrames(project);
   BuildFrameTable(project);
   OpenMap(o.map, session);
@@ -242,21 +233,28 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
     if (!read.complete) InputError(Line(read.notices.back(), session));
     for (const TNotice& notice : read.notices) warnings << Line(notice, session);
   } else if (!o.params.isEmpty()) {
-    InputError(QStringLiteral("%1 : fichier paramètres introuvable").arg(params));
+    InputError(Text(286, QStringLiteral("%1 : fichier paramètres introuvable"), {params}));
   } else if (!o.trace) {
-    InputError(QStringLiteral("%1 : pas de fichier paramètres à côté de la carte (--trace X,Y pour tracer la route)")
-                   .arg(params));
+    InputError(Text(287, QStringLiteral("%1 : pas de fichier paramètres à côté de la carte (--trace X,Y pour tracer la route)"), {params}));
   }
   if (o.trace) Trace(o, session, warnings);
-  ApplyFilmOptions(o, session);
+  ApplyFilmOptions(o, session, warnings);
   ApplyFilmShape(o, session);
-  if (o.save) Stage(kExitOutput, [&] { session.SaveParameterFile(); });
+  if (o.frames && o.frames->last > session.FilmLastFrame())
+    throw ERenderError(kExitUsage, Text(292, QStringLiteral("--frames %1 : le film va de 0 à %2"),
+                                        {QStringLiteral("%1-%2").arg(o.frames->first).arg(o.frames->last),
+                                         QString::number(session.FilmLastFrame())}));
+  if (o.frame && *o.frame > session.FilmLastFrame())
+    throw ERenderError(kExitUsage, Text(285, QStringLiteral("--frame %1 : le film va de 0 à %2"), {QString::number(*o.frame), QString::number(session.FilmLastFrame())}));
 }
 
 void RunRender(const TRenderOptions& o, IRenderProgress& progress, QStringList& warnings) {
-  // A single output that exists is refused before any work.
-  if (o.kind != TOutputKind::sequence) RefuseExisting(o.output, o.force);
   auto session = std::make_unique<TFilmSession>();
+  // The faults in the order a user fixes them: the command line was checked, then come the
+  // map and its files, then the output, refused before the first frame when it exists.
   PrepareSession(o, *session, warnings);
+  if (o.kind != TOutputKind::sequence) RefuseExisting(o.output, o.force);
   RunFilm(o, *session, progress);
+  // After the film, which a parameter file that cannot be written does not cost.
+  if (o.save) Stage(kExitOutput, [&] { session->SaveParameterFile(); });
 }

@@ -16,9 +16,10 @@ public:
 };
 
 // Everything before the first frame: the map, its parameter file or the trace, the
-// film's options and the camera; the parameter file saved when asked. Throws ERenderError.
+// film's options and the camera, and the options checked against that film (--frame).
+// Throws ERenderError.
 void PrepareSession(const TRenderOptions& options, TFilmSession& session, QStringList& warnings);
 
-// Renders as the options say. Throws ERenderError with its exit code; warnings (a full
-// route, ...) are added to warnings and do not stop the run.
+// Renders as the options say, then saves the parameter file when asked. Throws ERenderError
+// with its exit code; warnings (a full route, ...) are added to warnings and do not stop the run.
 void RunRender(const TRenderOptions& options, IRenderProgress& progress, QStringList& warnings);

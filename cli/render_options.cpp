@@ -1,5 +1,7 @@
 #include "cli/render_options.h"
 
+#include "cli/texts.h"
+#include "export/encoders.h"
 #include "export/film_writer.h"
 #include "model/film_shape.h"
 #include "render/picture_file.h"
@@ -15,21 +17,22 @@ const QRegularExpression& NumberField() {
   return field;
 }
 
-[[noreturn]] void Usage(const QString& message) {
-  throw ERenderError(kExitUsage, message + QStringLiteral(" (vialu-render --help)"));
+// A fault of the command line: text `number` of the table, and where to read about it.
+[[noreturn]] void Usage(int number, const QString& french, const QStringList& args = {}) {
+  throw ERenderError(kExitUsage, Text(number, french, args) + QStringLiteral(" (vialu-render --help)"));
 }
 
 int Integer(const QString& option, const QString& text, int minimum, int maximum) {
   bool ok = false;
   const int value = text.toInt(&ok);
   if (!ok || value < minimum || value > maximum)
-    Usage(QStringLiteral("%1 %2 : un entier de %3 à %4 est attendu").arg(option, text).arg(minimum).arg(maximum));
+    Usage(250, QStringLiteral("%1 %2 : un entier de %3 à %4 est attendu"), {option, text, QString::number(minimum), QString::number(maximum)});
   return value;
 }
 
 TPixelPoint Point(const QString& option, const QString& text) {
   const QStringList parts = text.split(',');
-  if (parts.size() != 2) Usage(QStringLiteral("%1 %2 : X,Y est attendu").arg(option, text));
+  if (parts.size() != 2) Usage(251, QStringLiteral("%1 %2 : X,Y est attendu"), {option, text});
   return {Integer(option, parts[0], 0, 1 << 20), Integer(option, parts[1], 0, 1 << 20)};
 }
 
@@ -48,34 +51,67 @@ void Size(const QString& text, TRenderOptions& o) {
   // Even sides: the films' 4:2:0 colour takes pixels two by two.
   if (width < kMinFilmSide || height < kMinFilmSide || width > kMaxFilmSide || height > kMaxFilmSide || width % 2 ||
       height % 2)
-    Usage(QStringLiteral("--size %1 : LxH (côtés pairs de %2 à %3) ou 720p, 1080p, 1440p, 2160p, 4k est attendu")
-              .arg(text).arg(kMinFilmSide).arg(kMaxFilmSide));
+    Usage(252, QStringLiteral("--size %1 : LxH (côtés pairs de %2 à %3) ou 720p, 1080p, 1440p, 2160p, 4k est attendu"), {text, QString::number(kMinFilmSide), QString::number(kMaxFilmSide)});
   o.width = width;
   o.height = height;
 }
 
 double Scale(const QString& text) {
+  // As the messages write it too: "1,5" where the locale's decimals take a comma.
+  QString number = text;
+  if (RenderLocale().decimalPoint() == QLatin1String(",")) number.replace(',', '.');
   bool ok = false;
-  const double scale = text.toDouble(&ok);
+  const double scale = number.toDouble(&ok);
   if (!ok || !(scale > 0) || scale > kMaxFilmScale)
-    Usage(QStringLiteral("--scale %1 : un nombre de pixels du film par pixel de la carte, au plus %2 est attendu")
-              .arg(text).arg(kMaxFilmScale));
+    Usage(253, QStringLiteral("--scale %1 : un nombre de pixels du film par pixel de la carte, au plus %2 est attendu"), {text, Decimal(kMaxFilmScale)});
   return scale;
 }
 
 quint32 Colour(const QString& text) {
   static const QRegularExpression hex(QStringLiteral("^#?[0-9A-Fa-f]{6}$"));
-  if (!hex.match(text).hasMatch()) Usage(QStringLiteral("--colour %1 : RRGGBB en hexadécimal est attendu").arg(text));
+  if (!hex.match(text).hasMatch()) Usage(254, QStringLiteral("--colour %1 : RRGGBB en hexadécimal est attendu"), {text});
   const quint32 rgb = text.right(6).toUInt(nullptr, 16);
   return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;  // 0x00BBGGRR
 }
 
+// "ss:ii", or seconds alone: "40", "40s".
+TDurationOption Duration(const QString& text) {
+  static const QRegularExpression notation(QStringLiteral("^(\\d{1,4})(?::(\\d{1,4})|s?)$"));
+  const QRegularExpressionMatch m = notation.match(text);
+  if (!m.hasMatch()) Usage(255, QStringLiteral("--duration %1 : ss:ii (secondes:images) ou des secondes (40, 40s) est attendu"), {text});
+  return {text, m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
+TFrameSpan Frames(const QString& text) {
+  static const QRegularExpression span(QStringLiteral("^(\\d{1,6})-(\\d{1,6})$"));
+  const QRegularExpressionMatch m = span.match(text);
+  const TFrameSpan frames{m.captured(1).toInt(), m.captured(2).toInt()};
+  if (!m.hasMatch() || frames.first > frames.last || frames.last > kMaxFilmLastFrame)
+    Usage(290, QStringLiteral("--frames %1 : A-B est attendu, de 0 à %2, A au plus B"), {text, QString::number(kMaxFilmLastFrame)});
+  return frames;
+}
+
+// The AVI's encoder, and its quality on that encoder's scale.
+void CheckAviEncoder(const TRenderOptions& o) {
+  const QString& name = o.codec;
+  const TEncoderInfo* encoder = FindOfferedEncoder(name);
+  if (!encoder) {
+    QStringList names;
+    for (const TEncoderInfo& e : OfferedEncoders()) names << e.name;
+    Usage(256, QStringLiteral("--codec %1 : encodeur inconnu (%2)"), {name, names.join(QStringLiteral(", "))});
+  }
+  if (!o.quality) return;
+  if (!encoder->quality) Usage(257, QStringLiteral("--quality : sans effet sur %1"), {name});
+  if (*o.quality < encoder->quality->minimum || *o.quality > encoder->quality->maximum)
+    Usage(258, QStringLiteral("--quality %1 : %2 pour %3"), {QString::number(*o.quality), encoder->quality->hint, name});
+}
+
 // Options that only some outputs take.
 void RefuseOptionsWithoutEffect(const TRenderOptions& o) {
-  if (!o.codec.isEmpty() && o.kind != TOutputKind::avi) Usage(QStringLiteral("--codec : seulement pour un .avi"));
+  if (!o.codec.isEmpty() && o.kind != TOutputKind::avi) Usage(259, QStringLiteral("--codec : seulement pour un .avi"));
   const bool stills = o.kind == TOutputKind::still || o.kind == TOutputKind::sequence;
   if (o.quality && (o.kind == TOutputKind::gif || o.kind == TOutputKind::mov || stills))
-    Usage(QStringLiteral("--quality : sans effet sur %1").arg(o.output));
+    Usage(257, QStringLiteral("--quality : sans effet sur %1"), {o.output});
 }
 
 void PickKind(TRenderOptions& o) {
@@ -84,27 +120,34 @@ void PickKind(TRenderOptions& o) {
   o.png = name.endsWith(QStringLiteral(".png"));
   if (o.png || name.endsWith(QStringLiteral(".bmp"))) {
     if (numbered == o.frame.has_value())
-      Usage(QStringLiteral("%1 : une suite d'images demande un nom avec %04d, une image seule --frame N").arg(o.output));
+      Usage(260, QStringLiteral("%1 : une suite d'images demande un nom avec %04d, une image seule --frame N"), {o.output});
     o.kind = numbered ? TOutputKind::sequence : TOutputKind::still;
-    if (o.transparent && !o.png) Usage(QStringLiteral("--transparent : le BMP n'a pas de transparence, prendre .png"));
+    if (o.frames && o.kind == TOutputKind::still) Usage(291, QStringLiteral("--frames : pour une suite d'images ou un film .mp4, .webm, .gif, .mov"));
+    if (o.transparent && !o.png) Usage(261, QStringLiteral("--transparent : le BMP n'a pas de transparence, prendre .png"));
     RefuseOptionsWithoutEffect(o);
     return;
   }
-  if (numbered) Usage(QStringLiteral("%1 : une suite d'images se termine par .png ou .bmp").arg(o.output));
-  if (o.frame) Usage(QStringLiteral("--frame : une image seule se termine par .png ou .bmp"));
+  if (numbered) Usage(262, QStringLiteral("%1 : une suite d'images se termine par .png ou .bmp"), {o.output});
+  if (o.frame) Usage(263, QStringLiteral("--frame : une image seule se termine par .png ou .bmp"));
   if (name.endsWith(QStringLiteral(".mp4"))) o.kind = TOutputKind::mp4;
   else if (name.endsWith(QStringLiteral(".webm"))) o.kind = TOutputKind::webm;
   else if (name.endsWith(QStringLiteral(".gif"))) o.kind = TOutputKind::gif;
   else if (name.endsWith(QStringLiteral(".mov"))) o.kind = TOutputKind::mov;
   else if (name.endsWith(QStringLiteral(".avi"))) o.kind = TOutputKind::avi;
-  else Usage(QStringLiteral("%1 : extension inconnue (.mp4, .webm, .avi, .gif, .mov, .png, .bmp)").arg(o.output));
+  else Usage(264, QStringLiteral("%1 : extension inconnue (.mp4, .webm, .avi, .gif, .mov, .png, .bmp)"), {o.output});
   if (o.transparent && o.kind != TOutputKind::webm && o.kind != TOutputKind::mov)
-    Usage(QStringLiteral("--transparent : seuls .webm, .mov et .png gardent la transparence"));
+    Usage(265, QStringLiteral("--transparent : seuls .webm, .mov et .png gardent la transparence"));
   RefuseOptionsWithoutEffect(o);
+  // The AVI's export writes the whole film.
+  if (o.frames && o.kind == TOutputKind::avi) Usage(291, QStringLiteral("--frames : pour une suite d'images ou un film .mp4, .webm, .gif, .mov"));
+  if (o.kind == TOutputKind::avi) {
+    if (o.codec.isEmpty()) o.codec = QStringLiteral("mjpeg");
+    CheckAviEncoder(o);
+  }
   if (o.fps && o.kind == TOutputKind::gif && *o.fps > kMaxGifRate)
-    Usage(QStringLiteral("--fps %1 : un GIF va jusqu'à %2 images par seconde").arg(*o.fps).arg(kMaxGifRate));
+    Usage(266, QStringLiteral("--fps %1 : un GIF va jusqu'à %2 images par seconde"), {QString::number(*o.fps), QString::number(kMaxGifRate)});
   if (o.quality && o.kind == TOutputKind::mp4 && *o.quality > 51)
-    Usage(QStringLiteral("--quality %1 : de 0 (sans perte) à 51 pour H.264").arg(*o.quality));
+    Usage(267, QStringLiteral("--quality %1 : de 0 (sans perte) à 51 pour H.264"), {QString::number(*o.quality)});
 }
 
 // The list in lines of the help's width, indented.
@@ -134,21 +177,27 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
   TRenderOptions o;
   bool optionsEnded = false;  // after "--", a map named "-o.bmp" is a map
   for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& a = arguments[i];
-    if (!optionsEnded && a == QLatin1String("--")) {
+    if (!optionsEnded && arguments[i] == QLatin1String("--")) {
       optionsEnded = true;
       continue;
     }
-    if (optionsEnded || !a.startsWith('-') || a.size() == 1) {
-      if (!o.map.isEmpty()) Usage(QStringLiteral("%1 : une seule carte à la fois").arg(a));
-      o.map = a;
+    if (optionsEnded || !arguments[i].startsWith('-') || arguments[i].size() == 1) {
+      if (!o.map.isEmpty()) Usage(268, QStringLiteral("%1 : une seule carte à la fois"), {arguments[i]});
+      o.map = arguments[i];
       continue;
     }
+    // "--option=value" as well as "--option value".
+    const qsizetype equals = arguments[i].startsWith(QLatin1String("--")) ? arguments[i].indexOf('=') : -1;
+    const QString a = equals < 0 ? arguments[i] : arguments[i].left(equals);
+    bool valueTaken = false;
     auto value = [&]() -> QString {
-      if (i + 1 >= arguments.size()) Usage(QStringLiteral("%1 : une valeur est attendue après").arg(a));
+      valueTaken = true;
+      if (equals >= 0) return arguments[i].mid(equals + 1);
+      if (i + 1 >= arguments.size()) Usage(269, QStringLiteral("%1 : une valeur est attendue après"), {a});
       return arguments[++i];
     };
     if (a == QLatin1String("-h") || a == QLatin1String("--help")) o.help = true;
+    else if (a == QLatin1String("--version")) o.version = true;
     else if (a == QLatin1String("-o") || a == QLatin1String("--output")) o.output = value();
     else if (a == QLatin1String("--params")) o.params = value();
     else if (a == QLatin1String("--trace")) o.trace = Point(a, value());
@@ -156,102 +205,121 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--colour") || a == QLatin1String("--color")) o.colour = Colour(value());
     else if (a == QLatin1String("--tolerance")) o.tolerance = Integer(a, value(), 0, 255);
     else if (a == QLatin1String("--save")) o.save = true;
-    else if (a == QLatin1String("--duration")) o.duration = value();
+    else if (a == QLatin1String("--duration")) o.duration = Duration(value());
     else if (a == QLatin1String("--size")) Size(value(), o);
     else if (a == QLatin1String("--scale")) o.scale = Scale(value());
     else if (a == QLatin1String("--fps")) o.fps = Integer(a, value(), kMinFilmRate, kMaxFilmRate);
     else if (a == QLatin1String("--quality")) o.quality = Integer(a, value(), 0, 63);
     else if (a == QLatin1String("--frame")) o.frame = Integer(a, value(), 0, kMaxFilmLastFrame);
+    else if (a == QLatin1String("--frames")) o.frames = Frames(value());
     else if (a == QLatin1String("--codec")) o.codec = value();
     else if (a == QLatin1String("--follow")) o.follow = true;
     else if (a == QLatin1String("--transparent")) o.transparent = true;
-    else if (a == QLatin1String("--force")) o.force = true;
+    else if (a == QLatin1String("-y") || a == QLatin1String("--force")) o.force = true;
     else if (a == QLatin1String("-q") || a == QLatin1String("--quiet")) o.quiet = true;
-    else Usage(QStringLiteral("%1 : option inconnue").arg(a));
+    else Usage(270, QStringLiteral("%1 : option inconnue"), {a});
+    if (equals >= 0 && !valueTaken) Usage(271, QStringLiteral("%1 : cette option ne prend pas de valeur"), {arguments[i]});
   }
-  if (o.help) return o;
-  if (o.map.isEmpty()) Usage(QStringLiteral("la carte MAP.bmp manque"));
-  if (o.output.isEmpty()) Usage(QStringLiteral("le film à écrire manque : -o OUT"));
-  if (o.scroll && !o.trace) Usage(QStringLiteral("--scroll : seulement avec --trace"));
-  if (o.colour && !o.trace) Usage(QStringLiteral("--colour : seulement avec --trace"));
-  if (o.tolerance && !o.trace) Usage(QStringLiteral("--tolerance : seulement avec --trace"));
+  if (o.help || o.version) return o;
+  if (o.map.isEmpty()) Usage(272, QStringLiteral("la carte MAP.bmp manque"));
+  if (o.output.isEmpty()) Usage(273, QStringLiteral("le film à écrire manque : -o OUT"));
+  const std::pair<bool, const char*> traceOnly[] = {
+      {o.scroll.has_value(), "--scroll"}, {o.colour.has_value(), "--colour"}, {o.tolerance.has_value(), "--tolerance"}};
+  for (const auto& [given, option] : traceOnly)
+    if (given && !o.trace) Usage(274, QStringLiteral("%1 : seulement avec --trace"), {QLatin1String(option)});
   PickKind(o);
   return o;
 }
 
+QString RenderVersionText() { return QStringLiteral("vialu-render " VIALU_VERSION "\n"); }
+
 QString RenderHelpText() {
-  return QStringLiteral(
-      "vialu-render : le film d'une route tracée sur une carte, sans fenêtre.\n"
-      "\n"
-      "Usage : vialu-render CARTE.bmp [options] -o SORTIE\n"
-      "        vialu-render [options] -o SORTIE -- CARTE.bmp  (une carte dont le nom\n"
-      "                     commence par « - » : rien n'est une option après « -- »)\n"
-      "\n"
-      "La carte (720 x 576 pixels au moins, 16384 x 16384 au plus) est une image BMP ou d'un\n"
-      "autre format que Qt lit sur cette machine (d'un GIF animé, la première image) :\n") +
-         FormatLines(PictureSuffixes()) + QStringLiteral(
-      "\n"
-      "Le film est celui du fichier paramètres de la carte (CARTE.vrd, à côté d'elle, comme\n"
-      "l'enregistre « Sauver » de la fenêtre), avec le même calcul que la fenêtre.\n"
-      "\n"
-      "Sortie (l'extension choisit le format) :\n"
-      "  -o, --output SORTIE  .mp4 (H.264, lisible dans les navigateurs et les téléphones),\n"
-      "                       .webm (VP9 ou AV1), .avi (un codec du dialogue, --codec),\n"
-      "                       .gif, .mov (ProRes 4444), un nom avec %04d et .png ou .bmp\n"
-      "                       pour une suite numérotée (images 0 à N), .png ou .bmp avec\n"
-      "                       --frame N pour une image seule\n"
-      "  --frame N            l'image N du film seulement (comptée à la cadence de --fps)\n"
-      "  --codec NOM          encodeur de l'AVI : rawvideo, mjpeg (par défaut), ffv1, mpeg4, libx264\n"
-      "  --quality Q          qualité sur l'échelle de l'encodeur (crf de H.264, VP9, AV1 ;\n"
-      "                       qscale de Motion JPEG et MPEG-4)\n"
-      "  --transparent        seulement la route, l'embout et la légende, sur un fond\n"
-      "                       transparent (.webm en VP9, .mov en ProRes 4444, .png)\n"
-      "  --force              remplace une sortie qui existe déjà\n"
-      "  -q, --quiet          sans ligne de progression\n"
-      "\n"
-      "Fichier paramètres et tracé :\n"
-      "  --params FICHIER     un autre fichier paramètres que celui de la carte\n"
-      "  --trace X,Y          trace la route depuis ce pixel de la carte, en suivant sa couleur,\n"
-      "                       comme un clic dans la fenêtre\n"
-      "  --scroll X,Y         la vue (720 x 576) où commence le tracé ; par défaut celle du\n"
-      "                       coin haut gauche, ou centrée sur le pixel s'il n'y est pas\n"
-      "  --colour RRGGBB      la couleur de la route tracée (par défaut celle de la carte)\n"
-      "  --tolerance N        suit aussi les pixels dont chaque composante (rouge, vert, bleu)\n"
-      "                       est à N au plus de celle du pixel X,Y, de 0 à 255 : pour une\n"
-      "                       carte JPEG, dont la route n'a pas une couleur uniforme ; par\n"
-      "                       défaut celle du fichier paramètres, 0 (la couleur exacte) sans lui\n"
-      "  --save               enregistre le fichier paramètres de la carte\n"
-      "\n"
-      "Film (--duration et --follow remplacent le fichier paramètres) :\n"
-      "  --duration ss:ii     durée (secondes:images), 1000 images au plus\n"
-      "  --fps N              de 1 à 120 images par seconde : le film du fichier paramètres\n"
-      "                       à cette cadence, même durée et mêmes images clés ; le fichier\n"
-      "                       garde sa propre cadence ([IPS]), même avec --save ; 50 au plus\n"
-      "                       pour un .gif\n"
-      "  --follow             une caméra qui suit la tête de la route\n"
-      "  --size LxH           la taille du film : 720x576 (par défaut), 720p, 1080p, 1440p,\n"
-      "                       2160p (ou 4k), ou LxH en pixels (côtés pairs) ; le film montre\n"
-      "                       la partie de la carte que montre la vue, autour du même centre\n"
-      "  --scale S            pixels du film par pixel de la carte (par défaut la hauteur du\n"
-      "                       film sur 576 : 1.875 en 1080p) ; 1 montre la carte pixel pour\n"
-      "                       pixel, et plus d'elle ; jamais moins que ce qui remplit le film\n"
-      "\n"
-      "Sur un terminal, une ligne montre les images faites, les images par seconde et le\n"
-      "temps restant ; sinon une ligne tous les 10 %.\n"
-      "\n"
-      "Codes de sortie : 0 fait ; 2 ligne de commande ; 3 carte, fichier paramètres ou\n"
-      "tracé ; 4 sortie (existe déjà, écriture impossible, pas d'encodeur) ; 130 arrêté\n"
-      "par Ctrl-C (SIGINT), 143 par SIGTERM ; 1 autre erreur. Un rendu qui échoue ou qu'on\n"
-      "arrête ne laisse aucun fichier à moitié écrit sous le nom de la sortie.\n"
-      "\n"
-      "Exemples :\n"
-      "  vialu-render samples/demo_map.bmp -o demo.mp4\n"
-      "  vialu-render carte.bmp --trace 70,60 --colour 0000FF --follow --save -o film.mp4\n"
-      "  vialu-render carte.bmp --duration 20:00 -o film.webm\n"
-      "  vialu-render carte.bmp --fps 60 -o fluide.mp4\n"
-      "  vialu-render carte.bmp --codec ffv1 -o film.avi\n"
-      "  vialu-render carte.bmp --size 1080p -o film_hd.mp4\n"
-      "  vialu-render carte.bmp --transparent -o surimpression.mov\n"
-      "  vialu-render carte.bmp -o images/film_%04d.png\n"
-      "  vialu-render carte.bmp --frame 150 -o fin.png\n");
+  const QString lines[] = {
+      Text(300, QStringLiteral("vialu-render : le film d'une route tracée sur une carte, sans fenêtre.")),
+      QString(),
+      Text(301, QStringLiteral("Usage : vialu-render MAP.bmp [options] -o OUT")),
+      Text(302, QStringLiteral("        vialu-render [options] -o OUT -- MAP.bmp  (une carte dont le nom")),
+      Text(303, QStringLiteral("                     commence par « - » : rien n'est une option après « -- »)")),
+      QString(),
+      Text(304, QStringLiteral("La carte MAP (720 x 576 pixels au moins, 16384 x 16384 au plus) est une image BMP")),
+      Text(305, QStringLiteral("ou d'un autre format que Qt lit sur cette machine (d'un GIF animé, la première image) :")),
+      FormatLines(PictureSuffixes()),
+      QString(),
+      Text(306, QStringLiteral("Le film est celui du fichier paramètres de la carte (MAP.vrd, à côté d'elle, comme")),
+      Text(307, QStringLiteral("l'enregistre « Sauver » de la fenêtre), avec le même calcul que la fenêtre.")),
+      QString(),
+      Text(308, QStringLiteral("Sortie (l'extension choisit le format) :")),
+      Text(309, QStringLiteral("  -o, --output OUT     .mp4 (H.264, lisible dans les navigateurs et les téléphones),")),
+      Text(310, QStringLiteral("                       .webm (VP9 ou AV1), .avi (un codec du dialogue, --codec),")),
+      Text(311, QStringLiteral("                       .gif, .mov (ProRes 4444), un nom avec %04d et .png ou .bmp")),
+      Text(312, QStringLiteral("                       pour une suite numérotée (images 0 à N), .png ou .bmp avec")),
+      Text(313, QStringLiteral("                       --frame N pour une image seule")),
+      Text(314, QStringLiteral("  --frame N            l'image N du film seulement (comptée à la cadence de --fps)")),
+      Text(367, QStringLiteral("  --frames A-B         les images A à B seulement : une suite numérotée depuis A, ou")),
+      Text(368, QStringLiteral("                       un film de ces images, à joindre aux autres parties")),
+      Text(315, QStringLiteral("  --codec NOM          encodeur de l'AVI : rawvideo, mjpeg (par défaut), ffv1, mpeg4, libx264")),
+      Text(316, QStringLiteral("  --quality Q          qualité sur l'échelle de l'encodeur (crf de H.264, VP9, AV1,")),
+      Text(317, QStringLiteral("                       qscale de Motion JPEG et MPEG-4)")),
+      Text(318, QStringLiteral("  --transparent        seulement la route, l'embout et la légende, sur un fond")),
+      Text(319, QStringLiteral("                       transparent (.webm en VP9, .mov en ProRes 4444, .png)")),
+      Text(320, QStringLiteral("  -y, --force          remplace une sortie qui existe déjà")),
+      Text(321, QStringLiteral("  -q, --quiet          sans ligne de progression")),
+      Text(322, QStringLiteral("  -h, --help           cette aide, --version : la version du programme")),
+      Text(323, QStringLiteral("Une option et sa valeur s'écrivent aussi --option=valeur (--fps=60).")),
+      QString(),
+      Text(324, QStringLiteral("Fichier paramètres et tracé :")),
+      Text(325, QStringLiteral("  --params FICHIER     un autre fichier paramètres que celui de la carte")),
+      Text(326, QStringLiteral("  --trace X,Y          trace la route depuis ce pixel de la carte, en suivant sa couleur,")),
+      Text(327, QStringLiteral("                       comme un clic dans la fenêtre")),
+      Text(328, QStringLiteral("  --scroll X,Y         la vue (720 x 576) où commence le tracé, par défaut celle du")),
+      Text(329, QStringLiteral("                       coin haut gauche, ou centrée sur le pixel s'il n'y est pas")),
+      Text(330, QStringLiteral("  --colour RRGGBB      la couleur de la route tracée (par défaut celle de la carte)")),
+      Text(331, QStringLiteral("  --tolerance N        suit aussi les pixels dont chaque composante (rouge, vert, bleu)")),
+      Text(332, QStringLiteral("                       est à N au plus de celle du pixel X,Y, de 0 à 255 : pour une")),
+      Text(333, QStringLiteral("                       carte JPEG, dont la route n'a pas une couleur uniforme, par")),
+      Text(334, QStringLiteral("                       défaut celle du fichier paramètres, 0 (la couleur exacte) sans lui")),
+      Text(335, QStringLiteral("  --save               enregistre le fichier paramètres de la carte, après le film")),
+      QString(),
+      Text(336, QStringLiteral("Film (--duration et --follow remplacent le fichier paramètres) :")),
+      Text(337, QStringLiteral("  --duration ss:ii     durée (secondes:images, à la cadence du fichier paramètres),")),
+      Text(338, QStringLiteral("                       ou en secondes (40, 40s), 1000 images au plus")),
+      Text(339, QStringLiteral("  --fps N              de 1 à 120 images par seconde : le film du fichier paramètres")),
+      Text(340, QStringLiteral("                       à cette cadence, même durée et mêmes images clés, le fichier")),
+      Text(341, QStringLiteral("                       garde sa propre cadence ([IPS]), même avec --save, 50 au plus")),
+      Text(342, QStringLiteral("                       pour un .gif")),
+      Text(343, QStringLiteral("  --follow             une caméra qui suit la tête de la route")),
+      Text(344, QStringLiteral("  --size LxH           la taille du film : 720x576 (par défaut), 720p, 1080p, 1440p,")),
+      Text(345, QStringLiteral("                       2160p (ou 4k), ou LxH en pixels (côtés pairs) : le film montre")),
+      Text(346, QStringLiteral("                       la partie de la carte que montre la vue, autour du même centre")),
+      Text(347, QStringLiteral("  --scale S            pixels du film par pixel de la carte (par défaut la hauteur du")),
+      Text(348, QStringLiteral("                       film sur 576 : 1.875 en 1080p), 1 montre la carte pixel pour")),
+      Text(349, QStringLiteral("                       pixel, et plus d'elle, jamais moins que ce qui remplit le film")),
+      QString(),
+      Text(350, QStringLiteral("Sur un terminal, une ligne montre les images faites, les images par seconde et le")),
+      Text(351, QStringLiteral("temps restant, sinon une ligne tous les 10 %.")),
+      QString(),
+      Text(352, QStringLiteral("Codes de sortie : 0 fait, 2 ligne de commande, 3 carte, fichier paramètres ou")),
+      Text(353, QStringLiteral("tracé, 4 sortie (existe déjà, écriture impossible, pas d'encodeur, fichier paramètres")),
+      Text(354, QStringLiteral("non enregistré), 130 arrêté par Ctrl-C (SIGINT), 143 par SIGTERM, 1 autre erreur.")),
+      Text(355, QStringLiteral("Un rendu qui échoue ou qu'on arrête ne laisse aucun fichier à moitié écrit sous le")),
+      Text(356, QStringLiteral("nom de la sortie.")),
+      QString(),
+      Text(357, QStringLiteral("Exemples :")),
+      Text(358, QStringLiteral("  vialu-render samples/demo_map.bmp -o demo.mp4")),
+      Text(359, QStringLiteral("  vialu-render carte.bmp --trace 70,60 --colour 0000FF --follow --save -o film.mp4")),
+      Text(360, QStringLiteral("  vialu-render carte.bmp --duration 20:00 -o film.webm")),
+      Text(361, QStringLiteral("  vialu-render carte.bmp --fps 60 -o fluide.mp4")),
+      Text(362, QStringLiteral("  vialu-render carte.bmp --codec ffv1 -o film.avi")),
+      Text(363, QStringLiteral("  vialu-render carte.bmp --size 1080p -o film_hd.mp4")),
+      Text(364, QStringLiteral("  vialu-render carte.bmp --transparent -o surimpression.mov")),
+      Text(365, QStringLiteral("  vialu-render carte.bmp -o images/film_%04d.png")),
+      Text(366, QStringLiteral("  vialu-render carte.bmp --frame 150 -o fin.png"))};
+  QString help;
+  for (const QString& line : lines) {
+    // A language that says in fewer lines what the French says has a blank for the rest.
+    if (line == QLatin1String(" ")) continue;
+    help += line;
+    if (!line.endsWith('\n')) help += '\n';
+  }
+  return help;
 }

@@ -33,8 +33,19 @@ struct TPixelPoint {
   int x = 0, y = 0;
 };
 
+// --duration as written: seconds and frames, counted at the film's rate once it is known.
+struct TDurationOption {
+  QString text;
+  int seconds = 0, frames = 0;
+};
+
+// --frames A-B: part of the film, to be joined with the others.
+struct TFrameSpan {
+  int first = 0, last = 0;
+};
+
 struct TRenderOptions {
-  bool help = false;
+  bool help = false, version = false;
   QString map;
   QString params;             // empty: the map's own parameter file
   QString output;
@@ -44,11 +55,12 @@ struct TRenderOptions {
   std::optional<quint32> colour;  // 0x00BBGGRR
   std::optional<int> tolerance;   // the trace's colour tolerance, 0 to 255
   bool save = false;
-  QString duration;           // "ss:ii"
+  std::optional<TDurationOption> duration;
   std::optional<int> fps, quality, frame;
+  std::optional<TFrameSpan> frames;
   int width = 720, height = 576;  // --size
   std::optional<double> scale;    // film pixels a map pixel; none: the size's default
-  QString codec;              // AVI encoder
+  QString codec;              // AVI encoder (Motion JPEG unless told)
   bool follow = false, transparent = false, force = false, quiet = false;
 };
 
@@ -56,6 +68,8 @@ struct TRenderOptions {
 // the argument at fault.
 TRenderOptions ParseRenderArguments(const QStringList& arguments);
 
+// "vialu-render" and the project's version, one line.
+QString RenderVersionText();
 // Everything --help says, with examples.
 QString RenderHelpText();
 

@@ -328,18 +328,19 @@ void TFilmSession::ExportStill(int n, const QString& path, TPictureFormat format
 }
 
 void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format,
-                                  bool withOverlay, const TFrameShown& shown, TReplace replace) {
+                                  bool withOverlay, const TFrameShown& shown, TReplace replace, int last) {
+  if (last < 0) last = FilmLastFrame();
   overlay.reset();
   const QImage::Format pixels = withOverlay ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   // Every file waits under a temporary name until the last one is written, so a sequence
   // that fails or is stopped leaves the earlier files of those names as they were.
   std::vector<std::unique_ptr<TFileReplacement>> pending;  // by the queue's thread until it ends
-  AllowOpenFiles(FilmLastFrame() - first + 64);
+  AllowOpenFiles(last - first + 64);
   const QSize size(film.width, film.height);
   try {
     const QImage* composed = nullptr;
     WriteFramesInOrder(
-        first, FilmLastFrame(),
+        first, last,
         [&](int n) {
           composed = &ComposeFilmFrame(n, withOverlay);
           if (shown) shown(n);
@@ -396,7 +397,8 @@ TAviExportResult TFilmSession::ExportAvi(const QString& outputName, int rate, IA
 }
 
 void TFilmSession::ExportFilm(const QString& path, const TFilmSettings& settings, const TFrameShown& shown,
-                              TReplace replace) {
+                              TReplace replace, int first, int last) {
+  if (last < 0) last = FilmLastFrame();
   overlay.reset();
   TFileReplacement file(path, replace);
   if (const int error = file.Create()) throw CannotWrite(path, error);
@@ -414,7 +416,7 @@ void TFilmSession::ExportFilm(const QString& path, const TFilmSettings& settings
     }
     const QImage* composed = nullptr;
     WriteFramesInOrder(
-        0, FilmLastFrame(),
+        first, last,
         [&](int n) {
           composed = &ComposeFilmFrame(n, settings.alpha);
           if (shown) shown(n);

@@ -139,20 +139,21 @@ public:
   // Frame n as one picture. Throws EFileError.
   void ExportStill(int n, const QString& path, TPictureFormat format, bool overlay,
                    TReplace replace = TReplace::always);
-  // Frames `first` to the last, one file each (nameOf(n)), composed here and written on a
+  // Frames `first` to `last` (-1: the film's last), one file each (nameOf(n)), composed here and written on a
   // thread of their own; they take their names only once all are written. When one cannot
   // be written, the viewport goes back to it and its error is thrown: no file of the
   // sequence has changed then.
   void ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format, bool overlay,
-                      const TFrameShown& shown, TReplace replace = TReplace::always);
+                      const TFrameShown& shown, TReplace replace = TReplace::always, int last = -1);
   // The AVI film of frames 0 to the last at `rate` (the film's own when it has one), the codec as dialogs answer (see
   // ExportAvi); failures are shown through dialogs.
   TAviExportResult ExportAvi(const QString& outputName, int rate, IAviServices& services, IAviDialogs& dialogs,
                              const TFrameShown& shown, TReplace replace = TReplace::always);
   // A film to share (MP4, WebM, GIF, MOV) at the film's size and rate, written through a temporary file put in place
-  // once whole. Throws EFileError naming path.
+  // once whole: of frames `first` to `last` (-1: the film's last), parts that join into the film. Throws EFileError
+  // naming path.
   void ExportFilm(const QString& path, const TFilmSettings& settings, const TFrameShown& shown,
-                  TReplace replace = TReplace::always);
+                  TReplace replace = TReplace::always, int first = 0, int last = -1);
 
 private:
   // Loads a picture into the map surface unless it holds that file already: switching

@@ -1,6 +1,7 @@
 // The installed program: cmake --install into a temporary prefix puts both programs, the
 // data, the desktop entry and the icon in their XDG places; the installed window finds
-// its language table there, and the installed renderer renders the installed sample.
+// its language table there, and the installed renderer renders the installed sample and
+// speaks from that table.
 #include "app/language.h"
 #include "tests/cli/render_run.h"
 #include "tests/film_readback.h"
@@ -78,6 +79,17 @@ TEST_F(InstallTest, InstalledRendererRendersTheInstalledSample) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->codec, AV_CODEC_ID_H264);
   EXPECT_EQ(back->frames.size(), 11u);
+}
+
+// Nothing beside the installed renderer: its texts come from the data folder.
+TEST_F(InstallTest, InstalledRendererSpeaksFromTheInstalledTable) {
+  ASSERT_EQ(installExit, 0) << installLog.toStdString();
+  QProcess render;
+  render.setProcessEnvironment(InLocale(QStringLiteral("de_DE.UTF-8")));
+  render.start(At("bin/vialu-render"), {"--help"});
+  ASSERT_TRUE(render.waitForFinished(300000));
+  EXPECT_EQ(render.exitCode(), 0);
+  EXPECT_TRUE(render.readAllStandardOutput().startsWith("vialu-render: der Film einer auf einer Karte gezeichneten Route"));
 }
 
 }  // namespace

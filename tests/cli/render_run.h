@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,8 +14,19 @@ struct TRun {
   QString output;          // stdout
 };
 
-inline TRun RunRender(const QStringList& arguments, const std::function<void()>& childSetup = {}) {
+// The environment of a user whose language is that of `locale` ("fr_FR.UTF-8", "C"...).
+inline QProcessEnvironment InLocale(const QString& locale) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"}) environment.remove(name);
+  environment.insert(QStringLiteral("LANG"), locale);
+  return environment;
+}
+
+// In French unless told: the language most runs are checked in.
+inline TRun RunRender(const QStringList& arguments, const std::function<void()>& childSetup = {},
+                      const QProcessEnvironment& environment = InLocale(QStringLiteral("fr_FR.UTF-8"))) {
   QProcess process;
+  process.setProcessEnvironment(environment);
   if (childSetup) process.setChildProcessModifier(childSetup);
   process.start(QStringLiteral(VIALU_RENDER_EXE), arguments);
   process.waitForFinished(600000);

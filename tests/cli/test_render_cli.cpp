@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"ScaleNotANumber", {"MAP", "-o", "OUT", "--scale", "grand"}, kExitUsage, "--scale grand"},
         // 1080p over the 1600 x 1200 demo map needs at least 1.2 film pixels a map pixel.
         TBadRun{"ScaleBelowTheMap", {"MAP", "-o", "OUT", "--trace", "70,60", "--size", "1080p", "--scale", "1.1"}, kExitUsage,
-                "au moins 1.2"},
+                "au moins 1,2"},
 
         TBadRun{"RateOfNothing", {"MAP", "-o", "OUT", "--fps", "0"}, kExitUsage, "--fps 0 : un entier de 1 à 120"},
         TBadRun{"GifAbove50", {"MAP", "-o", "OUT/f.gif", "--fps", "60"}, kExitUsage, "--fps 60 : un GIF va jusqu'à 50"},
@@ -288,6 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Frames are counted at the film's rate: 150 frames at 25 a second are 360 at 60.
         TBadRun{"FrameBeyondTheFasterFilm", {"MAP", "-o", "OUT/s.png", "--trace", "70,60", "--fps", "60", "--frame", "361"},
                 kExitUsage, "0 à 360"},
+        TBadRun{"FramesBackwards", {"MAP", "-o", "OUT", "--frames", "5-3"}, kExitUsage, "--frames 5-3 : A-B est attendu"},
+        TBadRun{"FramesNotASpan", {"MAP", "-o", "OUT", "--frames", "5"}, kExitUsage, "--frames 5 : A-B"},
+        TBadRun{"FramesBeyondTheFilm", {"MAP", "-o", "OUT", "--trace", "70,60", "--frames", "100-151"}, kExitUsage,
+                "--frames 100-151 : le film va de 0 à 150"},
+        TBadRun{"FramesOfAStill", {"MAP", "-o", "OUT/s.png", "--frame", "1", "--frames", "1-2"}, kExitUsage, "--frames :"},
+        TBadRun{"FramesOfAnAvi", {"MAP", "-o", "OUT/f.avi", "--frames", "1-2"}, kExitUsage, "--frames :"},
         TBadRun{"MissingMap", {"DATA/nothing.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"MapIsAFolder", {"DATA/bmpsuite", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"DamagedMap", {"DATA/bmpsuite/b/badheadersize.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "badheadersize.bmp"},
@@ -465,6 +471,7 @@ TEST_F(CliTest, MapNameThatIsNotUtf8) {
   // QProcess passes its arguments in UTF-8: the shell's printf makes the byte.
   const auto run = [&](const char* name, const QStringList& rest) {
     QProcess shell;
+    shell.setProcessEnvironment(InLocale(QStringLiteral("fr_FR.UTF-8")));
     shell.start("sh", QStringList{"-c", R"(map=$(printf '%s/' "$1"; printf "$2"); shift 2; exec "$0" "$map" "$@")",
                                   VIALU_RENDER_EXE, QString::fromUtf8(folder), name} + rest);
     EXPECT_TRUE(shell.waitForFinished(600000));
@@ -509,6 +516,7 @@ TEST_F(CliTest, ProgressOnATerminalIsOneLineRewritten) {
   command.removeAll("--quiet");
   for (QString& word : command) word = '\'' + word + '\'';
   QProcess terminal;
+  terminal.setProcessEnvironment(InLocale(QStringLiteral("fr_FR.UTF-8")));
   terminal.start("script", {"-qec", command.join(' '), "/dev/null"});
   ASSERT_TRUE(terminal.waitForFinished(600000));
   EXPECT_EQ(terminal.exitCode(), 0);
