@@ -114,11 +114,9 @@ void TFrameQueue::Work() {
   }
 }
 
-namespace {
-
-int WriteFrames(int first, int last, const std::function<void(int)>& compose,
-                const std::function<void(int, std::vector<uint8_t>&)>& fill, const TFrameQueue::TEncode& encode,
-                const TFrameQueue::TWrite& write) {
+int WriteFramesInOrder(int first, int last, const std::function<void(int)>& compose,
+                       const std::function<void(int, std::vector<uint8_t>&)>& fill, const TFrameQueue::TEncode& encode,
+                       const TFrameQueue::TWrite& write) {
   int failed = -1;
   std::exception_ptr error;
   {
@@ -136,15 +134,7 @@ int WriteFrames(int first, int last, const std::function<void(int)>& compose,
   return failed;
 }
 
-}  // namespace
-
 int WriteFramesInOrder(int first, int last, const std::function<void(int)>& compose,
                        const std::function<void(int, std::vector<uint8_t>&)>& fill, const TFrameQueue::TWrite& write) {
-  return WriteFrames(first, last, compose, fill, {}, write);
-}
-
-int WriteFramesInOrder(int first, int last, const std::function<void(int)>& compose,
-                       const std::function<void(int, std::vector<uint8_t>&)>& fill, const TFrameQueue::TEncode& encode,
-                       const TFrameQueue::TWrite& write) {
-  return WriteFrames(first, last, compose, fill, encode, write);
+  return WriteFramesInOrder(first, last, compose, fill, {}, write);
 }
