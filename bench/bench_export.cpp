@@ -2,7 +2,8 @@
 // with each encoder of the codec dialog against two references measured in the same run:
 // our own AVI layer encoding the same frames alone (in process: no window, no
 // composition), the one to beat, and FFmpeg's command line. A BMP sequence against plain
-// writes of the same bytes. Motion JPEG, H.264 and the sequence also with the legend, its
+// writes of the same bytes, a PNG sequence against FFmpeg writing the same frames as PNG.
+// Motion JPEG, H.264 and the sequence also with the legend, its
 // shadow and the lens on; and the export's peak memory for 100 and 1001 frames.
 #include "bench_window.h"
 #include "export/avi_export.h"
@@ -196,20 +197,22 @@ double LayerAlone(const QString& encoder, bool overlays) {
 }
 
 // FFmpeg's command line, with its default threads, encoding the same frames with the same
-// settings (vflip turns the bottom-up rows over without a copy); seconds, 0 when it failed.
-double CommandLine(const QStringList& codecArguments, bool overlays) {
+// settings (vflip turns the bottom-up rows over without a copy) into output; seconds, 0
+// when it failed.
+double CommandLine(const QStringList& codecArguments, bool overlays,
+                   const QString& output = ScratchFile(QStringLiteral("ffmpeg.avi"))) {
   const TFilmFrames& film = FilmFrames(overlays);
   if (!film.frames) return 0;
   QStringList arguments = {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgr24", "-s",
                            QStringLiteral("%1x%2").arg(kViewWidth).arg(kViewHeight), "-r", QString::number(kRate),
                            "-i", film.path, "-vf", "vflip"};
-  arguments << codecArguments << ScratchFile(QStringLiteral("ffmpeg.avi"));
+  arguments << codecArguments << output;
   const auto start = TClock::now();
   QProcess ffmpeg;
   ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
   const bool ok = ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
   const double seconds = Seconds(start);
-  QFile::remove(ScratchFile(QStringLiteral("ffmpeg.avi")));
+  QFile::remove(output);
   return ok ? seconds : 0;
 }
 
@@ -315,6 +318,48 @@ void BmpSequence(benchmark::State& state, bool overlays) {
 }
 BENCHMARK_CAPTURE(BmpSequence, Plain, false)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BmpSequence, Overlays, true)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A PNG sequence of the demo film as vialu-render writes it (the session composing and
+// encoding on every core), against FFmpeg's command line writing the same frames as PNG
+// with all its threads and the zlib level Qt's writer uses (libpng's default, 6): with a
+// filter chosen row by row as libpng does ("mixed"), the same work, and with FFmpeg's
+// default of no filter, less work for larger files.
+void PngSequence(benchmark::State& state) {
+  const QString dir = ScratchFile(QStringLiteral("png"));
+  const auto nameOf = [&dir](int n) { return dir + QStringLiteral("/f_%1.png").arg(n, 4, 10, QChar('0')); };
+  TDemoFilm& film = Film();
+  FilmFrames(false);
+  const QStringList png = {"-c:v", "png", "-compression_level", "6", "-threads", "0"};
+  double seconds = 0, ffmpegSeconds = 0, unfilteredSeconds = 0;
+  const auto addUp = [](double& total, double run) { total = run > 0 && total >= 0 ? total + run : -1; };
+  // Emptied before each writer: the scratch folder is in memory.
+  const auto emptyFolder = [&dir] {
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    emptyFolder();
+    state.ResumeTiming();
+    const auto start = TClock::now();
+    film.form.session.ExportPictures(0, nameOf, TPictureFormat::png, false, {});
+    seconds += Seconds(start);
+    state.PauseTiming();
+    emptyFolder();
+    addUp(ffmpegSeconds, CommandLine(png + QStringList{"-pred", "mixed"}, false, dir + QStringLiteral("/mixed_%04d.png")));
+    emptyFolder();
+    addUp(unfilteredSeconds, CommandLine(png, false, dir + QStringLiteral("/none_%04d.png")));
+    state.ResumeTiming();
+  }
+  const double files = (kLastFrame + 1) * double(state.iterations());
+  state.counters["files_per_s"] = files / seconds;
+  state.counters["ffmpeg_files_per_s"] = ffmpegSeconds > 0 ? files / ffmpegSeconds : 0;
+  state.counters["ratio_ffmpeg"] = ffmpegSeconds > 0 ? ffmpegSeconds / seconds : 0;
+  state.counters["ffmpeg_unfiltered_files_per_s"] = unfilteredSeconds > 0 ? files / unfilteredSeconds : 0;
+  state.counters["ratio_ffmpeg_unfiltered"] = unfilteredSeconds > 0 ? unfilteredSeconds / seconds : 0;
+  QDir(dir).removeRecursively();
+}
+BENCHMARK(PngSequence)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // kB from /proc/self/status.
 double StatusKb(const char* field) {

@@ -1,8 +1,10 @@
 // Frames written on a thread of their own while the caller composes the next ones: the
-// caller turns each frame into its bytes and hands it over; at most two wait, so the
-// writer finds the next one ready when it is done, and they are written one after the
-// other in the order handed over. The first write that fails (returns false or throws)
-// ends the writing: frames still waiting are dropped and nothing more is taken.
+// caller turns each frame into its bytes and hands it over, and they are written one after
+// the other in the order handed over. With an encoder stage, a pool of threads first makes
+// each frame's bytes into what is written (a PNG), several frames at once; the writer still
+// takes them in order. At most a few frames per thread wait, so memory does not grow with
+// the film. The first frame, in order, whose encoding or write fails (returns false or
+// throws) ends the writing: frames still waiting are dropped and nothing more is taken.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -16,8 +18,11 @@ class TFrameQueue {
 public:
   // Runs on the queue's thread; false or an exception: the write failed.
   using TWrite = std::function<bool(int frame, const std::vector<uint8_t>& bytes)>;
-  explicit TFrameQueue(TWrite write);
-  // Writes what was handed over, unless a write failed, then ends the thread.
+  // Runs on an encoder thread, beside the other encoders: made makes encoded from the bytes
+  // handed over; an exception: the frame failed. Touches nothing but its frame.
+  using TEncode = std::function<void(int frame, const std::vector<uint8_t>& made, std::vector<uint8_t>& encoded)>;
+  explicit TFrameQueue(TWrite write, TEncode encode = {}, int encoders = 0);
+  // Writes what was handed over, unless a write failed, then ends the threads.
   ~TFrameQueue();
   TFrameQueue(const TFrameQueue&) = delete;
   TFrameQueue& operator=(const TFrameQueue&) = delete;
@@ -31,24 +36,31 @@ public:
   std::exception_ptr Error() const { return error; }
 
 private:
-  static constexpr int kSlots = 2;
+  enum class TState { made, encoding, ready };
   struct TSlot {
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes, encoded;
     int frame = -1;
+    TState state = TState::made;
+    std::exception_ptr thrown;  // by its encoding
   };
   bool Stopped() const { return failed >= 0; }
+  TSlot* NextToEncode();
+  void Encode();
   void Work();
 
   TWrite write;
+  TEncode encode;
   std::mutex mutex;
   std::condition_variable changed;
-  TSlot held[kSlots];
-  int first = 0;    // the slot the writer takes next
-  int waiting = 0;  // frames handed over and not yet written, from first on
+  std::vector<TSlot> held;
+  size_t first = 0;    // the slot the writer takes next
+  size_t waiting = 0;  // frames handed over and not yet written, from first on
   bool writing = false;
+  int encoding = 0;  // encoder threads at work on a frame
   int failed = -1;
   std::exception_ptr error;
   bool ending = false;
+  std::vector<std::thread> encoders;
   std::thread thread;  // last: starts once the rest is made
 };
 
@@ -61,3 +73,8 @@ private:
 int WriteFramesInOrder(int first, int last, const std::function<void(int frame)>& compose,
                        const std::function<void(int frame, std::vector<uint8_t>& bytes)>& fill,
                        const TFrameQueue::TWrite& write);
+// The same with encode(n, bytes, encoded) between fill and write, on as many threads as
+// the machine has cores: write is handed the encoded bytes, still in order.
+int WriteFramesInOrder(int first, int last, const std::function<void(int frame)>& compose,
+                       const std::function<void(int frame, std::vector<uint8_t>& bytes)>& fill,
+                       const TFrameQueue::TEncode& encode, const TFrameQueue::TWrite& write);

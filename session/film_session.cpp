@@ -47,12 +47,21 @@ QImage ImageOver(const std::vector<uint8_t>& bytes, QSize size, QImage::Format f
   return QImage(bytes.data(), size.width(), size.height(), size.width() * 4, format);
 }
 
-// A PNG made in memory, for a file to be written as safely as any export.
-QByteArray PngBytes(const QImage& image, const QString& path) {
+// A PNG made in memory, for a file to be written as safely as any export; empty when Qt
+// could not make it. Safe on any thread.
+QByteArray PngEncoded(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) throw EFileError(162, QStringLiteral("Impossible d'écrire le fichier %1"), {path});
+  if (!image.save(&buffer, "PNG")) return {};
+  return bytes;
+}
+EFileError CannotEncode(const QString& path) {
+  return EFileError(162, QStringLiteral("Impossible d'écrire le fichier %1"), {path});
+}
+QByteArray PngBytes(const QImage& image, const QString& path) {
+  QByteArray bytes = PngEncoded(image);
+  if (bytes.isEmpty()) throw CannotEncode(path);
   return bytes;
 }
 
@@ -339,39 +348,47 @@ void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& 
   const QSize size(film.width, film.height);
   try {
     const QImage* composed = nullptr;
-    WriteFramesInOrder(
-        first, last,
-        [&](int n) {
-          composed = &ComposeFilmFrame(n, withOverlay);
-          if (shown) shown(n);
-        },
-        [&](int, std::vector<uint8_t>& bytes) {
-          if (withOverlay) return CopyRows(*composed, bytes);
-          CopyToExportBitmap(*composed);
-          // A BMP is made here, in one pass over the pixels; a PNG's slow encoding is
-          // left to the queue's thread.
-          if (format == TPictureFormat::bmp) FillBmp24File(exportBitmap, bytes);
-          else CopyRows(exportBitmap, bytes);
-        },
-        [&](int n, const std::vector<uint8_t>& bytes) {
-          const QString name = nameOf(n);
-          auto file = std::make_unique<TFileReplacement>(name, replace);
-          if (const int error = file->Create()) throw CannotWrite(name, error);
-          if (format == TPictureFormat::png) {
-            const QByteArray png = PngBytes(ImageOver(bytes, size, pixels), name);
-            file->Write(png.constData(), size_t(png.size()));
-          } else if (withOverlay) {
-            std::vector<uint8_t> bmp;
-            FillBmp24File(ImageOver(bytes, size, pixels), bmp);
-            file->Write(bmp.data(), bmp.size());
-          } else {
-            file->Write(bytes.data(), bytes.size());
-          }
-          // On the disk while the next frames are composed: the commits at the end only name.
-          if (const int error = file->Flush()) throw CannotWrite(name, error);
-          pending.push_back(std::move(file));
-          return true;
-        });
+    const auto compose = [&](int n) {
+      composed = &ComposeFilmFrame(n, withOverlay);
+      if (shown) shown(n);
+    };
+    const auto fill = [&](int, std::vector<uint8_t>& bytes) {
+      if (withOverlay) return CopyRows(*composed, bytes);
+      CopyToExportBitmap(*composed);
+      // A BMP is made here, in one pass over the pixels; a PNG's slow encoding is left to
+      // the encoder threads.
+      if (format == TPictureFormat::bmp) FillBmp24File(exportBitmap, bytes);
+      else CopyRows(exportBitmap, bytes);
+    };
+    // Each file on the disk while the next frames are composed: the commits at the end only name.
+    const auto writeFile = [&](int n, const uint8_t* bytes, size_t count) {
+      const QString name = nameOf(n);
+      auto file = std::make_unique<TFileReplacement>(name, replace);
+      if (const int error = file->Create()) throw CannotWrite(name, error);
+      file->Write(bytes, count);
+      if (const int error = file->Flush()) throw CannotWrite(name, error);
+      pending.push_back(std::move(file));
+      return true;
+    };
+    if (format == TPictureFormat::png) {
+      WriteFramesInOrder(
+          first, last, compose, fill,
+          [&](int, const std::vector<uint8_t>& rows, std::vector<uint8_t>& png) {
+            const QByteArray encoded = PngEncoded(ImageOver(rows, size, pixels));
+            png.assign(encoded.begin(), encoded.end());
+          },
+          [&](int n, const std::vector<uint8_t>& png) {
+            if (png.empty()) throw CannotEncode(nameOf(n));
+            return writeFile(n, png.data(), png.size());
+          });
+    } else {
+      WriteFramesInOrder(first, last, compose, fill, [&](int n, const std::vector<uint8_t>& bytes) {
+        if (!withOverlay) return writeFile(n, bytes.data(), bytes.size());
+        std::vector<uint8_t> bmp;
+        FillBmp24File(ImageOver(bytes, size, pixels), bmp);
+        return writeFile(n, bmp.data(), bmp.size());
+      });
+    }
     for (const auto& file : pending)
       if (const int error = file->Commit()) throw CannotWrite(file->Name(), error);
   } catch (...) {

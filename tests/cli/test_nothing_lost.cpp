@@ -91,7 +91,8 @@ struct TCutSequence {
 class CutSequence : public ::testing::TestWithParam<TCutSequence> {};
 
 // A sequence over an earlier one, cut short by a disk with room for a few more files (26
-// BMPs of 1.2 MB), or by Ctrl-C once under way (51 PNGs, slower to make).
+// BMPs of 1.2 MB), or by Ctrl-C once under way (201 PNGs: made on every core, fewer
+// would be done before the signal comes).
 TEST_P(CutSequence, LeavesTheEarlierFilesAsTheyWere) {
   QTemporaryDir dir;
   const QString map = dir.filePath("carte.bmp"), folder = dir.filePath("images");
@@ -101,10 +102,10 @@ TEST_P(CutSequence, LeavesTheEarlierFilesAsTheyWere) {
   if (diskFull && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=40m") != 0)
     GTEST_SKIP() << "no tmpfs can be mounted here";
   const QStringList film = {map, "-o", folder + (diskFull ? "/f_%04d.bmp" : "/f_%04d.png"), "--trace", "70,60",
-                            "--duration", diskFull ? "01:00" : "02:00"};
+                            "--duration", diskFull ? "01:00" : "08:00"};
   ASSERT_EQ(RunRender(film + QStringList{"--colour", "0000FF", "--quiet"}).exitCode, 0);
   const auto earlier = Contents(folder);
-  ASSERT_EQ(earlier.size(), diskFull ? 26u : 51u);
+  ASSERT_EQ(earlier.size(), diskFull ? 26u : 201u);
 
   const QStringList forced = film + QStringList{"--colour", "00FF00", "--force"};
   if (diskFull) {

@@ -1,0 +1,98 @@
+// A PNG sequence is encoded on every core and written in order: each file must hold, byte
+// for byte, what the one-frame export (one thread, the caller's) makes of the same frame.
+#include "model/errors.h"
+#include "session/film_session.h"
+#include "timeline/keyframes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct TSequenceCase {
+  const char* name;
+  bool overlay;
+};
+
+// The demo film cut to 40 frames, more than the encoders have slots.
+struct TDemoSession {
+  QTemporaryDir dir;
+  std::unique_ptr<TFilmSession> session = std::make_unique<TFilmSession>();
+  TDemoSession() {
+    const QString map = dir.filePath("demo_map.bmp");
+    QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), map);
+    QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.vrd"), dir.filePath("demo_map.vrd"));
+    ResetKeyFrames(session->project);
+    BuildFrameTable(session->project);
+    EXPECT_TRUE(session->OpenMap(map));
+    EXPECT_TRUE(session->ReadParameterFile(session->ParamFilePath()).complete);
+    session->project.TotalFrames = 40;
+    BuildFrameTable(session->project);
+  }
+  QString Frame(int n) const { return dir.filePath(QStringLiteral("images/f_%1.png").arg(n, 4, 10, QChar('0'))); }
+};
+
+class PngSequence : public ::testing::TestWithParam<TSequenceCase> {};
+
+TEST_P(PngSequence, EqualsTheFramesMadeOneByOne) {
+  TDemoSession demo;
+  TFilmSession& session = *demo.session;
+  const int last = session.FilmLastFrame();
+  ASSERT_GE(last, 39);
+  QDir().mkpath(demo.dir.filePath("images"));
+  session.ExportPictures(0, [&](int n) { return demo.Frame(n); }, TPictureFormat::png, GetParam().overlay, {});
+
+  std::set<QByteArray> distinct;
+  for (int n = 0; n <= last; ++n) {
+    const QString still = demo.dir.filePath("still.png");
+    session.ExportStill(n, still, TPictureFormat::png, GetParam().overlay);
+    const QByteArray expected = Contents(still);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(Contents(demo.Frame(n)), expected) << "frame " << n;
+    distinct.insert(expected);
+  }
+  // The route grows from frame to frame: a file of another frame would not pass.
+  EXPECT_GT(distinct.size(), size_t(last) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PngSequence,
+                         ::testing::Values(TSequenceCase{"Viewport", false}, TSequenceCase{"TransparentOverlay", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file that cannot be made, with the frames after it already encoded: the sequence
+// fails naming it, the earlier sequence stays as it was with nothing beside it, and the
+// film is back on the failed frame.
+TEST(PngSequenceFault, FrameThatCannotBeWrittenLeavesTheEarlierSequence) {
+  TDemoSession demo;
+  TFilmSession& session = *demo.session;
+  const int last = session.FilmLastFrame();
+  const QString folder = demo.dir.filePath("images");
+  QDir().mkpath(folder);
+  session.ExportPictures(0, [&](int n) { return demo.Frame(n); }, TPictureFormat::png, true, {});
+  std::vector<QByteArray> earlier;
+  for (int n = 0; n <= last; ++n) earlier.push_back(Contents(demo.Frame(n)));
+
+  constexpr int kFailed = 25;
+  const QString unwritable = demo.dir.filePath("absent/f.png");
+  const auto nameOf = [&](int n) { return n == kFailed ? unwritable : demo.Frame(n); };
+  try {
+    session.ExportPictures(0, nameOf, TPictureFormat::png, false, {});
+    FAIL() << "the sequence was written";
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(e.Message().contains(unwritable)) << e.Message().toStdString();
+  }
+  EXPECT_EQ(session.project.Position, kFailed);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), last + 1);
+  for (int n = 0; n <= last; ++n) EXPECT_EQ(Contents(demo.Frame(n)), earlier[size_t(n)]) << "frame " << n;
+}
+
+}  // namespace
