@@ -425,11 +425,11 @@ void TFilmSession::ExportFilm(const QString& path, const TFilmSettings& settings
   shaped.rate = FilmRate();
   try {
     TFilmWriter writer(file.Path(), shaped);
-    // GIF's colours come from a first pass over the whole film: a colour the route covers
+    // GIF's colours come from a first pass over the frames it holds: a colour the route covers
     // by the end (the map's own route) is still in the early frames.
     if (settings.format == TFilmFormat::gif) {
       writer.SetPalette(DrawnColours());
-      for (int n = 0; n <= FilmLastFrame(); ++n) writer.CountColours(ComposeFilmFrame(n, settings.alpha));
+      for (int n = first; n <= last; ++n) writer.CountColours(ComposeFilmFrame(n, settings.alpha));
     }
     const QImage* composed = nullptr;
     WriteFramesInOrder(
