@@ -14,7 +14,7 @@ constexpr int kRouteCapacity = 36001;   // points 0..36000
 constexpr int kKeyFrameCapacity = 101;  // key frames 0..100
 constexpr int kFrameCapacity = 1001;    // frames 0..1000
 constexpr int kMaxTotalFrames = kFrameCapacity - 1;
-constexpr int kTextCount = 400;         // localised texts 0..399
+constexpr int kTextCount = 600;         // localised texts 0..599
 constexpr int kViewWidth = 720;
 constexpr int kViewHeight = 576;
 
