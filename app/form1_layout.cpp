@@ -303,8 +303,8 @@ void TForm1::BuildOptionsPages() {
   okombre = CheckBox(p, "okombre", 8, 272, 65, 17, QStringLiteral("Ombre"));
   coulombre = Swatch(p, "coulombre", 80, 272, 33, 21);
   Button15 = Button(p, "Button15", 112, 272, 65, 25, QStringLiteral("Couleur"));
-  Xombre = TrackBar(p, "Xombre", 0, 296, 60, 33, Qt::Horizontal, -6, 6, 3, true);
-  Yombre = TrackBar(p, "Yombre", 56, 296, 60, 33, Qt::Horizontal, -6, 6, 3, true);
+  Xombre = TrackBar(p, "Xombre", 0, 296, 60, 33, Qt::Horizontal, -kMaxShadowOffset, kMaxShadowOffset, 3, true);
+  Yombre = TrackBar(p, "Yombre", 56, 296, 60, 33, Qt::Horizontal, -kMaxShadowOffset, kMaxShadowOffset, 3, true);
 
   p = TabSheet2;
   Memo4 = Memo(p, "Memo4", 0, 24, 177, 41,
@@ -314,7 +314,7 @@ void TForm1::BuildOptionsPages() {
   CheckBox1 = CheckBox(p, "CheckBox1", 72, 116, 81, 17, QStringLiteral("Actif"));
   Button14 = Button(p, "Button14", 104, 140, 73, 25, QStringLiteral("Couleur"));
   coulbord = Swatch(p, "coulbord", 48, 144, 33, 21);
-  UpDown1 = Place(new TUpDown(p, 0, 200, 0), "UpDown1", 48, 173, 16, 24);
+  UpDown1 = Place(new TUpDown(p, 0, kMaxEndCapLength, 0), "UpDown1", 48, 173, 16, 24);
   bordnb = Edit(p, "bordnb", 72, 176, 33, 21, QString(), true);
 
   p = TabSheet3;
@@ -334,5 +334,5 @@ void TForm1::BuildOptionsPages() {
   Label17 = Label(p, "Label17", 8, 240, 27, 13, QStringLiteral("Zoom"));
   txloupe = TrackBar(p, "txloupe", 16, 256, 150, 33, Qt::Horizontal, 0, 100, 0);
   Label18 = Label(p, "Label18", 0, 288, 172, 13, QStringLiteral("Taux d'adoucissement chemin loupe"));
-  estompe = TrackBar(p, "estompe", 16, 304, 150, 45, Qt::Horizontal, 1, 50, 10);
+  estompe = TrackBar(p, "estompe", 16, 304, 150, 45, Qt::Horizontal, kMinSmoothing, kMaxSmoothing, 10);
 }

@@ -17,6 +17,10 @@ constexpr int kMaxTotalFrames = kFrameCapacity - 1;
 constexpr int kTextCount = 600;         // localised texts 0..599
 constexpr int kViewWidth = 720;
 constexpr int kViewHeight = 576;
+// The overlays' ranges, as their controls keep them.
+constexpr int kMaxShadowOffset = 6;     // the legend's shadow: -6 to 6 pixels each way
+constexpr int kMaxEndCapLength = 200;   // end-cap points, 0 to 200
+constexpr int kMinSmoothing = 1, kMaxSmoothing = 50;  // the lens's path smoothing
 
 struct TRouteStore {
   std::array<int32_t, kRouteCapacity> X{}, Y{};

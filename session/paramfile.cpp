@@ -247,13 +247,13 @@ private:
       case TParamSection::Ombre:
         Flag(line, next.ShadowActive);
         next.ShadowColour = Colour(NextLine());
-        next.ShadowDX = Bounded(NextLine(), -6, 6);
-        next.ShadowDY = Bounded(NextLine(), -6, 6);
+        next.ShadowDX = Bounded(NextLine(), -kMaxShadowOffset, kMaxShadowOffset);
+        next.ShadowDY = Bounded(NextLine(), -kMaxShadowOffset, kMaxShadowOffset);
         break;
       case TParamSection::Loupe:
         next.MagnifierImagePath = line;
         next.MagnifierZoom = std::max(0, Int(NextLine()));
-        next.Smoothing = Bounded(NextLine(), 1, 50);
+        next.Smoothing = Bounded(NextLine(), kMinSmoothing, kMaxSmoothing);
         Flag(NextLine(), next.MagnifierActive);
         break;
     }
@@ -338,10 +338,27 @@ private:
       const auto v = block.find(key), section = block.find(QByteArray(key) + ".section");
       if (v != block.end() && section != block.end() && section->second == field) field = v->second;
     };
+    LegendFont();
     text("police", next.CounterFont.name);
     text("txtautre", next.LegendLabel);
     text("visu", next.DisplayImagePath);
     text("loupe", next.MagnifierImagePath);
+  }
+
+  // The legend's font, whole or not at all: a file without it leaves the legend's as it was.
+  void LegendFont() {
+    const auto name = block.find("legendfont");
+    if (name == block.end()) return;
+    bool heightRead = false, colourRead = false, styleRead = false;
+    const auto field = [this](const char* key, bool& ok) {
+      const auto v = block.find(key);
+      return v == block.end() ? 0 : v->second.toInt(&ok);
+    };
+    const int height = field("legendheight", heightRead), colour = field("legendcolour", colourRead),
+              style = field("legendstyle", styleRead);
+    if (!heightRead || !colourRead || !styleRead) return;
+    next.LegendFont = {name->second, height, TColor(uint32_t(colour)),
+                       uint8_t(std::clamp(style, 0, fsBold | fsItalic | fsUnderline | fsStrikeOut))};
   }
 
   // Display and magnifier pictures the file names that are not there, in file order.
@@ -459,6 +476,16 @@ QByteArray WriteParamFile(const TProject& p) {
   text("txtautre", p.LegendLabel);
   text("visu", p.DisplayImagePath);
   text("loupe", p.MagnifierImagePath);
+  // The sections keep the counter font; the legend's is kept here once chosen, so that the
+  // film read back draws its text as the one saved. Files that never chose it stay as
+  // they were.
+  const TFont& legend = p.LegendFont;
+  if (!(legend == TFont())) {
+    value("legendfont", Escaped(legend.name));
+    value("legendheight", Number(legend.height));
+    value("legendcolour", Colour(legend.colour));
+    value("legendstyle", Number(legend.style));
+  }
   w.Header(TParamSection::Chemin);
   const TRouteStore& route = p.Route;
   for (int i = 0; i <= std::min(route.Last, kRouteCapacity - 1); ++i)

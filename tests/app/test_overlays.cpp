@@ -204,17 +204,19 @@ TEST_F(OverlayTest, FontDialogCancelledChangesNothingAndAsksNoColour) {
   EXPECT_EQ(project().LegendFont, before);
 }
 
-// "Sauver" keeps the chosen counter font and colour: the parameter file brings them back.
+// "Sauver" keeps the chosen font and colour: the parameter file brings them back, for the
+// counter and for the legend that draws with them.
 TEST_F(OverlayTest, FontAndColourChosenAreSaved) {
   const TFont chosen{QStringLiteral("DejaVu Serif"), -23, 0x00445566, fsBold};
   dialogs.fontAnswers.push_back(TFont{chosen.name, chosen.height, project().CounterFont.colour, chosen.style});
   dialogs.colourAnswers.push_back(chosen.colour);
   form->Button2->click();
   form->sauver->click();
-  project().CounterFont = TFont{};
+  project().CounterFont = project().LegendFont = TFont{};
   form->ReadParams(form->session.ParamFilePath());
   ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
   EXPECT_EQ(project().CounterFont, chosen);
+  EXPECT_EQ(project().LegendFont, chosen);
 }
 
 TEST_F(OverlayTest, ShadowColourDialog) {
