@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include "model/language_table.h"
+
 #include "export/avi_services.h"
 #include "model/errors.h"
 #include "model/notation.h"
@@ -55,7 +57,7 @@ QString TForm1::Txt(int n, const QString& french) const {
   return t.isEmpty() ? french : t;
 }
 
-QString TForm1::Translated(const EVialuError& e) const { return e.Message(Txt(e.Text(), e.French())); }
+QString TForm1::Translated(const EVialuError& e) const { return TranslatedMessage(e, project.Texts); }
 
 void TForm1::ShowText(const QString& french, const QString& translated) {
   dialogs.ShowMessage(translated.isEmpty() ? french : translated);

@@ -2,6 +2,7 @@
 #include "cli/progress.h"
 #include "cli/render_job.h"
 #include "cli/stop.h"
+#include "cli/texts.h"
 #include "model/native_path.h"
 
 extern "C" {
@@ -18,12 +19,8 @@ namespace {
 // hold one in a number it quotes) shows as \0 rather than ending the line there, and a
 // file name's bytes that are not UTF-8 as \xE9.
 void SayError(const QString& message) {
-  const QByteArray line = SpellForeignBytes(message)
-                              .replace('\n', ' ')
-                              .replace(QChar(0), QLatin1String("\\0"))
-                              .prepend(QLatin1String("vialu-render : "))
-                              .append('\n')
-                              .toUtf8();
+  const QString oneLine = SpellForeignBytes(message).replace('\n', ' ').replace(QChar(0), QLatin1String("\\0"));
+  const QByteArray line = (Text(427, QStringLiteral("vialu-render : %1"), {oneLine}) + '\n').toUtf8();
   std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
@@ -45,6 +42,7 @@ int main(int argc, char** argv) {
   av_log_set_level(AV_LOG_QUIET);
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("vialu-render"));
+  SayOnStop(Text(427, QStringLiteral("vialu-render : %1"), {Text(428, QStringLiteral("interrompu, la sortie n'est pas écrite"))}));
   // Qt's arguments() turns the bytes of a name that are not UTF-8 into U+FFFD, and then
   // the map is not found: argv (less the toolkit's own options, which Qt took out) is
   // decoded here byte for byte.

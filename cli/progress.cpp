@@ -33,8 +33,8 @@ void TProgressLine::FrameDone(int done) {
   const int tenth = int(qint64(done) * 10 / total);
   while (lastTenth < tenth) {
     ++lastTenth;
-    std::fprintf(out, "vialu-render : %d %% (%s)\n", lastTenth * 10,
-                 Line(done, total, clock.elapsed() / 1000.0).toUtf8().constData());
+    const QString tenthLine = QStringLiteral("%1 % (%2)").arg(lastTenth * 10).arg(Line(done, total, clock.elapsed() / 1000.0));
+    std::fprintf(out, "%s\n", Text(427, QStringLiteral("vialu-render : %1"), {tenthLine}).toUtf8().constData());
   }
   std::fflush(out);
 }

@@ -162,7 +162,7 @@ private:
   TCodecOptions options;
 };
 
-void RenderAvi(const TRenderOptions& o, TFilmSession& session, const TFrameShown& shown) {
+void RenderAvi(const TRenderOptions& o, TFilmSession& session, const TFrameSpan& frames, const TFrameShown& shown) {
   TCodecOptions codec;
   codec.encoder = o.codec;
   // Known, with its quality on its scale: the command line was checked.
@@ -171,7 +171,9 @@ void RenderAvi(const TRenderOptions& o, TFilmSession& session, const TFrameShown
     TFfmpegAviServices services;
     TCommandLineAviDialogs dialogs(codec);
     // The export writes through its own temporary file.
-    if (!session.ExportAvi(o.output, session.FilmRate(), services, dialogs, shown, Replacing(o)).saved)
+    if (!session.ExportAvi(o.output, session.FilmRate(), services, dialogs, shown, Replacing(o), frames.first,
+                           frames.last)
+             .saved)
       throw EFileError(dialogs.message);
   });
 }
@@ -205,7 +207,7 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
     }
     case TOutputKind::avi:
       progress.Started(count);
-      RenderAvi(o, session, shown);
+      RenderAvi(o, session, frames, shown);
       break;
     default:
       progress.Started(count);
@@ -238,6 +240,8 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
     InputError(Text(287, QStringLiteral("%1 : pas de fichier paramètres à côté de la carte (--trace X,Y pour tracer la route)"), {params}));
   }
   if (o.trace) Trace(o, session, warnings);
+  // After the trace, which switches the lens off as the window does.
+  ApplyOverlayOptions(o.overlays, session);
   ApplyFilmOptions(o, session, warnings);
   ApplyFilmShape(o, session);
   if (o.frames && o.frames->last > session.FilmLastFrame())

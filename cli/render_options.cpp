@@ -1,5 +1,6 @@
 #include "cli/render_options.h"
 
+#include "cli/option_values.h"
 #include "cli/texts.h"
 #include "export/encoders.h"
 #include "export/film_writer.h"
@@ -17,23 +18,9 @@ const QRegularExpression& NumberField() {
   return field;
 }
 
-// A fault of the command line: text `number` of the table, and where to read about it.
-[[noreturn]] void Usage(int number, const QString& french, const QStringList& args = {}) {
-  throw ERenderError(kExitUsage, Text(number, french, args) + QStringLiteral(" (vialu-render --help)"));
-}
-
-int Integer(const QString& option, const QString& text, int minimum, int maximum) {
-  bool ok = false;
-  const int value = text.toInt(&ok);
-  if (!ok || value < minimum || value > maximum)
-    Usage(250, QStringLiteral("%1 %2 : un entier de %3 à %4 est attendu"), {option, text, QString::number(minimum), QString::number(maximum)});
-  return value;
-}
-
 TPixelPoint Point(const QString& option, const QString& text) {
-  const QStringList parts = text.split(',');
-  if (parts.size() != 2) Usage(251, QStringLiteral("%1 %2 : X,Y est attendu"), {option, text});
-  return {Integer(option, parts[0], 0, 1 << 20), Integer(option, parts[1], 0, 1 << 20)};
+  const QPoint p = PointValue(option, text, 1 << 20, 1 << 20);
+  return {p.x(), p.y()};
 }
 
 // "WxH" or a preset's name ("4k" too).
@@ -51,7 +38,7 @@ void Size(const QString& text, TRenderOptions& o) {
   // Even sides: the films' 4:2:0 colour takes pixels two by two.
   if (width < kMinFilmSide || height < kMinFilmSide || width > kMaxFilmSide || height > kMaxFilmSide || width % 2 ||
       height % 2)
-    Usage(252, QStringLiteral("--size %1 : LxH (côtés pairs de %2 à %3) ou 720p, 1080p, 1440p, 2160p, 4k est attendu"), {text, QString::number(kMinFilmSide), QString::number(kMaxFilmSide)});
+    UsageError(252, QStringLiteral("--size %1 : LxH (côtés pairs de %2 à %3) ou 720p, 1080p, 1440p, 2160p, 4k est attendu"), {text, QString::number(kMinFilmSide), QString::number(kMaxFilmSide)});
   o.width = width;
   o.height = height;
 }
@@ -63,22 +50,15 @@ double Scale(const QString& text) {
   bool ok = false;
   const double scale = number.toDouble(&ok);
   if (!ok || !(scale > 0) || scale > kMaxFilmScale)
-    Usage(253, QStringLiteral("--scale %1 : un nombre de pixels du film par pixel de la carte, au plus %2 est attendu"), {text, Decimal(kMaxFilmScale)});
+    UsageError(253, QStringLiteral("--scale %1 : un nombre de pixels du film par pixel de la carte, au plus %2 est attendu"), {text, Decimal(kMaxFilmScale)});
   return scale;
-}
-
-quint32 Colour(const QString& text) {
-  static const QRegularExpression hex(QStringLiteral("^#?[0-9A-Fa-f]{6}$"));
-  if (!hex.match(text).hasMatch()) Usage(254, QStringLiteral("--colour %1 : RRGGBB en hexadécimal est attendu"), {text});
-  const quint32 rgb = text.right(6).toUInt(nullptr, 16);
-  return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;  // 0x00BBGGRR
 }
 
 // "ss:ii", or seconds alone: "40", "40s".
 TDurationOption Duration(const QString& text) {
   static const QRegularExpression notation(QStringLiteral("^(\\d{1,4})(?::(\\d{1,4})|s?)$"));
   const QRegularExpressionMatch m = notation.match(text);
-  if (!m.hasMatch()) Usage(255, QStringLiteral("--duration %1 : ss:ii (secondes:images) ou des secondes (40, 40s) est attendu"), {text});
+  if (!m.hasMatch()) UsageError(255, QStringLiteral("--duration %1 : ss:ii (secondes:images) ou des secondes (40, 40s) est attendu"), {text});
   return {text, m.captured(1).toInt(), m.captured(2).toInt()};
 }
 
@@ -87,7 +67,7 @@ TFrameSpan Frames(const QString& text) {
   const QRegularExpressionMatch m = span.match(text);
   const TFrameSpan frames{m.captured(1).toInt(), m.captured(2).toInt()};
   if (!m.hasMatch() || frames.first > frames.last || frames.last > kMaxFilmLastFrame)
-    Usage(290, QStringLiteral("--frames %1 : A-B est attendu, de 0 à %2, A au plus B"), {text, QString::number(kMaxFilmLastFrame)});
+    UsageError(290, QStringLiteral("--frames %1 : A-B est attendu, de 0 à %2, A au plus B"), {text, QString::number(kMaxFilmLastFrame)});
   return frames;
 }
 
@@ -98,20 +78,20 @@ void CheckAviEncoder(const TRenderOptions& o) {
   if (!encoder) {
     QStringList names;
     for (const TEncoderInfo& e : OfferedEncoders()) names << e.name;
-    Usage(256, QStringLiteral("--codec %1 : encodeur inconnu (%2)"), {name, names.join(QStringLiteral(", "))});
+    UsageError(256, QStringLiteral("--codec %1 : encodeur inconnu (%2)"), {name, names.join(QStringLiteral(", "))});
   }
   if (!o.quality) return;
-  if (!encoder->quality) Usage(257, QStringLiteral("--quality : sans effet sur %1"), {name});
+  if (!encoder->quality) UsageError(257, QStringLiteral("--quality : sans effet sur %1"), {name});
   if (*o.quality < encoder->quality->minimum || *o.quality > encoder->quality->maximum)
-    Usage(258, QStringLiteral("--quality %1 : %2 pour %3"), {QString::number(*o.quality), encoder->quality->hint, name});
+    UsageError(258, QStringLiteral("--quality %1 : %2 pour %3"), {QString::number(*o.quality), Text(encoder->quality->hintText, encoder->quality->hint), name});
 }
 
 // Options that only some outputs take.
 void RefuseOptionsWithoutEffect(const TRenderOptions& o) {
-  if (!o.codec.isEmpty() && o.kind != TOutputKind::avi) Usage(259, QStringLiteral("--codec : seulement pour un .avi"));
+  if (!o.codec.isEmpty() && o.kind != TOutputKind::avi) UsageError(259, QStringLiteral("--codec : seulement pour un .avi"));
   const bool stills = o.kind == TOutputKind::still || o.kind == TOutputKind::sequence;
   if (o.quality && (o.kind == TOutputKind::gif || o.kind == TOutputKind::mov || stills))
-    Usage(257, QStringLiteral("--quality : sans effet sur %1"), {o.output});
+    UsageError(257, QStringLiteral("--quality : sans effet sur %1"), {o.output});
 }
 
 void PickKind(TRenderOptions& o) {
@@ -120,34 +100,32 @@ void PickKind(TRenderOptions& o) {
   o.png = name.endsWith(QStringLiteral(".png"));
   if (o.png || name.endsWith(QStringLiteral(".bmp"))) {
     if (numbered == o.frame.has_value())
-      Usage(260, QStringLiteral("%1 : une suite d'images demande un nom avec %04d, une image seule --frame N"), {o.output});
+      UsageError(260, QStringLiteral("%1 : une suite d'images demande un nom avec %04d, une image seule --frame N"), {o.output});
     o.kind = numbered ? TOutputKind::sequence : TOutputKind::still;
-    if (o.frames && o.kind == TOutputKind::still) Usage(291, QStringLiteral("--frames : pour une suite d'images ou un film .mp4, .webm, .gif, .mov"));
-    if (o.transparent && !o.png) Usage(261, QStringLiteral("--transparent : le BMP n'a pas de transparence, prendre .png"));
+    if (o.frames && o.kind == TOutputKind::still) UsageError(291, QStringLiteral("--frames : pour une suite d'images ou un film .mp4, .webm, .avi, .gif, .mov"));
+    if (o.transparent && !o.png) UsageError(261, QStringLiteral("--transparent : le BMP n'a pas de transparence, prendre .png"));
     RefuseOptionsWithoutEffect(o);
     return;
   }
-  if (numbered) Usage(262, QStringLiteral("%1 : une suite d'images se termine par .png ou .bmp"), {o.output});
-  if (o.frame) Usage(263, QStringLiteral("--frame : une image seule se termine par .png ou .bmp"));
+  if (numbered) UsageError(262, QStringLiteral("%1 : une suite d'images se termine par .png ou .bmp"), {o.output});
+  if (o.frame) UsageError(263, QStringLiteral("--frame : une image seule se termine par .png ou .bmp"));
   if (name.endsWith(QStringLiteral(".mp4"))) o.kind = TOutputKind::mp4;
   else if (name.endsWith(QStringLiteral(".webm"))) o.kind = TOutputKind::webm;
   else if (name.endsWith(QStringLiteral(".gif"))) o.kind = TOutputKind::gif;
   else if (name.endsWith(QStringLiteral(".mov"))) o.kind = TOutputKind::mov;
   else if (name.endsWith(QStringLiteral(".avi"))) o.kind = TOutputKind::avi;
-  else Usage(264, QStringLiteral("%1 : extension inconnue (.mp4, .webm, .avi, .gif, .mov, .png, .bmp)"), {o.output});
+  else UsageError(264, QStringLiteral("%1 : extension inconnue (.mp4, .webm, .avi, .gif, .mov, .png, .bmp)"), {o.output});
   if (o.transparent && o.kind != TOutputKind::webm && o.kind != TOutputKind::mov)
-    Usage(265, QStringLiteral("--transparent : seuls .webm, .mov et .png gardent la transparence"));
+    UsageError(265, QStringLiteral("--transparent : seuls .webm, .mov et .png gardent la transparence"));
   RefuseOptionsWithoutEffect(o);
-  // The AVI's export writes the whole film.
-  if (o.frames && o.kind == TOutputKind::avi) Usage(291, QStringLiteral("--frames : pour une suite d'images ou un film .mp4, .webm, .gif, .mov"));
   if (o.kind == TOutputKind::avi) {
     if (o.codec.isEmpty()) o.codec = QStringLiteral("mjpeg");
     CheckAviEncoder(o);
   }
   if (o.fps && o.kind == TOutputKind::gif && *o.fps > kMaxGifRate)
-    Usage(266, QStringLiteral("--fps %1 : un GIF va jusqu'à %2 images par seconde"), {QString::number(*o.fps), QString::number(kMaxGifRate)});
+    UsageError(266, QStringLiteral("--fps %1 : un GIF va jusqu'à %2 images par seconde"), {QString::number(*o.fps), QString::number(kMaxGifRate)});
   if (o.quality && o.kind == TOutputKind::mp4 && *o.quality > 51)
-    Usage(267, QStringLiteral("--quality %1 : de 0 (sans perte) à 51 pour H.264"), {QString::number(*o.quality)});
+    UsageError(267, QStringLiteral("--quality %1 : de 0 (sans perte) à 51 pour H.264"), {QString::number(*o.quality)});
 }
 
 // The list in lines of the help's width, indented.
@@ -182,7 +160,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
       continue;
     }
     if (optionsEnded || !arguments[i].startsWith('-') || arguments[i].size() == 1) {
-      if (!o.map.isEmpty()) Usage(268, QStringLiteral("%1 : une seule carte à la fois"), {arguments[i]});
+      if (!o.map.isEmpty()) UsageError(268, QStringLiteral("%1 : une seule carte à la fois"), {arguments[i]});
       o.map = arguments[i];
       continue;
     }
@@ -193,7 +171,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     auto value = [&]() -> QString {
       valueTaken = true;
       if (equals >= 0) return arguments[i].mid(equals + 1);
-      if (i + 1 >= arguments.size()) Usage(269, QStringLiteral("%1 : une valeur est attendue après"), {a});
+      if (i + 1 >= arguments.size()) UsageError(269, QStringLiteral("%1 : une valeur est attendue après"), {a});
       return arguments[++i];
     };
     if (a == QLatin1String("-h") || a == QLatin1String("--help")) o.help = true;
@@ -202,31 +180,31 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--params")) o.params = value();
     else if (a == QLatin1String("--trace")) o.trace = Point(a, value());
     else if (a == QLatin1String("--scroll")) o.scroll = Point(a, value());
-    else if (a == QLatin1String("--colour") || a == QLatin1String("--color")) o.colour = Colour(value());
-    else if (a == QLatin1String("--tolerance")) o.tolerance = Integer(a, value(), 0, 255);
+    else if (a == QLatin1String("--colour") || a == QLatin1String("--color")) o.colour = ColourValue(a, value());
+    else if (a == QLatin1String("--tolerance")) o.tolerance = IntegerValue(a, value(), 0, 255);
     else if (a == QLatin1String("--save")) o.save = true;
     else if (a == QLatin1String("--duration")) o.duration = Duration(value());
     else if (a == QLatin1String("--size")) Size(value(), o);
     else if (a == QLatin1String("--scale")) o.scale = Scale(value());
-    else if (a == QLatin1String("--fps")) o.fps = Integer(a, value(), kMinFilmRate, kMaxFilmRate);
-    else if (a == QLatin1String("--quality")) o.quality = Integer(a, value(), 0, 63);
-    else if (a == QLatin1String("--frame")) o.frame = Integer(a, value(), 0, kMaxFilmLastFrame);
+    else if (a == QLatin1String("--fps")) o.fps = IntegerValue(a, value(), kMinFilmRate, kMaxFilmRate);
+    else if (a == QLatin1String("--quality")) o.quality = IntegerValue(a, value(), 0, 63);
+    else if (a == QLatin1String("--frame")) o.frame = IntegerValue(a, value(), 0, kMaxFilmLastFrame);
     else if (a == QLatin1String("--frames")) o.frames = Frames(value());
     else if (a == QLatin1String("--codec")) o.codec = value();
     else if (a == QLatin1String("--follow")) o.follow = true;
     else if (a == QLatin1String("--transparent")) o.transparent = true;
     else if (a == QLatin1String("-y") || a == QLatin1String("--force")) o.force = true;
     else if (a == QLatin1String("-q") || a == QLatin1String("--quiet")) o.quiet = true;
-    else Usage(270, QStringLiteral("%1 : option inconnue"), {a});
-    if (equals >= 0 && !valueTaken) Usage(271, QStringLiteral("%1 : cette option ne prend pas de valeur"), {arguments[i]});
+    else if (!ParseOverlayOption(a, value, o.overlays)) UsageError(270, QStringLiteral("%1 : option inconnue"), {a});
+    if (equals >= 0 && !valueTaken) UsageError(271, QStringLiteral("%1 : cette option ne prend pas de valeur"), {arguments[i]});
   }
   if (o.help || o.version) return o;
-  if (o.map.isEmpty()) Usage(272, QStringLiteral("la carte MAP.bmp manque"));
-  if (o.output.isEmpty()) Usage(273, QStringLiteral("le film à écrire manque : -o OUT"));
+  if (o.map.isEmpty()) UsageError(272, QStringLiteral("la carte MAP.bmp manque"));
+  if (o.output.isEmpty()) UsageError(273, QStringLiteral("le film à écrire manque : -o OUT"));
   const std::pair<bool, const char*> traceOnly[] = {
       {o.scroll.has_value(), "--scroll"}, {o.colour.has_value(), "--colour"}, {o.tolerance.has_value(), "--tolerance"}};
   for (const auto& [given, option] : traceOnly)
-    if (given && !o.trace) Usage(274, QStringLiteral("%1 : seulement avec --trace"), {QLatin1String(option)});
+    if (given && !o.trace) UsageError(274, QStringLiteral("%1 : seulement avec --trace"), {QLatin1String(option)});
   PickKind(o);
   return o;
 }
@@ -295,6 +273,25 @@ QString RenderHelpText() {
       Text(348, QStringLiteral("                       film sur 576 : 1.875 en 1080p), 1 montre la carte pixel pour")),
       Text(349, QStringLiteral("                       pixel, et plus d'elle, jamais moins que ce qui remplit le film")),
       QString(),
+      Text(408, QStringLiteral("Surimpressions (comme la page « Options », à la place du fichier paramètres) :")),
+      Text(409, QStringLiteral("  --legend MODE        la légende : count (un compteur), km, miles, label=TEXTE,")),
+      Text(410, QStringLiteral("                       stopwatch=ss.cc, mm.ss.cc, hh.mm ou hh.mm.ss (un chronomètre),")),
+      Text(411, QStringLiteral("                       none (sans légende)")),
+      Text(412, QStringLiteral("  --legend-max N       sa valeur à la fin du film (des centièmes de seconde pour un")),
+      Text(413, QStringLiteral("                       chronomètre : 6000 pour une minute)")),
+      Text(414, QStringLiteral("  --legend-at X,Y      sa place dans la vue, de 0,0 à 720,576")),
+      Text(415, QStringLiteral("  --legend-font NOM,TAILLE[,bold][,italic][,RRGGBB]  sa police, TAILLE en pixels")),
+      Text(416, QStringLiteral("  --shadow RRGGBB,DX,DY  son ombre, décalée de -6 à 6 pixels, ou none")),
+      Text(417, QStringLiteral("  --end-cap RRGGBB,N   l'embout : les N derniers points tracés (0 à 200), ou none")),
+      Text(418, QStringLiteral("  --lens FICHIER,ZOOM,ADOUCISSEMENT  la loupe : son image, son zoom (0 à la largeur")),
+      Text(419, QStringLiteral("                       de l'image), l'adoucissement de son chemin (1 à 50), ou none")),
+      Text(420, QStringLiteral("  --display FICHIER    l'image de visu (de la taille de la carte) à la place de la")),
+      Text(421, QStringLiteral("                       carte, ou none")),
+      Text(422, QStringLiteral("Avec --save, le fichier paramètres les garde.")),
+      QString(),
+      Text(423, QStringLiteral("Un GIF à partager : --size 480x384 et --fps 10 le font bien plus léger, et sa palette")),
+      Text(424, QStringLiteral("garde exactes les couleurs de la route, de l'embout, de la légende et de la loupe.")),
+      QString(),
       Text(350, QStringLiteral("Sur un terminal, une ligne montre les images faites, les images par seconde et le")),
       Text(351, QStringLiteral("temps restant, sinon une ligne tous les 10 %.")),
       QString(),
@@ -313,7 +310,9 @@ QString RenderHelpText() {
       Text(363, QStringLiteral("  vialu-render carte.bmp --size 1080p -o film_hd.mp4")),
       Text(364, QStringLiteral("  vialu-render carte.bmp --transparent -o surimpression.mov")),
       Text(365, QStringLiteral("  vialu-render carte.bmp -o images/film_%04d.png")),
-      Text(366, QStringLiteral("  vialu-render carte.bmp --frame 150 -o fin.png"))};
+      Text(366, QStringLiteral("  vialu-render carte.bmp --frame 150 -o fin.png")),
+      Text(425, QStringLiteral("  vialu-render carte.bmp --size 480x384 --fps 10 -o partage.gif")),
+      Text(426, QStringLiteral("  vialu-render carte.bmp --legend km --legend-max 120 --end-cap FF0000,30 -o film.mp4"))};
   QString help;
   for (const QString& line : lines) {
     // A language that says in fewer lines what the French says has a blank for the rest.

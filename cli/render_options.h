@@ -1,6 +1,7 @@
 // The command line of vialu-render: what to render, from what, and how; and the exit
 // codes that tell a script what went wrong.
 #pragma once
+#include "cli/overlay_options.h"
 #include "model/errors.h"
 
 #include <QString>
@@ -62,6 +63,7 @@ struct TRenderOptions {
   std::optional<double> scale;    // film pixels a map pixel; none: the size's default
   QString codec;              // AVI encoder (Motion JPEG unless told)
   bool follow = false, transparent = false, force = false, quiet = false;
+  TOverlayOptions overlays;
 };
 
 // Parses the arguments after the program's name. Throws ERenderError(kExitUsage) naming

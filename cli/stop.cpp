@@ -3,6 +3,7 @@
 #include "cli/render_options.h"
 
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -10,7 +11,9 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM};
 // Written as it stands by the handler, which may call only what is async-signal-safe.
 constexpr char kClearLine[] = "\r\033[K";
-constexpr char kStopped[] = "vialu-render : interrompu, la sortie n'est pas écrite\n";
+// The line a stop says, in the user's language once the language table is read.
+char stopped[512] = "vialu-render : interrompu, la sortie n'est pas écrite\n";
+volatile sig_atomic_t stoppedLength = sizeof "vialu-render : interrompu, la sortie n'est pas écrite\n" - 1;
 volatile sig_atomic_t onTerminal = 0;
 bool installed = false;
 
@@ -18,7 +21,7 @@ bool installed = false;
 // writer of a sequence, a read that waits for ever.
 extern "C" void Stop(int signal) {
   if (onTerminal) (void)!::write(STDERR_FILENO, kClearLine, sizeof kClearLine - 1);
-  (void)!::write(STDERR_FILENO, kStopped, sizeof kStopped - 1);
+  (void)!::write(STDERR_FILENO, stopped, size_t(stoppedLength));
   ::_exit(kExitSignal + signal);
 }
 
@@ -35,6 +38,15 @@ void StopOnSignals(bool terminal) {
     ::sigaction(signal, &stop, nullptr);
   }
   installed = true;
+}
+
+void SayOnStop(const QString& line) {
+  const QByteArray bytes = (line + '\n').toUtf8();
+  if (bytes.size() >= qsizetype(sizeof stopped)) return;
+  // Shortened first, so that a signal meanwhile writes only what is there.
+  stoppedLength = 0;
+  std::memcpy(stopped, bytes.constData(), size_t(bytes.size()));
+  stoppedLength = sig_atomic_t(bytes.size());
 }
 
 void FinishDespiteSignals() {

@@ -40,14 +40,11 @@ const TTextTable& RenderTexts() {
 }
 
 QString Text(int number, const QString& french, const QStringList& args) {
-  const QString& translation = RenderTexts()[size_t(number)];
+  const QString translation = number >= 0 && number < kTextCount ? RenderTexts()[size_t(number)] : QString();
   return WithArguments(translation.isEmpty() ? french : translation, args);
 }
 
-QString Translated(const EVialuError& error) {
-  return error.Text() < 0 || error.Text() >= kTextCount ? error.Message()
-                                                        : error.Message(RenderTexts()[size_t(error.Text())]);
-}
+QString Translated(const EVialuError& error) { return TranslatedMessage(error, RenderTexts()); }
 
 const QLocale& RenderLocale() {
   static const QLocale locale = QLocale::system();

@@ -84,13 +84,14 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
   // conversion costs what a plain copy does), then encoded and written on the queue's
   // thread while the next ones are composed.
   const int failed = WriteFramesInOrder(
-      0, job.lastFrame, job.composeFrame,
+      job.firstFrame, job.lastFrame, job.composeFrame,
       [&](int, std::vector<uint8_t>& rows) {
         rows.resize(sizes.imageSize);
         FillDib24(frame, r.header.data(), rows.data());
       },
       [&](int n, const std::vector<uint8_t>& rows) {
-        return services.StreamWrite(r.compressedStream, n, 1, rows.data(), int32_t(sizes.imageSize), kAviKeyFrame) == 0;
+        return services.StreamWrite(r.compressedStream, n - job.firstFrame, 1, rows.data(), int32_t(sizes.imageSize),
+                                    kAviKeyFrame) == 0;
       });
   if (failed >= 0) return fail(kAviCreateFailed);
   // The end of the film (the frames the encoder held back, the index) is written here.

@@ -45,10 +45,11 @@ int ReleaseAviResources(TAviResources& resources, IAviServices& services);
 struct TAviExportJob {
   QString outputName;  // as AviOutputName made it
   int rate = 0;        // AviRateForCipsIndex
-  int lastFrame = 0;   // frames 0 to lastFrame are written
+  int lastFrame = 0;   // frames firstFrame to lastFrame are written, as the film's frames 0 on
   const TSurface* viewport = nullptr;        // read after each composition
   std::function<void(int frame)> composeFrame;  // sets the timeline to frame and draws it into viewport
   TReplace replace = TReplace::always;           // an existing outputName: replaced, or refused
+  int firstFrame = 0;
 };
 
 struct TAviExportResult {

@@ -2,32 +2,51 @@
 
 #include <cerrno>
 
+namespace {
+
+struct TSystemReason {
+  std::initializer_list<int> errors;
+  TSystemReasonText text;
+};
+
+// What the system's failures mean to a user, in the program's words: the C library's texts
+// are English only, and terse.
+const TSystemReason kReasons[] = {
+    {{ENOSPC}, {430, "disque plein"}},
+    {{EDQUOT}, {431, "quota du disque dépassé"}},
+    {{EFBIG}, {432, "fichier trop grand pour ce disque"}},
+    {{EROFS}, {433, "système de fichiers en lecture seule"}},
+    {{EACCES, EPERM}, {434, "permission refusée"}},
+    {{ENOENT}, {435, "fichier ou dossier introuvable"}},
+    {{ENOTDIR}, {436, "un élément du chemin n'est pas un dossier"}},
+    {{EISDIR}, {437, "un dossier porte ce nom"}},
+    {{ENAMETOOLONG}, {438, "nom de fichier trop long"}},
+    {{EEXIST}, {439, "le fichier existe déjà"}},
+    {{EIO}, {440, "erreur d'entrée-sortie"}},
+    {{ENOMEM}, {441, "mémoire insuffisante"}},
+    {{EMFILE, ENFILE}, {442, "trop de fichiers ouverts"}},
+    {{EBUSY, ETXTBSY}, {443, "fichier occupé"}},
+    {{ELOOP}, {444, "trop de liens symboliques"}},
+    {{EXDEV}, {445, "pas sur le même disque"}},
+    {{EINVAL}, {446, "argument invalide"}},
+    {{ENXIO, ENODEV}, {447, "périphérique absent"}},
+};
+const TSystemReasonText kOtherReason{448, "erreur système n°"};
+
+}  // namespace
+
+std::vector<TSystemReasonText> SystemReasonTexts() {
+  std::vector<TSystemReasonText> texts;
+  for (const TSystemReason& reason : kReasons) texts.push_back(reason.text);
+  texts.push_back(kOtherReason);
+  return texts;
+}
+
 QString SystemErrorText(int errorNumber) {
-  switch (errorNumber) {
-    case ENOSPC: return QStringLiteral("disque plein");
-    case EDQUOT: return QStringLiteral("quota du disque dépassé");
-    case EFBIG: return QStringLiteral("fichier trop grand pour ce disque");
-    case EROFS: return QStringLiteral("système de fichiers en lecture seule");
-    case EACCES:
-    case EPERM: return QStringLiteral("permission refusée");
-    case ENOENT: return QStringLiteral("fichier ou dossier introuvable");
-    case ENOTDIR: return QStringLiteral("un élément du chemin n'est pas un dossier");
-    case EISDIR: return QStringLiteral("un dossier porte ce nom");
-    case ENAMETOOLONG: return QStringLiteral("nom de fichier trop long");
-    case EEXIST: return QStringLiteral("le fichier existe déjà");
-    case EIO: return QStringLiteral("erreur d'entrée-sortie");
-    case ENOMEM: return QStringLiteral("mémoire insuffisante");
-    case EMFILE:
-    case ENFILE: return QStringLiteral("trop de fichiers ouverts");
-    case EBUSY:
-    case ETXTBSY: return QStringLiteral("fichier occupé");
-    case ELOOP: return QStringLiteral("trop de liens symboliques");
-    case EXDEV: return QStringLiteral("pas sur le même disque");
-    case EINVAL: return QStringLiteral("argument invalide");
-    case ENXIO:
-    case ENODEV: return QStringLiteral("périphérique absent");
-    default: return QStringLiteral("erreur système n° %1").arg(errorNumber);
-  }
+  for (const TSystemReason& reason : kReasons)
+    for (const int error : reason.errors)
+      if (error == errorNumber) return QString::fromUtf8(reason.text.french);
+  return QStringLiteral("%1 %2").arg(QString::fromUtf8(kOtherReason.french)).arg(errorNumber);
 }
 
 QString WithArguments(const QString& text, const QStringList& args) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <vector>
 
 // `text` with %1, %2... replaced by args in one pass, so an argument holding "%1" stays as it is.
 QString WithArguments(const QString& text, const QStringList& args);
@@ -51,3 +52,11 @@ EFileError CannotWriteFile(const QString& path, const QString& reason);
 // What a system error number means, in the program's French: "disque plein",
 // "système de fichiers en lecture seule"... The C library's texts are English.
 QString SystemErrorText(int errorNumber);
+
+// Each of those reasons' French and its entry in the text table, for a front end to say
+// the reasons a message quotes in its own language.
+struct TSystemReasonText {
+  int text;
+  const char* french;  // UTF-8
+};
+std::vector<TSystemReasonText> SystemReasonTexts();

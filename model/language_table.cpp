@@ -75,3 +75,20 @@ void LoadLanguageColumn(const QString& tablePath, int column, TTextTable& texts)
     texts[k] = SplitField(lines[i], column, ';');
   }
 }
+
+QStringList TranslatedArguments(const QStringList& args, const TTextTable& texts) {
+  static const std::vector<TSystemReasonText> reasons = SystemReasonTexts();
+  QStringList translated = args;
+  for (QString& arg : translated)
+    for (const TSystemReasonText& reason : reasons) {
+      const QString& text = texts[size_t(reason.text)];
+      if (!text.isEmpty()) arg.replace(QString::fromUtf8(reason.french), text);
+    }
+  return translated;
+}
+
+QString TranslatedMessage(const EVialuError& error, const TTextTable& texts) {
+  const int n = error.Text();
+  const QString translation = n >= 0 && n < kTextCount ? texts[size_t(n)] : QString();
+  return WithArguments(translation.isEmpty() ? error.French() : translation, TranslatedArguments(error.Arguments(), texts));
+}

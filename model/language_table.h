@@ -1,6 +1,7 @@
 // The language table, langue.csv: every text the program shows or prints, in up to five
 // languages (one column each), and where it is found; both front ends read it.
 #pragma once
+#include "model/errors.h"
 #include "model/project.h"
 
 #include <QString>
@@ -39,3 +40,10 @@ QStringList LanguageNames(const QString& header);
 // numbers outside 0..kTextCount - 1 are passed over. Throws EFileError when the table cannot be
 // read and EConvertError at a number that is not decimal, keeping what came before.
 void LoadLanguageColumn(const QString& tablePath, int column, TTextTable& texts);
+
+// A message's arguments with the system's reasons they quote ("permission refusée"...) in
+// the table's language; the rest (names, numbers) as they are.
+QStringList TranslatedArguments(const QStringList& args, const TTextTable& texts);
+// A core failure's message in the table's language, its quoted reasons too; in French
+// where the table has nothing.
+QString TranslatedMessage(const EVialuError& error, const TTextTable& texts);

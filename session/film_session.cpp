@@ -1,5 +1,7 @@
 #include "session/film_session.h"
 
+#include "model/language_table.h"
+
 #include "export/bmp_export.h"
 #include "export/frame_queue.h"
 #include "model/errors.h"
@@ -73,7 +75,7 @@ EFileError CannotWrite(const QString& path, int error) { return CannotWriteFile(
 
 QString TNotice::Message(const std::array<QString, kTextCount>& texts) const {
   const QString translated = text >= 0 && text < kTextCount ? texts[size_t(text)] : QString();
-  const QString head = WithArguments(translated.isEmpty() ? french : translated, args);
+  const QString head = WithArguments(translated.isEmpty() ? french : translated, TranslatedArguments(args, texts));
   return detail.isEmpty() ? head : head + '\n' + detail;
 }
 
@@ -399,11 +401,13 @@ void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& 
 }
 
 TAviExportResult TFilmSession::ExportAvi(const QString& outputName, int rate, IAviServices& services,
-                                         IAviDialogs& dialogs, const TFrameShown& shown, TReplace replace) {
+                                         IAviDialogs& dialogs, const TFrameShown& shown, TReplace replace, int first,
+                                         int last) {
   TAviExportJob job;
   job.outputName = outputName;
   job.rate = film.rate > 0 ? film.rate : rate;
-  job.lastFrame = FilmLastFrame();
+  job.firstFrame = first;
+  job.lastFrame = last < 0 ? FilmLastFrame() : last;
   job.viewport = &FilmSurface();
   job.replace = replace;
   job.composeFrame = [&](int n) {

@@ -145,10 +145,11 @@ public:
   // sequence has changed then.
   void ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format, bool overlay,
                       const TFrameShown& shown, TReplace replace = TReplace::always, int last = -1);
-  // The AVI film of frames 0 to the last at `rate` (the film's own when it has one), the codec as dialogs answer (see
-  // ExportAvi); failures are shown through dialogs.
+  // The AVI film of frames `first` to `last` (-1: the film's last) at `rate` (the film's own when it has one), the
+  // codec as dialogs answer (see ExportAvi); failures are shown through dialogs.
   TAviExportResult ExportAvi(const QString& outputName, int rate, IAviServices& services, IAviDialogs& dialogs,
-                             const TFrameShown& shown, TReplace replace = TReplace::always);
+                             const TFrameShown& shown, TReplace replace = TReplace::always, int first = 0,
+                             int last = -1);
   // A film to share (MP4, WebM, GIF, MOV) at the film's size and rate, written through a temporary file put in place
   // once whole: of frames `first` to `last` (-1: the film's last), parts that join into the film. Throws EFileError
   // naming path.

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -441,6 +442,177 @@ TEST_F(WindowTest, MapFromTheCommandLineOpensAsCharger) {
   EXPECT_EQ(project().MapName, "carte.png");
   EXPECT_EQ(project().MapHeight, demo::kMapHeight);
   EXPECT_EQ(dialogs.errors.size(), 1);
+}
+
+
+// --- The overlays from the command line ------------------------------------------------
+// Each row sets overlays through the window's controls, and through vialu-render's options
+// over the same trace: the film's frames must be the same, and not those of the bare route.
+
+constexpr TColor kMagenta = 0x00FF00FF, kYellow = 0x0000FFFF, kGreen = 0x0000FF00;  // 0x00BBGGRR
+
+struct TOverlayRow {
+  const char* name;
+  QStringList options;  // LENS and DISPLAY stand for the pictures' paths
+  std::function<void(RendererTest&)> inWindow;
+};
+
+void PrintTo(const TOverlayRow& row, std::ostream* out) { *out << row.name; }
+
+class OverlayOptions : public RendererTest, public ::testing::WithParamInterface<TOverlayRow> {
+public:
+  QString Lens() const { return QStringLiteral(VIALU_SAMPLES "/loupe.bmp"); }
+  // The map with a block of colour over it: a display picture of the map's size.
+  QString Display() {
+    QImage picture = QImage(map).convertToFormat(QImage::Format_RGB32);
+    QPainter(&picture).fillRect(0, 0, 400, 300, Qt::magenta);
+    return WriteBmp(exeDir.path(), "visu.bmp", picture);
+  }
+  QStringList Options(const QStringList& options) {
+    QStringList out;
+    for (const QString& o : options) out << (o == "DISPLAY" ? Display() : QString(o).replace("LENS", Lens()));
+    return out;
+  }
+  std::unique_ptr<TFilmSession> Rendered(const QStringList& options) {
+    auto session = std::make_unique<TFilmSession>();
+    QStringList warnings;
+    PrepareSession(ParseRenderArguments(QStringList{map, "-o", exeDir.filePath("x.mp4")} + TraceArguments() + options),
+                   *session, warnings);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    return session;
+  }
+};
+
+TEST_P(OverlayOptions, GiveTheWindowsFilm) {
+  const std::unique_ptr<TFilmSession> bare = Rendered({});
+  const std::unique_ptr<TFilmSession> rendered = Rendered(Options(GetParam().options));
+  TraceInWindow();
+  const QStringList traced = dialogs.messages;
+  GetParam().inWindow(*this);
+  ASSERT_TRUE(dialogs.errors.isEmpty() && dialogs.messages == traced) << (dialogs.errors + dialogs.messages).join('\n').toStdString();
+  bool overlaid = false;
+  for (int k : {0, 40, 75, 149, 150}) {
+    const QImage window = form->session.ComposeFilmFrame(k);
+    const std::string difference = Difference(window, rendered->ComposeFilmFrame(k));
+    ASSERT_TRUE(difference.empty()) << "frame " << k << ": " << difference;
+    overlaid = overlaid || window != bare->ComposeFilmFrame(k);
+  }
+  EXPECT_TRUE(overlaid) << "the options drew nothing";
+}
+
+// The legend's controls as a user sets them: on, with a unit, a maximum and a place.
+void ShowLegend(RendererTest& t, QRadioButton* unit, const char* maximum, QPoint at) {
+  t.form->montre->setChecked(true);
+  unit->setChecked(true);
+  t.form->Lkm->setText(maximum);
+  t.form->Xt->setValue(at.x());
+  t.form->Yt->setValue(at.y());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OverlayOptions,
+    ::testing::Values(
+        TOverlayRow{"LegendKilometres", {"--legend", "km", "--legend-max", "120", "--legend-at", "500,520"},
+                    [](RendererTest& t) { ShowLegend(t, t.form->km, "120", {500, 520}); }},
+        TOverlayRow{"LegendMiles", {"--legend=miles", "--legend-max=80", "--legend-at=10,10"},
+                    [](RendererTest& t) { ShowLegend(t, t.form->mile, "80", {10, 10}); }},
+        TOverlayRow{"LegendCount", {"--legend", "count", "--legend-max", "36", "--legend-at", "700,560"},
+                    [](RendererTest& t) { ShowLegend(t, t.form->sans, "36", {700, 560}); }},
+        TOverlayRow{"LegendLabel", {"--legend", "label=Étape, jour", "--legend-max", "7", "--legend-at", "300,40"},
+                    [](RendererTest& t) {
+                      ShowLegend(t, t.form->Autre, "7", {300, 40});
+                      t.form->txtautre->setText(QStringLiteral("Étape, jour"));
+                    }},
+        TOverlayRow{"Stopwatch", {"--legend", "stopwatch=mm.ss.cc", "--legend-max", "12345", "--legend-at", "600,20"},
+                    [](RendererTest& t) {
+                      t.form->typeaffiche->setCurrentIndex(2);
+                      ShowLegend(t, t.form->sans, "12345", {600, 20});
+                    }},
+        TOverlayRow{"StopwatchHours", {"--legend", "stopwatch=hh.mm.ss", "--legend-max", "2000000", "--legend-at", "20,500"},
+                    [](RendererTest& t) {
+                      t.form->typeaffiche->setCurrentIndex(4);
+                      ShowLegend(t, t.form->sans, "2000000", {20, 500});
+                    }},
+        TOverlayRow{"LegendFont",
+                    {"--legend", "km", "--legend-max", "120", "--legend-at", "300,300", "--legend-font",
+                     "DejaVu Serif,30,bold,FF00FF"},
+                    [](RendererTest& t) {
+                      t.dialogs.fontAnswers.push_back(TFont{"DejaVu Serif", -30, t.project().CounterFont.colour, fsBold});
+                      t.dialogs.colourAnswers.push_back(kMagenta);
+                      t.form->Button2->click();
+                      ShowLegend(t, t.form->km, "120", {300, 300});
+                    }},
+        TOverlayRow{"Shadow", {"--legend", "km", "--legend-max", "120", "--legend-at", "400,400", "--shadow", "FFFF00,-4,5"},
+                    [](RendererTest& t) {
+                      ShowLegend(t, t.form->km, "120", {400, 400});
+                      t.dialogs.colourAnswers.push_back(kYellow);
+                      t.form->Button15->click();
+                      t.form->Xombre->setValue(-4);
+                      t.form->Yombre->setValue(5);
+                      t.form->okombre->setChecked(true);
+                    }},
+        TOverlayRow{"EndCap", {"--end-cap", "00FF00,80"},
+                    [](RendererTest& t) {
+                      t.dialogs.colourAnswers.push_back(kGreen);
+                      t.form->Button14->click();
+                      t.form->UpDown1->SetPosition(79);
+                      t.form->UpDown1->findChildren<QToolButton*>().value(0)->click();
+                      t.form->CheckBox1->setChecked(true);
+                    }},
+        TOverlayRow{"Lens", {"--lens", "LENS,120,20"},
+                    [](RendererTest& t) {
+                      t.dialogs.openAnswers.push_back(QStringLiteral(VIALU_SAMPLES "/loupe.bmp"));
+                      t.form->Button16->click();
+                      t.form->txloupe->setValue(120);
+                      t.form->estompe->setValue(20);
+                      t.form->Okloupe->setChecked(true);
+                    }},
+        TOverlayRow{"Display", {"--display", "DISPLAY"},
+                    [](RendererTest& t) {
+                      t.dialogs.openAnswers.push_back(t.exeDir.filePath("visu.bmp"));
+                      t.form->Button12->click();
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --save keeps every overlay: the window opens the file on the film vialu-render made, and
+// "none" takes each of them off again.
+TEST_F(RendererTest, OverlaysSavedFromTheCommandLineOpenInTheWindow) {
+  QImage visu = QImage(map).convertToFormat(QImage::Format_RGB32);
+  QPainter(&visu).fillRect(100, 100, 300, 200, Qt::cyan);
+  const QString display = WriteBmp(exeDir.path(), "visu.bmp", visu);
+  const QStringList overlays = {"--legend", "stopwatch=ss.cc", "--legend-max", "4000", "--legend-at", "360,280",
+                                "--legend-font", "DejaVu Sans,26,italic,00FFFF", "--shadow", "000080,2,-3",
+                                "--end-cap", "FF0000,40", "--lens", QStringLiteral(VIALU_SAMPLES "/loupe.bmp,90,15"),
+                                "--display", display};
+  QStringList warnings;
+  auto bare = std::make_unique<TFilmSession>();
+  PrepareSession(ParseRenderArguments(QStringList{map, "-o", exeDir.filePath("y.mp4")} + TraceArguments()), *bare, warnings);
+  const TRun run = RunRender(QStringList{map, "-o", exeDir.filePath("x.png"), "--frame", "60", "--save", "--quiet"} +
+                             TraceArguments() + overlays);
+  ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+
+  Open();
+  dialogs.openAnswers.push_back(map);
+  dialogs.yesNoAnswers.push_back(true);
+  form->Charger->click();
+  ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+  EXPECT_EQ(project().LegendFont, (TFont{"DejaVu Sans", -26, 0x00FFFF00, fsItalic}));
+  EXPECT_TRUE(form->Okloupe->isChecked());
+  EXPECT_TRUE(form->Check->isChecked());
+  const QImage saved = QImage(exeDir.filePath("x.png")).convertToFormat(QImage::Format_RGB32);
+  const std::string difference = Difference(form->session.ComposeFilmFrame(60).convertToFormat(QImage::Format_RGB32), saved);
+  EXPECT_TRUE(difference.empty()) << difference;
+
+  auto off = std::make_unique<TFilmSession>();
+  PrepareSession(ParseRenderArguments({map, "-o", exeDir.filePath("z.mp4"), "--legend", "none", "--shadow", "none",
+                                       "--end-cap", "none", "--lens", "none", "--display", "none"}),
+                 *off, warnings);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+  for (int k : {0, 60, 150}) {
+    const QImage plain = bare->ComposeFilmFrame(k);
+    const std::string offDifference = Difference(plain, off->ComposeFilmFrame(k));
+    EXPECT_TRUE(offDifference.empty()) << "frame " << k << ": " << offDifference;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -228,8 +229,59 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFrameSpanRow{"Sequence", "part_%04d.png", "3-5", {"part_0003.png", "part_0004.png", "part_0005.png"}, 0},
                       TFrameSpanRow{"OneFrame", "f_%d.bmp", "8-8", {"f_8.bmp"}, 0},
                       TFrameSpanRow{"FilmOfTheEnd", "end.mp4", "5-8", {"end.mp4"}, 4},
-                      TFrameSpanRow{"FilmOfTheStart", "start.webm", "0-4", {"start.webm"}, 5}),
+                      TFrameSpanRow{"FilmOfTheStart", "start.webm", "0-4", {"start.webm"}, 5},
+                      TFrameSpanRow{"AviOfTheMiddle", "middle.avi", "2-6", {"middle.avi"}, 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A split render joined again with FFmpeg's concat, as a job runner would, is the whole film:
+// frame for frame with a lossless encoder, and within what two H.264 encodings of the same
+// frames differ by with it (parts start afresh, so their frames are not encoded alike).
+struct TJoinRow {
+  const char* name;
+  const char* extension;
+  QStringList options;
+  double psnr;  // at least, against the whole film's frame; 0: the same frame
+};
+
+void PrintTo(const TJoinRow& row, std::ostream* os) { *os << row.name; }
+
+class Joins : public CommandLineTest, public ::testing::WithParamInterface<TJoinRow> {};
+
+TEST_P(Joins, PartsJoinedWithFfmpegAreTheWholeFilm) {
+  const TJoinRow& row = GetParam();
+  const QString folder = dir->filePath(QStringLiteral("join_") + row.name);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto file = [&](const char* name) { return folder + '/' + name + '.' + row.extension; };
+  const auto render = [&](const char* name, const QStringList& frames) {
+    const TRun run = RunRender(Arguments(QStringList{"MAP", "-o", file(name)} + frames + row.options + kTrace));
+    EXPECT_EQ(run.exitCode, kExitOk) << run.errorLines.join('\n').toStdString();
+  };
+  render("whole", {});
+  render("start", {"--frames", "0-3"});
+  render("end", {"--frames", "4-8"});
+  QFile list(folder + "/parts.txt");
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write(QStringLiteral("file '%1'\nfile '%2'\n").arg(file("start"), file("end")).toUtf8());
+  list.close();
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", {"-v", "error", "-f", "concat", "-safe", "0", "-i", list.fileName(), "-c", "copy", file("joined")});
+  ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+  ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+
+  const auto film = ReadBack(file("whole")), joined = ReadBack(file("joined"));
+  ASSERT_TRUE(film && joined);
+  ASSERT_EQ(film->frames.size(), 9u);
+  ASSERT_EQ(joined->frames.size(), film->frames.size());
+  for (size_t n = 0; n < film->frames.size(); ++n) {
+    if (row.psnr == 0) EXPECT_EQ(joined->frames[n], film->frames[n]) << "frame " << n;
+    else EXPECT_GT(Psnr(joined->frames[n], film->frames[n]), row.psnr) << "frame " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoders, Joins,
+                         ::testing::Values(TJoinRow{"LosslessAvi", "avi", {"--codec", "ffv1"}, 0},
+                                           TJoinRow{"H264", "mp4", {"--quality", "16"}, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Beside a map on a read-only mount (permission bits do not stop root), the film is made
 // all the same; the parameter file it could not save is named after it, with the output's code.

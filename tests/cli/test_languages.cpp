@@ -12,7 +12,7 @@
 namespace {
 
 // The renderer's texts: its messages, and the help a line each.
-constexpr std::pair<int, int> kRenderTexts[] = {{250, 274}, {276, 292}, {300, 368}};
+constexpr std::pair<int, int> kRenderTexts[] = {{250, 274}, {276, 292}, {300, 368}, {400, 428}, {430, 448}};
 
 TEST(RenderTexts, EveryOneInEveryLanguage) {
   for (int column = 2; column <= 6; ++column) {
@@ -82,5 +82,26 @@ INSTANTIATE_TEST_SUITE_P(
                      {"MAP", "-o", "OUT", "--scale", "1,5"}, "--scale 1,5: a number of film pixels per map pixel"},
         TLanguageRow{"NotOurs", {{"LANG", "pt_BR.UTF-8"}}, kEnglishHelp, kRateFault, "--fps 0: an integer from 1 to 120"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The system's reason for a failure, and the line's own start, are the user's language too.
+TEST(RenderTexts, SystemReasonsInTheUsersLanguage) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"en_US.UTF-8", "vialu-render: "}, {"de_DE.UTF-8", "vialu-render: "}, {"fr_FR.UTF-8", "vialu-render : "}};
+  const std::map<QString, QString> reasons = {{"en_US.UTF-8", "no such file or folder"},
+                                              {"de_DE.UTF-8", "Datei oder Ordner nicht gefunden"},
+                                              {"fr_FR.UTF-8", "fichier ou dossier introuvable"}};
+  QTemporaryDir dir;
+  QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), dir.filePath("demo_map.bmp"));
+  for (const auto& [locale, start] : rows) {
+    QProcessEnvironment environment = InLocale(QStringLiteral("C"));
+    environment.insert("LANG", locale);
+    const TRun run = RunRender({dir.filePath("demo_map.bmp"), "--trace", "70,60", "--quiet", "-o",
+                                dir.filePath("nowhere/film.mp4")}, {}, environment);
+    EXPECT_EQ(run.exitCode, kExitOutput) << locale;
+    ASSERT_EQ(run.errorLines.size(), 1) << locale << ": " << run.errorLines.join('\n').toStdString();
+    EXPECT_TRUE(run.errorLines[0].startsWith(QString::fromUtf8(start))) << run.errorLines[0].toStdString();
+    EXPECT_TRUE(run.errorLines[0].contains(reasons.at(locale))) << run.errorLines[0].toStdString();
+  }
+}
 
 }  // namespace

@@ -235,6 +235,7 @@ TEST_P(BadRuns, OneLineNamingTheFaultAndItsExitCode) {
     if (a == "MAP") arguments << Map();
     else if (a.startsWith("OUT")) arguments << Out(a.mid(3).isEmpty() ? "bad.mp4" : a.mid(4));
     else if (a.startsWith("DATA/")) arguments << QStringLiteral(VIALU_TESTDATA "/") + a.mid(5);
+    else if (a.startsWith("SAMPLES/")) arguments << QStringLiteral(VIALU_SAMPLES "/") + a.mid(8);
     else arguments << a;
   }
   const TRun run = RunRender(arguments);
@@ -293,7 +294,29 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"FramesBeyondTheFilm", {"MAP", "-o", "OUT", "--trace", "70,60", "--frames", "100-151"}, kExitUsage,
                 "--frames 100-151 : le film va de 0 à 150"},
         TBadRun{"FramesOfAStill", {"MAP", "-o", "OUT/s.png", "--frame", "1", "--frames", "1-2"}, kExitUsage, "--frames :"},
-        TBadRun{"FramesOfAnAvi", {"MAP", "-o", "OUT/f.avi", "--frames", "1-2"}, kExitUsage, "--frames :"},
+        // The overlays' values, each in its form and range.
+        TBadRun{"LegendUnknown", {"MAP", "-o", "OUT", "--legend", "kms"}, kExitUsage, "--legend kms : count, km"},
+        TBadRun{"StopwatchWithColons", {"MAP", "-o", "OUT", "--legend", "stopwatch=mm:ss"}, kExitUsage, "stopwatch=ss.cc"},
+        TBadRun{"LegendMaximumNotDigits", {"MAP", "-o", "OUT", "--legend-max", "-5"}, kExitUsage, "--legend-max -5 : un entier de 0 à 2147483"},
+        TBadRun{"LegendMaximumTooLarge", {"MAP", "-o", "OUT", "--legend-max", "99999999999"}, kExitUsage, "--legend-max 99999999999"},
+        TBadRun{"LegendOffTheView", {"MAP", "-o", "OUT", "--legend-at", "721,10"}, kExitUsage, "--legend-at 721 : un entier de 0 à 720"},
+        TBadRun{"LegendFontWithoutSize", {"MAP", "-o", "OUT", "--legend-font", "DejaVu Sans"}, kExitUsage, "NOM,TAILLE"},
+        TBadRun{"LegendFontStyleUnknown", {"MAP", "-o", "OUT", "--legend-font", "DejaVu Sans,20,gras"}, kExitUsage, "gras : RRGGBB"},
+        TBadRun{"ShadowTooFar", {"MAP", "-o", "OUT", "--shadow", "000000,7,0"}, kExitUsage, "--shadow 7 : un entier de -6 à 6"},
+        TBadRun{"ShadowWithoutOffsets", {"MAP", "-o", "OUT", "--shadow", "000000"}, kExitUsage, "RRGGBB,DX,DY"},
+        TBadRun{"EndCapTooLong", {"MAP", "-o", "OUT", "--end-cap", "00FF00,201"}, kExitUsage, "--end-cap 201 : un entier de 0 à 200"},
+        TBadRun{"EndCapColourNotHex", {"MAP", "-o", "OUT", "--end-cap", "vert,20"}, kExitUsage, "--end-cap vert : RRGGBB"},
+        TBadRun{"LensWithoutSmoothing", {"MAP", "-o", "OUT", "--lens", "loupe.bmp,40"}, kExitUsage, "FICHIER,ZOOM,ADOUCISSEMENT"},
+        TBadRun{"LensSmoothingOffItsScale", {"MAP", "-o", "OUT", "--lens", "loupe.bmp,40,0"}, kExitUsage, "--lens 0 : un entier de 1 à 50"},
+        // Known once the lens's picture is read: its width.
+        TBadRun{"LensZoomBeyondItsPicture", {"MAP", "-o", "OUT", "--trace", "70,60", "--lens", "SAMPLES/loupe.bmp,1000,10"},
+                kExitUsage, "--lens 1000 : un zoom de 0 à 300"},
+        TBadRun{"LensMissing", {"MAP", "-o", "OUT", "--trace", "70,60", "--lens", "DATA/nothing.bmp,10,10"}, kExitInput,
+                "nothing.bmp : image introuvable"},
+        TBadRun{"DisplayNotAPicture", {"MAP", "-o", "OUT", "--trace", "70,60", "--display", "OUT/texte.png"}, kExitInput,
+                "texte.png : n'est pas une image lisible"},
+        TBadRun{"DisplayOfAnotherSize", {"MAP", "-o", "OUT", "--trace", "70,60", "--display", "SAMPLES/loupe.bmp"}, kExitInput,
+                "loupe.bmp"},
         TBadRun{"MissingMap", {"DATA/nothing.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"MapIsAFolder", {"DATA/bmpsuite", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"DamagedMap", {"DATA/bmpsuite/b/badheadersize.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "badheadersize.bmp"},
@@ -378,6 +401,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, FullDisk,
 // The renderer as started from a shell's prompt: from a script's background job it would
 // get SIGINT ignored, and keep it so.
 void StartRender(QProcess& render, const QStringList& arguments) {
+  render.setProcessEnvironment(InLocale(QStringLiteral("fr_FR.UTF-8")));  // as RunRender runs it
   render.setChildProcessModifier([] {
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
@@ -535,7 +559,9 @@ TEST(CliHelp, SaysEveryOptionWithExamples) {
   EXPECT_TRUE(run.errorLines.isEmpty());
   for (const char* option : {"--params", "-o", "--trace", "--scroll", "--colour", "--save", "--duration", "--fps",
                              "--quality", "--follow", "--codec", "--frame", "--transparent", "--force", "--quiet",
-                             "--tolerance", "%04d", "Exemples", "png", "jpeg", "tiff", "gif"})
+                             "--tolerance", "--legend", "--legend-max", "--legend-at", "--legend-font", "--shadow",
+                             "--end-cap", "--lens", "--display", "--size 480x384 --fps 10", "%04d", "Exemples", "png",
+                             "jpeg", "tiff", "gif"})
     EXPECT_TRUE(run.output.contains(QString::fromUtf8(option))) << option;
 }
 

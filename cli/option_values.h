@@ -1,0 +1,18 @@
+// The values options take on vialu-render's command line, read alike by every option:
+// a fault names the option and the value, in the user's language.
+#pragma once
+#include "model/colour.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+// A fault of the command line: text `number` of the table, and where to read about it.
+[[noreturn]] void UsageError(int number, const QString& french, const QStringList& args = {});
+
+// A decimal integer from minimum to maximum.
+int IntegerValue(const QString& option, const QString& text, int minimum, int maximum);
+// "X,Y", each from 0 to the maxima.
+QPoint PointValue(const QString& option, const QString& text, int maxX, int maxY);
+// "RRGGBB" or "#RRGGBB", as the colour the project keeps (0x00BBGGRR).
+TColor ColourValue(const QString& option, const QString& text);

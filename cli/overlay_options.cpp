@@ -1,0 +1,233 @@
+#include "cli/overlay_options.h"
+
+#include "cli/option_values.h"
+#include "cli/render_options.h"
+#include "cli/texts.h"
+#include "model/native_path.h"
+#include "render/legend.h"
+#include "session/film_session.h"
+#include "trace/smooth.h"
+
+#include <QRegularExpression>
+#include <limits>
+
+namespace {
+
+const QString kNone = QStringLiteral("none");
+
+// The stopwatch's forms, in the order of the window's list after the count. Dots, not the
+// window's colons: "stopwatch=mm:ss:cc" would read as more fields than it is.
+const QStringList& StopwatchForms() {
+  static const QStringList forms{QStringLiteral("ss.cc"), QStringLiteral("mm.ss.cc"), QStringLiteral("hh.mm"),
+                                 QStringLiteral("hh.mm.ss")};
+  return forms;
+}
+
+TLegendChoice Legend(const QString& text) {
+  const QString lower = text.toLower();
+  TLegendChoice legend;
+  if (lower == kNone) {
+    legend.on = false;
+    return legend;
+  }
+  if (lower == QLatin1String("count")) return legend;
+  const QStringList units{QStringLiteral("km"), QStringLiteral("miles")};
+  if (units.contains(lower)) {
+    legend.unit = int(units.indexOf(lower)) + 1;
+    return legend;
+  }
+  if (lower.startsWith(QLatin1String("label="))) {
+    legend.unit = 3;
+    legend.label = text.mid(6);
+    return legend;
+  }
+  if (lower.startsWith(QLatin1String("stopwatch="))) {
+    const qsizetype form = StopwatchForms().indexOf(lower.mid(10));
+    legend.mode = int(form) + 1;
+    if (form >= 0) return legend;
+  }
+  UsageError(400, QStringLiteral("--legend %1 : count, km, miles, label=TEXTE, stopwatch=ss.cc, mm.ss.cc, hh.mm, "
+                                 "hh.mm.ss ou none est attendu"),
+             {text});
+}
+
+// As the window's field keeps it: digits, few enough to count with.
+QString LegendMaximumValue(const QString& text) {
+  static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+  if (!digits.match(text).hasMatch() || !LegendMaximumCounts(text))
+    UsageError(401, QStringLiteral("--legend-max %1 : un entier de 0 à %2 est attendu"),
+               {text, QString::number(std::numeric_limits<int>::max() / 1000)});
+  return text;
+}
+
+// "NAME,SIZE", then any of bold, italic, underline, strikeout and a colour RRGGBB; SIZE is
+// the letters' height in the viewport's pixels, as the font dialog gives it.
+TLegendFontChoice LegendFont(const QString& option, const QString& text) {
+  const QStringList parts = text.split(',');
+  if (parts.size() < 2 || parts[0].trimmed().isEmpty())
+    UsageError(402, QStringLiteral("%1 %2 : NOM,TAILLE[,bold][,italic][,underline][,strikeout][,RRGGBB] est attendu"),
+               {option, text});
+  TLegendFontChoice choice;
+  TFont& font = choice.font;
+  font.name = parts[0].trimmed();
+  font.height = -IntegerValue(option, parts[1].trimmed(), 1, kViewHeight);
+  const std::pair<const char*, TFontStyle> styles[] = {
+      {"bold", fsBold}, {"italic", fsItalic}, {"underline", fsUnderline}, {"strikeout", fsStrikeOut}};
+  for (qsizetype i = 2; i < parts.size(); ++i) {
+    const QString part = parts[i].trimmed().toLower();
+    bool known = false;
+    for (const auto& [name, style] : styles)
+      if (part == QLatin1String(name)) {
+        font.style |= style;
+        known = true;
+      }
+    if (!known) choice.colour = ColourValue(option, parts[i].trimmed());
+  }
+  return choice;
+}
+
+// "COLOUR,A" or "COLOUR,A,B" (fields 2 or 3), A and B integers in their ranges.
+struct TColourAndTwo {
+  TColor colour;
+  int a, b;
+};
+TColourAndTwo ColourAnd(const QString& option, const QString& text, int fields, int minA, int maxA, int minB, int maxB,
+                        int form, const QString& french) {
+  const QStringList parts = text.split(',');
+  if (parts.size() != fields) UsageError(form, french, {option, text});
+  return TColourAndTwo{ColourValue(option, parts[0]), IntegerValue(option, parts[1], minA, maxA),
+                       fields > 2 ? IntegerValue(option, parts[2], minB, maxB) : 0};
+}
+
+// "FILE,ZOOM,SMOOTHING": the numbers from the right, so that a file's name may hold commas.
+TLensChoice Lens(const QString& option, const QString& text) {
+  TLensChoice lens;
+  if (text.toLower() == kNone) {
+    lens.on = false;
+    return lens;
+  }
+  const qsizetype second = text.lastIndexOf(','), first = second > 0 ? text.lastIndexOf(',', second - 1) : -1;
+  if (first <= 0)
+    UsageError(403, QStringLiteral("%1 %2 : FICHIER,ZOOM,ADOUCISSEMENT est attendu"), {option, text});
+  lens.file = text.left(first);
+  // The zoom's range is the picture's width, known once it is read.
+  lens.zoom = IntegerValue(option, text.mid(first + 1, second - first - 1), 0, 65535);
+  lens.smoothing = IntegerValue(option, text.mid(second + 1), kMinSmoothing, kMaxSmoothing);
+  return lens;
+}
+
+[[noreturn]] void InputError(const QString& message) { throw ERenderError(kExitInput, message); }
+
+// A picture the options name: there, and a picture.
+void LoadPicture(const QString& path, const std::function<void()>& load) {
+  if (!IsRegularFile(path)) InputError(Text(404, QStringLiteral("%1 : image introuvable"), {path}));
+  try {
+    load();
+  } catch (const ERenderError&) {
+    throw;
+  } catch (const EVialuError& e) {
+    InputError(Translated(e));
+  }
+}
+
+}  // namespace
+
+bool ParseOverlayOption(const QString& a, const std::function<QString()>& value, TOverlayOptions& o) {
+  if (a == QLatin1String("--legend")) {
+    o.legend = Legend(value());
+  } else if (a == QLatin1String("--legend-max")) {
+    o.legendMaximum = LegendMaximumValue(value());
+  } else if (a == QLatin1String("--legend-at")) {
+    o.legendAt = PointValue(a, value(), kViewWidth, kViewHeight);
+  } else if (a == QLatin1String("--legend-font")) {
+    o.legendFont = LegendFont(a, value());
+  } else if (a == QLatin1String("--shadow")) {
+    const QString text = value();
+    if (text.toLower() == kNone) {
+      o.shadow.emplace().on = false;
+    } else {
+      const auto s = ColourAnd(a, text, 3, -kMaxShadowOffset, kMaxShadowOffset, -kMaxShadowOffset, kMaxShadowOffset,
+                               405, QStringLiteral("%1 %2 : RRGGBB,DX,DY est attendu"));
+      o.shadow = TShadowChoice{true, s.colour, s.a, s.b};
+    }
+  } else if (a == QLatin1String("--end-cap")) {
+    const QString text = value();
+    if (text.toLower() == kNone) {
+      o.endCap.emplace().on = false;
+    } else {
+      const auto c = ColourAnd(a, text, 2, 0, kMaxEndCapLength, 0, 0, 406,
+                               QStringLiteral("%1 %2 : RRGGBB,LONGUEUR est attendu"));
+      o.endCap = TEndCapChoice{true, c.colour, c.a};
+    }
+  } else if (a == QLatin1String("--lens")) {
+    o.lens = Lens(a, value());
+  } else if (a == QLatin1String("--display")) {
+    const QString text = value();
+    o.display = text.toLower() == kNone ? QString() : text;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ApplyOverlayOptions(const TOverlayOptions& o, TFilmSession& session) {
+  TProject& project = session.project;
+  if (o.legend) {
+    project.LegendActive = o.legend->on;
+    if (o.legend->on) {
+      project.LegendMode = o.legend->mode;
+      // The unit plays no part in a stopwatch; the file's stays.
+      if (o.legend->mode == 0) project.LegendUnit = o.legend->unit;
+      if (o.legend->unit == 3) project.LegendLabel = o.legend->label;
+    }
+  }
+  if (o.legendMaximum) project.LegendMaximum = *o.legendMaximum;
+  if (o.legendAt) {
+    project.LegendX = o.legendAt->x();
+    project.LegendY = o.legendAt->y();
+  }
+  // As the window's font dialog sets it: the counter font the file keeps, and the legend's;
+  // the colour dialog that follows it keeps the colour unless one is chosen.
+  if (o.legendFont) {
+    TFont font = o.legendFont->font;
+    font.colour = o.legendFont->colour.value_or(project.CounterFont.colour);
+    project.CounterFont = project.LegendFont = font;
+  }
+  if (o.shadow) {
+    project.ShadowActive = o.shadow->on;
+    if (o.shadow->on) {
+      project.ShadowColour = o.shadow->colour;
+      project.ShadowDX = o.shadow->dx;
+      project.ShadowDY = o.shadow->dy;
+    }
+  }
+  if (o.endCap) {
+    project.EndCapActive = o.endCap->on;
+    if (o.endCap->on) {
+      project.EndCapColour = o.endCap->colour;
+      project.EndCapLength = QString::number(o.endCap->length);
+    }
+  }
+  if (o.lens) {
+    if (o.lens->on) {
+      LoadPicture(o.lens->file, [&] { session.LoadMagnifier(o.lens->file); });
+      if (o.lens->zoom > session.ZoomMaximum())
+        UsageError(407, QStringLiteral("--lens %1 : un zoom de 0 à %2, la largeur de l'image de la loupe, est attendu"),
+                   {QString::number(o.lens->zoom), QString::number(session.ZoomMaximum())});
+      project.MagnifierZoom = o.lens->zoom;
+      project.Smoothing = o.lens->smoothing;
+      SmoothPath(project);
+    }
+    project.MagnifierActive = o.lens->on;
+  }
+  if (o.display) {
+    if (o.display->isEmpty()) {
+      project.DisplayImagePath.clear();  // none, in the film and in a file saved with it
+      session.ShowDisplayPicture(false);
+    } else {
+      LoadPicture(*o.display, [&] {
+        if (!session.LoadDisplayPicture(*o.display)) InputError(DisplaySizeNotice(*o.display).Line(project.Texts));
+      });
+    }
+  }
+}
