@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 extern "C" {
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -108,7 +109,10 @@ void BM_Renderer_AviMotionJpeg(benchmark::State& state) {
 BENCHMARK(BM_Renderer_AviMotionJpeg)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The HD films: 120 frames (0 to 119) of the demo film at 1080p or 2160p, against FFmpeg
-// encoding the same frames, held as raw yuv420p, with the same settings.
+// encoding the same frames with the same settings: held as raw yuv420p (the encoder's own
+// input, the figure to beat), and as raw bgra, as a user piping our frames to FFmpeg would
+// give them, for FFmpeg to convert itself. Only one file of frames is held at a time: at
+// 2160p the bgra frames take 4 GB.
 constexpr int kSizedFrames = 120;
 
 QStringList SizedArguments(const QString& output, int height) {
@@ -118,12 +122,13 @@ QStringList SizedArguments(const QString& output, int height) {
           "--quiet", "--force", "-o", output};
 }
 
-QString SizedRawFrames(int height) {
+// The frames in FFmpeg's pixel format `pixels`: yuv420p converted here, bgra as composed.
+QString SizedRawFrames(int height, AVPixelFormat pixels) {
   const int width = height * 16 / 9;
   auto session = std::make_unique<TFilmSession>();
   QStringList warnings;
   PrepareSession(ParseRenderArguments(SizedArguments(QStringLiteral("unused.mp4"), height)), *session, warnings);
-  const QString file = Scratch().filePath(QStringLiteral("frames_%1.yuv").arg(height));
+  const QString file = Scratch().filePath(QStringLiteral("frames_%1.%2").arg(height).arg(av_get_pix_fmt_name(pixels)));
   std::ofstream out(QFile::encodeName(file).toStdString(), std::ios::binary);
   SwsContext* convert = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P, SWS_POINT,
                                        nullptr, nullptr, nullptr);
@@ -132,6 +137,10 @@ QString SizedRawFrames(int height) {
   const int toStride[3] = {width, width / 2, width / 2};
   for (int n = 0; n < kSizedFrames; ++n) {
     const QImage& frame = session->ComposeFilmFrame(n);
+    if (pixels == AV_PIX_FMT_BGRA) {
+      for (int y = 0; y < height; ++y) out.write(reinterpret_cast<const char*>(frame.constScanLine(y)), width * 4);
+      continue;
+    }
     const uint8_t* from[1] = {frame.constBits()};
     const int fromStride[1] = {int(frame.bytesPerLine())};
     sws_scale(convert, from, fromStride, 0, height, to, toStride);
@@ -141,16 +150,40 @@ QString SizedRawFrames(int height) {
   return out ? file : QString();
 }
 
+// FFmpeg's frames per second encoding the frames in `pixels`, made for it first and
+// removed after, outside the timing; 0 when it fails.
+double FfmpegSized(benchmark::State& state, int height, AVPixelFormat pixels, const QString& output) {
+  state.PauseTiming();
+  const QString raw = SizedRawFrames(height, pixels);
+  state.ResumeTiming();
+  if (raw.isEmpty()) return 0;
+  const double fps = Run(QStringLiteral("ffmpeg"),
+                         {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", av_get_pix_fmt_name(pixels), "-s",
+                          QStringLiteral("%1x%2").arg(height * 16 / 9).arg(height), "-r", "25", "-i", raw, "-c:v",
+                          "libx264", "-preset", "medium", "-crf", "20", "-pix_fmt", "yuv420p", "-movflags",
+                          "+faststart", output},
+                         kSizedFrames);
+  QFile::remove(raw);
+  return fps;
+}
+
 void BM_Renderer_Mp4H264Sized(benchmark::State& state) {
   const int height = int(state.range(0));
-  const QString raw = SizedRawFrames(height);
-  if (raw.isEmpty()) return state.SkipWithError("no frames for FFmpeg");
   const QString output = Scratch().filePath("sized.mp4"), reference = Scratch().filePath("ffmpeg_sized.mp4");
-  Compare(state, SizedArguments(output, height),
-          {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", QStringLiteral("%1x%2").arg(height * 16 / 9).arg(height), "-r",
-           "25", "-i", raw, "-c:v", "libx264", "-preset", "medium", "-crf", "20", "-pix_fmt", "yuv420p",
-           "-movflags", "+faststart", reference},
-          kSizedFrames, {output, reference, raw});
+  double fps = 0, ffmpeg = 0, ffmpegBgra = 0;
+  for (auto _ : state) {
+    fps = Run(QStringLiteral(VIALU_RENDER_EXE), SizedArguments(output, height), kSizedFrames);
+    ffmpeg = FfmpegSized(state, height, AV_PIX_FMT_YUV420P, reference);
+    ffmpegBgra = FfmpegSized(state, height, AV_PIX_FMT_BGRA, reference);
+    if (fps == 0 || ffmpeg == 0 || ffmpegBgra == 0) state.SkipWithError("a render failed");
+  }
+  state.counters["frames_per_s"] = fps;
+  state.counters["ffmpeg_frames_per_s"] = ffmpeg;
+  state.counters["ratio"] = ffmpeg > 0 ? fps / ffmpeg : 0;
+  state.counters["ffmpeg_bgra_frames_per_s"] = ffmpegBgra;
+  state.counters["ratio_bgra"] = ffmpegBgra > 0 ? fps / ffmpegBgra : 0;
+  QFile::remove(output);
+  QFile::remove(reference);
 }
 BENCHMARK(BM_Renderer_Mp4H264Sized)->Arg(1080)->Arg(2160)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
