@@ -10,12 +10,14 @@
 #include <zlib.h>
 
 // How the rows are filtered and deflated. The defaults are the program's, chosen on the
-// demo film's frames: with the sub filter alone, zlib's level 6 deflates about as fast as
-// with no filter at all, into files smaller than libpng's adaptive choice makes.
+// demo film's frames (bench/bench_export.cpp, PngSettings): zlib's run-length strategy at
+// level 6 deflates a frame about twice as fast as FFmpeg's default (no filter, default
+// strategy) and the Paeth filter before it keeps the files within a fifth of libpng's
+// adaptive choice with the default strategy, Qt's writer, which is six times slower.
 struct TPngSettings {
-  int filters = PNG_FILTER_SUB;  // a mask of png.h's PNG_FILTER_*
-  int level = 6;                  // zlib's compression level
-  int strategy = Z_DEFAULT_STRATEGY;
+  int filters = PNG_FILTER_PAETH;  // a mask of png.h's PNG_FILTER_*
+  int level = 6;                    // zlib's compression level
+  int strategy = Z_RLE;             // zlib's Z_*_STRATEGY, Z_FILTERED or Z_RLE
 };
 
 // image as a PNG into bytes (replacing what they held); false, bytes empty, when libpng
