@@ -9,10 +9,12 @@
 #include "export/avi_export.h"
 #include "export/bmp_export.h"
 #include "export/encoders.h"
+#include "export/png_encoder.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -24,9 +26,11 @@
 #include "../samples/demo_route.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/mman.h>
@@ -324,13 +328,21 @@ BENCHMARK_CAPTURE(BmpSequence, Overlays, true)->Iterations(3)->Unit(benchmark::k
 // with all its threads and the zlib level Qt's writer uses (libpng's default, 6): with a
 // filter chosen row by row as libpng does ("mixed"), the same work, and with FFmpeg's
 // default of no filter, less work for larger files.
+// The bytes of the files in dir.
+double FolderBytes(const QString& dir) {
+  double bytes = 0;
+  for (const QFileInfo& file : QDir(dir).entryInfoList(QDir::Files)) bytes += double(file.size());
+  return bytes;
+}
+
 void PngSequence(benchmark::State& state) {
   const QString dir = ScratchFile(QStringLiteral("png"));
   const auto nameOf = [&dir](int n) { return dir + QStringLiteral("/f_%1.png").arg(n, 4, 10, QChar('0')); };
   TDemoFilm& film = Film();
   FilmFrames(false);
   const QStringList png = {"-c:v", "png", "-compression_level", "6", "-threads", "0"};
-  double seconds = 0, ffmpegSeconds = 0, unfilteredSeconds = 0;
+  double seconds = 0, mixedSeconds = 0, unfilteredSeconds = 0;
+  double bytes = 0, mixedBytes = 0, unfilteredBytes = 0;
   const auto addUp = [](double& total, double run) { total = run > 0 && total >= 0 ? total + run : -1; };
   // Emptied before each writer: the scratch folder is in memory.
   const auto emptyFolder = [&dir] {
@@ -345,21 +357,96 @@ void PngSequence(benchmark::State& state) {
     film.form.session.ExportPictures(0, nameOf, TPictureFormat::png, false, {});
     seconds += Seconds(start);
     state.PauseTiming();
+    bytes = FolderBytes(dir);
     emptyFolder();
-    addUp(ffmpegSeconds, CommandLine(png + QStringList{"-pred", "mixed"}, false, dir + QStringLiteral("/mixed_%04d.png")));
+    addUp(mixedSeconds, CommandLine(png + QStringList{"-pred", "mixed"}, false, dir + QStringLiteral("/mixed_%04d.png")));
+    mixedBytes = FolderBytes(dir);
     emptyFolder();
     addUp(unfilteredSeconds, CommandLine(png, false, dir + QStringLiteral("/none_%04d.png")));
+    unfilteredBytes = FolderBytes(dir);
     state.ResumeTiming();
   }
   const double files = (kLastFrame + 1) * double(state.iterations());
+  const double filesPerRun = kLastFrame + 1;
   state.counters["files_per_s"] = files / seconds;
-  state.counters["ffmpeg_files_per_s"] = ffmpegSeconds > 0 ? files / ffmpegSeconds : 0;
-  state.counters["ratio_ffmpeg"] = ffmpegSeconds > 0 ? ffmpegSeconds / seconds : 0;
+  state.counters["kB_per_file"] = bytes / 1000 / filesPerRun;
+  state.counters["ffmpeg_mixed_files_per_s"] = mixedSeconds > 0 ? files / mixedSeconds : 0;
+  state.counters["ffmpeg_mixed_kB_per_file"] = mixedBytes / 1000 / filesPerRun;
+  state.counters["ratio_ffmpeg_mixed"] = mixedSeconds > 0 ? mixedSeconds / seconds : 0;
   state.counters["ffmpeg_unfiltered_files_per_s"] = unfilteredSeconds > 0 ? files / unfilteredSeconds : 0;
+  state.counters["ffmpeg_unfiltered_kB_per_file"] = unfilteredBytes / 1000 / filesPerRun;
   state.counters["ratio_ffmpeg_unfiltered"] = unfilteredSeconds > 0 ? unfilteredSeconds / seconds : 0;
   QDir(dir).removeRecursively();
 }
 BENCHMARK(PngSequence)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The PNG settings the sequences' encoder was chosen from: libpng's row filters and
+// zlib's strategies at level 6, each on one thread over every 20th frame of the demo film,
+// plain, with its overlays (legend, shadow, lens), and transparent (the overlays alone).
+// Time and size per frame; "All" is libpng's adaptive choice, what Qt's writer does.
+enum class TPngFrames { plain, overlays, transparent };
+const std::vector<QImage>& PngFrames(TPngFrames kind) {
+  static std::map<TPngFrames, std::vector<QImage>> frames;
+  std::vector<QImage>& held = frames[kind];
+  if (held.empty()) {
+    TDemoFilm& film = Film(kind != TPngFrames::plain);
+    for (int n = 0; n <= kLastFrame; n += 20)
+      held.push_back(kind == TPngFrames::transparent ? film.form.session.ComposeFilmFrame(n, true).copy()
+                                                     : film.Frame(n).copy());
+    film.form.TL->setValue(0);
+  }
+  return held;
+}
+
+// The calling thread's processor time: the machine may be shared.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void PngSettings(benchmark::State& state, TPngFrames kind, TPngSettings settings) {
+  const std::vector<QImage>& frames = PngFrames(kind);
+  std::vector<uint8_t> png;
+  double bytes = 0, seconds = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    const double start = ThreadSeconds();
+    for (const QImage& frame : frames) {
+      if (!EncodePng(frame, png, settings)) state.SkipWithError("encoding failed");
+      bytes += double(png.size());
+    }
+    seconds += ThreadSeconds() - start;
+  }
+  state.counters["ms_per_frame"] = seconds * 1000 / double(frames.size()) / double(state.iterations());
+  state.counters["kB_per_frame"] = bytes / 1000 / double(frames.size());
+}
+
+const bool kPngSettingsRegistered = [] {
+  struct TFilters {
+    const char* name;
+    int mask;
+  };
+  struct TStrategy {
+    const char* name;
+    int strategy;
+  };
+  const TFilters filters[] = {{"None", PNG_FILTER_NONE},   {"Sub", PNG_FILTER_SUB},
+                              {"Up", PNG_FILTER_UP},       {"Paeth", PNG_FILTER_PAETH},
+                              {"SubUp", PNG_FILTER_SUB | PNG_FILTER_UP}, {"All", PNG_ALL_FILTERS}};
+  const TStrategy strategies[] = {{"Default", Z_DEFAULT_STRATEGY}, {"Filtered", Z_FILTERED}, {"Rle", Z_RLE}};
+  const std::pair<const char*, TPngFrames> kinds[] = {
+      {"Plain", TPngFrames::plain}, {"Overlays", TPngFrames::overlays}, {"Transparent", TPngFrames::transparent}};
+  for (const auto& [kindName, kind] : kinds)
+    for (const TStrategy& strategy : strategies)
+      for (const TFilters& filter : filters) {
+        const std::string name = std::string("PngSettings/") + kindName + '/' + filter.name + '/' + strategy.name;
+        benchmark::RegisterBenchmark(name.c_str(), PngSettings, kind, TPngSettings{filter.mask, 6, strategy.strategy})
+            ->Iterations(2)
+            ->Unit(benchmark::kMillisecond);
+      }
+  return true;
+}();
 
 // kB from /proc/self/status.
 double StatusKb(const char* field) {

@@ -4,6 +4,7 @@
 
 #include "export/bmp_export.h"
 #include "export/frame_queue.h"
+#include "export/png_encoder.h"
 #include "model/errors.h"
 #include "model/notation.h"
 #include "model/replacement.h"
@@ -14,7 +15,6 @@
 #include "timeline/film_rate.h"
 #include "trace/smooth.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -49,22 +49,8 @@ QImage ImageOver(const std::vector<uint8_t>& bytes, QSize size, QImage::Format f
   return QImage(bytes.data(), size.width(), size.height(), size.width() * 4, format);
 }
 
-// A PNG made in memory, for a file to be written as safely as any export; empty when Qt
-// could not make it. Safe on any thread.
-QByteArray PngEncoded(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return {};
-  return bytes;
-}
 EFileError CannotEncode(const QString& path) {
   return EFileError(162, QStringLiteral("Impossible d'écrire le fichier %1"), {path});
-}
-QByteArray PngBytes(const QImage& image, const QString& path) {
-  QByteArray bytes = PngEncoded(image);
-  if (bytes.isEmpty()) throw CannotEncode(path);
-  return bytes;
 }
 
 EFileError CannotWrite(const QString& path, int error) { return CannotWriteFile(path, SystemErrorText(error)); }
@@ -334,8 +320,10 @@ void TFilmSession::ExportStill(int n, const QString& path, TPictureFormat format
   overlay.reset();
   const QImage& frame = ComposeFilmFrame(n, withOverlay);
   if (format == TPictureFormat::bmp) return WriteBmp24(frame, path, replace);
-  const QByteArray png = PngBytes(frame, path);
-  WriteFileReplacing(path, png.constData(), size_t(png.size()), replace);
+  // Made in memory first, so that the file is written as safely as any export.
+  std::vector<uint8_t> png;
+  if (!EncodePng(frame, png)) throw CannotEncode(path);
+  WriteFileReplacing(path, png.data(), png.size(), replace);
 }
 
 void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format,
@@ -376,8 +364,7 @@ void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& 
       WriteFramesInOrder(
           first, last, compose, fill,
           [&](int, const std::vector<uint8_t>& rows, std::vector<uint8_t>& png) {
-            const QByteArray encoded = PngEncoded(ImageOver(rows, size, pixels));
-            png.assign(encoded.begin(), encoded.end());
+            EncodePng(ImageOver(rows, size, pixels), png);  // empty when it failed
           },
           [&](int n, const std::vector<uint8_t>& png) {
             if (png.empty()) throw CannotEncode(nameOf(n));

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ make cmake pkg-config qt6-base-dev libavformat-dev libavcodec-dev libswscale-dev
           libavutil-dev libgtest-dev libbenchmark-dev ffmpeg fonts-liberation2 fonts-dejavu-core
-          qt6-translations-l10n qt6-image-formats-plugins libjpeg-dev)
+          qt6-translations-l10n qt6-image-formats-plugins libjpeg-dev libpng-dev)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 
 install_missing() {  # install_missing [PACKAGE...]: the build's packages and any given

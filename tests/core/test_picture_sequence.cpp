@@ -1,11 +1,14 @@
 // A PNG sequence is encoded on every core and written in order: each file must hold, byte
-// for byte, what the one-frame export (one thread, the caller's) makes of the same frame.
+// for byte, what the one-frame export (one thread, the caller's) makes of the same frame,
+// and read back as that frame's composed pixels.
 #include "model/errors.h"
 #include "session/film_session.h"
 #include "timeline/keyframes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -62,6 +65,39 @@ TEST_P(PngSequence, EqualsTheFramesMadeOneByOne) {
   }
   // The route grows from frame to frame: a file of another frame would not pass.
   EXPECT_GT(distinct.size(), size_t(last) / 2);
+}
+
+// Each file, read by Qt, is the frame as composed: opaque RGB, or the transparent
+// overlay with its alpha; and FFmpeg reads the whole sequence.
+TEST_P(PngSequence, HoldsTheComposedFrames) {
+  TDemoSession demo;
+  TFilmSession& session = *demo.session;
+  const int last = session.FilmLastFrame();
+  QDir().mkpath(demo.dir.filePath("images"));
+  const bool overlay = GetParam().overlay;
+  session.ExportPictures(0, [&](int n) { return demo.Frame(n); }, TPictureFormat::png, overlay, {});
+
+  const QImage::Format compared = overlay ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+  for (int n = 0; n <= last; n += 13) {
+    const QImage composed = session.ComposeFilmFrame(n, overlay).convertToFormat(compared);
+    QImage read(demo.Frame(n));
+    ASSERT_FALSE(read.isNull()) << "frame " << n;
+    EXPECT_EQ(read.hasAlphaChannel(), overlay) << "frame " << n;
+    EXPECT_EQ(read.convertToFormat(compared), composed) << "frame " << n;
+  }
+
+  QProcess probe;
+  probe.start("ffprobe", {"-v", "error", "-count_frames", "-show_entries", "stream=codec_name,pix_fmt,nb_read_frames",
+                          "-of", "default=noprint_wrappers=1", demo.dir.filePath("images/f_%04d.png")});
+  if (!probe.waitForStarted()) GTEST_SKIP() << "ffprobe is not installed";
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  EXPECT_EQ(probe.exitCode(), 0);
+  EXPECT_EQ(probe.readAllStandardError(), QByteArray());
+  const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n');
+  for (const QString& expected : {QStringLiteral("codec_name=png"),
+                                  QStringLiteral("pix_fmt=") + (overlay ? "rgba" : "rgb24"),
+                                  QStringLiteral("nb_read_frames=%1").arg(last + 1)})
+    EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PngSequence,
