@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <system_error>
 
 struct TScratchHome {
   QTemporaryDir root;  // made where TMPDIR said before it points inside
@@ -19,4 +21,11 @@ struct TScratchHome {
       qputenv(name, QFile::encodeName(dir));
     }
   }
+  // Removed by its bytes: QTemporaryDir leaves a file whose name is not UTF-8.
+  ~TScratchHome() {
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(root.path()).toStdString(), ignored);
+  }
+  TScratchHome(const TScratchHome&) = delete;
+  TScratchHome& operator=(const TScratchHome&) = delete;
 };
