@@ -40,12 +40,12 @@ namespace {
 TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialogs& dialogs, TAviResources& r) {
   // Shows the failing step's message with the file's name and the reason.
   auto report = [&](const QString& message, const QString& reason) {
-    const TAviExportResult result{false, message, reason};
+    TAviExportResult result{false, message, reason};
     dialogs.ShowMessage(AviFailureText(result, job.outputName));
     return result;
   };
   auto failWith = [&](const QString& message, const QString& reason) {
-    const TAviExportResult result = report(message, reason);
+    TAviExportResult result = report(message, reason);
     ReleaseAviResources(r, services);
     return result;
   };

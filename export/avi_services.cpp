@@ -51,7 +51,8 @@ struct TMuxer {
 };
 
 // Drops one holder of the muxer; the last one finishes the file. 0 or an FFmpeg error.
-int DropMuxer(std::shared_ptr<TMuxer> muxer) {
+// Taken by value: the parameter is the holder dropped, so a count of 1 means no other.
+int DropMuxer(std::shared_ptr<TMuxer> muxer) {  // NOLINT(performance-unnecessary-value-param)
   return muxer.use_count() == 1 ? muxer->Finish() : 0;
 }
 

@@ -25,5 +25,5 @@ QRgb SystemColour(uint32_t index) {
 
 QRgb ColorToRgb(TColor c) {
   if (IsSystemColour(c)) return SystemColour(c & 0x00FFFFFFu) | 0xFF000000u;
-  return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }

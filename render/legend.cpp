@@ -12,7 +12,7 @@ namespace {
 QString TwoDigits(uint32_t value) { return (QStringLiteral("00") + QString::number(value)).right(2); }
 
 QString CountText(const TProject& project, int64_t count) {
-  const QString number = QString::number(count);
+  QString number = QString::number(count);  // not const: "case 0" moves it out
   switch (project.LegendUnit) {
     case 0: return number;
     case 1: return QStringLiteral("Kms: ") + number;

@@ -17,6 +17,8 @@ namespace {
 constexpr int kSlackX = kViewWidth / 16, kSlackY = kViewHeight / 16;
 // The middle of the viewport: the head is kept within these distances of its centre.
 constexpr int kMiddleX = kViewWidth / 4, kMiddleY = kViewHeight / 4;
+// The viewport's centre, in whole pixels: its sides are even.
+constexpr int kCentreX = kViewWidth / 2, kCentreY = kViewHeight / 2;
 
 struct TPoint {
   double x, y;
@@ -60,14 +62,14 @@ struct TCamera {
 
   TScroll ScrollAt(int n) const {
     const TPoint c = centres[size_t(n)];
-    const QPoint at = ClampedScroll(project, int(std::lround(c.x)) - kViewWidth / 2, int(std::lround(c.y)) - kViewHeight / 2);
+    const QPoint at = ClampedScroll(project, int(std::lround(c.x)) - kCentreX, int(std::lround(c.y)) - kCentreY);
     return {at.x(), at.y()};
   }
   // How far the head of frame n lies outside the middle with the interpolated camera.
   double Miss(int n, TScroll s) const {
     const TPoint h = heads[size_t(n)];
-    const double dx = std::abs(h.x - (s.x + kViewWidth / 2)) - kMiddleX;
-    const double dy = std::abs(h.y - (s.y + kViewHeight / 2)) - kMiddleY;
+    const double dx = std::abs(h.x - (s.x + kCentreX)) - kMiddleX;
+    const double dy = std::abs(h.y - (s.y + kCentreY)) - kMiddleY;
     return std::max({dx, dy, 0.0});
   }
 };

@@ -1,5 +1,6 @@
 // Window tests: a real QApplication on the offscreen platform.
 #include "app/application.h"
+#include "tests/scratch_home.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -33,9 +34,7 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Recovery copies go to a folder of the run, never into the user's state.
-  QTemporaryDir state;
-  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+  TScratchHome home;  // recovery copies and settings stay in the run
   defaultHandler = qInstallMessageHandler(FilterMessages);
   QApplication app(argc, argv);
   // As the program has it, so the captions and the toolkit's texts are the ones users see.

@@ -42,8 +42,11 @@ struct TScriptedDialogs : IDialogs {
 
   template <class T>
   static std::optional<T> Take(std::deque<std::optional<T>>& q) {
-    if (q.empty()) return std::nullopt;
-    auto v = q.front();
+    std::optional<T> v;
+    if (q.empty()) return v;
+    // Emplaced from the answer itself: GCC 12 takes a copy of a whole optional for one
+    // that may be uninitialised (-Wmaybe-uninitialized).
+    if (q.front()) v.emplace(std::move(*q.front()));
     q.pop_front();
     return v;
   }

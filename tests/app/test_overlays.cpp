@@ -186,7 +186,9 @@ TEST_P(FontDialog, OpensOnTheCounterFontAndThenOffersItsColour) {
   if (row.colour) chosen.colour = *row.colour;
   EXPECT_EQ(project().CounterFont, row.changes ? chosen : counter);
   EXPECT_EQ(project().LegendFont, row.changes ? chosen : legend);
-  if (row.changes) EXPECT_EQ(form->Lkm->font().family(), chosen.name) << "the maximum field shows the counter font";
+  if (row.changes) {
+    EXPECT_EQ(form->Lkm->font().family(), chosen.name) << "the maximum field shows the counter font";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FontDialog,

@@ -65,7 +65,9 @@ TEST_P(ClosingWithChanges, AsksAndDoesAsAnswered) {
   const TCloseCase& row = GetParam();
   Load();
   Change();
-  if (row.saveFails) ASSERT_TRUE(QDir(exeDir.path()).mkdir(QStringLiteral("route.vrd")));
+  if (row.saveFails) {
+    ASSERT_TRUE(QDir(exeDir.path()).mkdir(QStringLiteral("route.vrd")));
+  }
   dialogs.yesNoCancelAnswers.push_back(row.answer);
   if (row.closeBox) form->close();
   else form->Button1->click();
@@ -73,7 +75,9 @@ TEST_P(ClosingWithChanges, AsksAndDoesAsAnswered) {
   EXPECT_EQ(form->isVisible(), !row.closes);
   EXPECT_EQ(QFileInfo(ParamPath()).isFile(), row.saved);
   EXPECT_EQ(dialogs.errors.size(), row.saveFails ? 1 : 0);
-  if (row.saved) EXPECT_EQ(dialogs.messages.value(dialogs.messages.size() - 1), "Fichier sauvé");
+  if (row.saved) {
+    EXPECT_EQ(dialogs.messages.value(dialogs.messages.size() - 1), "Fichier sauvé");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ClosingWithChanges,

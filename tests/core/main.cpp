@@ -1,4 +1,6 @@
 // Core tests need a QGuiApplication for fonts and the palette; the offscreen platform serves.
+#include "tests/scratch_home.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@ extern "C" const char* __asan_default_options() { return "allocator_may_return_n
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  TScratchHome home;
   QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

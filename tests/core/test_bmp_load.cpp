@@ -403,6 +403,7 @@ TEST(BmpNames, OpenedByTheirBytes) {
   const QString path = PathFromNative(native);
   EXPECT_TRUE(HasForeignBytes(path));
   EXPECT_EQ(ReadBmpFile(path), LoadSuite("g/rgb24.bmp"));
+  ::unlink(native.constData());  // QTemporaryDir cannot remove a name Qt's file names do not decode
 }
 
 // Qt refuses pictures over 128 MB by default; an 8000 x 8000 map is 256 MB in memory.

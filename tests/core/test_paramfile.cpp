@@ -626,8 +626,12 @@ TEST_F(ParamFileTest, CutAtEverySectionPlays) {
     SCOPED_TRACE(cut.right(40).toStdString());
     EXPECT_TRUE(report.error.isEmpty()) << report.error.toStdString();
     ExpectPlayable(*p);
-    if (cut.contains("[PHOTO]")) EXPECT_EQ(p->Route.Last, source->Route.Last);
-    if (cut.contains("[CLE]")) EXPECT_EQ(p->Keys.Count, source->Keys.Count);
+    if (cut.contains("[PHOTO]")) {
+      EXPECT_EQ(p->Route.Last, source->Route.Last);
+    }
+    if (cut.contains("[CLE]")) {
+      EXPECT_EQ(p->Keys.Count, source->Keys.Count);
+    }
   }
 }
 
