@@ -234,7 +234,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
 QString RenderVersionText() { return QStringLiteral("vialu-render " VIALU_VERSION "\n"); }
 
 QString RenderHelpText() {
-  const QString lines[] = {
+  const QStringList lines = {
       Text(300, QStringLiteral("vialu-render : le film d'une route tracée sur une carte, sans fenêtre.")),
       QString(),
       Text(301, QStringLiteral("Usage : vialu-render MAP.bmp [options] -o OUT")),
@@ -314,12 +314,5 @@ QString RenderHelpText() {
       Text(364, QStringLiteral("  vialu-render carte.bmp --transparent -o surimpression.mov")),
       Text(365, QStringLiteral("  vialu-render carte.bmp -o images/film_%04d.png")),
       Text(366, QStringLiteral("  vialu-render carte.bmp --frame 150 -o fin.png"))};
-  QString help;
-  for (const QString& line : lines) {
-    // A language that says in fewer lines what the French says has a blank for the rest.
-    if (line == QLatin1String(" ")) continue;
-    help += line;
-    if (!line.endsWith('\n')) help += '\n';
-  }
-  return help;
+  return HelpText(lines);
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian 12), builds, and runs Vialu, its tests or its benchmarks.
 #   tools/vialu.sh run     build and start the program
-#   tools/vialu.sh test    build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
+#   tools/vialu.sh test    build with AddressSanitizer and UndefinedBehaviorSanitizer, run every
+#                          test, then check the Debian package as `package` does
+#   tools/vialu.sh package build the Debian package (build-package/vialu_*.deb) and check it
 #   tools/vialu.sh bench   build optimised, run the benchmarks
 #   tools/vialu.sh fuzz [SECONDS]   build the fuzz targets with clang, run each for SECONDS (60)
 set -euo pipefail
@@ -11,6 +13,8 @@ packages=(g++ make cmake pkg-config qt6-base-dev libavformat-dev libavcodec-dev 
           libavutil-dev libgtest-dev libbenchmark-dev ffmpeg fonts-liberation2 fonts-dejavu-core
           qt6-translations-l10n qt6-image-formats-plugins libjpeg-dev)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
+# The man pages' maker, and the tools tools/check_package.sh checks the package with.
+package_packages=(help2man dpkg-dev lintian desktop-file-utils appstream man-db bash-completion)
 
 install_missing() {  # install_missing [PACKAGE...]: the build's packages and any given
   local missing=()
@@ -37,12 +41,19 @@ case "${1:-run}" in
     exec ./build-release/vialu
     ;;
   test)
-    install_missing
+    install_missing "${package_packages[@]}"  # the install test reads the man pages too
     build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIALU_SANITIZE=ON -DVIALU_BENCH=OFF
-    export QT_QPA_PLATFORM=offscreen
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    cd build-test && ctest --output-on-failure --timeout 1500
+    (
+      export QT_QPA_PLATFORM=offscreen
+      export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+      export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+      cd build-test && ctest --output-on-failure --timeout 1500
+    )
+    bash tools/check_package.sh
+    ;;
+  package)
+    install_missing "${package_packages[@]}"
+    bash tools/check_package.sh
     ;;
   bench)
     install_missing
@@ -71,7 +82,7 @@ case "${1:-run}" in
     done
     ;;
   *)
-    echo "usage: $0 run|test|bench|fuzz" >&2
+    echo "usage: $0 run|test|package|bench|fuzz" >&2
     exit 2
     ;;
 esac
