@@ -103,11 +103,12 @@ TEST_F(InstallTest, ManPagesTellEachProgramsUsage) {
     const QString page = QString::fromUtf8(gunzip.readAllStandardOutput());
     EXPECT_EQ(gunzip.exitCode(), 0) << program;
     EXPECT_TRUE(page.contains(QStringLiteral(".TH %1 \"1\"").arg(QString::fromLatin1(program).toUpper()))) << program;
-    EXPECT_TRUE(page.contains(QStringLiteral(".SH SYNOPSIS"))) << program;
-    // help2man writes the usage with roff escapes: "\-o", "\fI\,MAP.bmp\/\fR".
-    QString plain = page;
-    plain.remove(QRegularExpression(QStringLiteral(R"(\\f[A-Z]|\\[,/])"))).replace(QStringLiteral("\\-"), QStringLiteral("-"));
-    EXPECT_TRUE(plain.contains(QString::fromLatin1(usage))) << program << '\n' << page.toStdString();
+    // The synopsis as man shows it: help2man writes it with roff requests and escapes
+    // (".B vialu", "\fI\,MAP\/\fR", "\-o").
+    QString synopsis = page.section(QStringLiteral(".SH SYNOPSIS\n"), 1).section(QStringLiteral("\n.SH"), 0, 0);
+    synopsis.remove(QRegularExpression(QStringLiteral(R"(\\f[A-Z]|\\[,/]|^\.B )"), QRegularExpression::MultilineOption))
+        .replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    EXPECT_EQ(synopsis.simplified().toStdString(), usage) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral(".SH \"SEE ALSO\""))) << program;
   }
 }

@@ -46,8 +46,11 @@ TEST(ShippedTable, EveryTextInUseInEveryLanguage) {
   const QString table = QStringLiteral(VIALU_LANGUAGE_TABLE);
   EXPECT_EQ(LanguageNames(ReadTextLines(table).value(0)), (QStringList{"Français", "English", "Deutsch", "Español", "Italiano"}));
   // A ";" inside a text would move the next languages' texts a column on.
-  for (const QString& line : ReadTextLines(table))
-    if (!line.isEmpty()) EXPECT_EQ(line.count(';'), 5) << line.toStdString();
+  for (const QString& line : ReadTextLines(table)) {
+    if (!line.isEmpty()) {
+      EXPECT_EQ(line.count(';'), 5) << line.toStdString();
+    }
+  }
   for (int column = 2; column <= 6; ++column) {
     TTextTable texts;
     LoadLanguageColumn(table, column, texts);
