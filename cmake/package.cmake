@@ -83,8 +83,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
   WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turns a route drawn on a map into a film in which it draws itself")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Vialu follows a route drawn in one colour on a map picture, from the pixel
+# The summary is the synopsis line; this is the extended description below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vialu follows a route drawn in one colour on a map picture, from the pixel
 clicked, and makes a film in which the route draws itself, with a camera
 panning along key frames or following the route's head, a counter legend,
 an end-cap, a magnifier lens and a colour for each stroke. Films are written
@@ -105,7 +105,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, qt6-translations-l1
 # A package without man pages is not made: the build skipped them for want of help2man.
 set(package_check ${CMAKE_CURRENT_BINARY_DIR}/package_check.cmake)
 file(CONFIGURE OUTPUT ${package_check} CONTENT [[
-if(NOT @VIALU_MAN_PAGES@)
+if(NOT "@VIALU_MAN_PAGES@" STREQUAL "ON")
   message(FATAL_ERROR "The package needs the man pages: install help2man, then configure and build again")
 endif()
 ]] @ONLY)
