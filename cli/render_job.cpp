@@ -222,7 +222,7 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
 
 void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList& warnings) {
   TProject& project = session.project;
-  project.Texts = RenderTexts();
+  project.Texts = EnvironmentTexts();
   ResetKeyFrames(project);
   BuildFrameTable(project);
   OpenMap(o.map, session);

@@ -212,7 +212,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
 QString RenderVersionText() { return QStringLiteral("vialu-render " VIALU_VERSION "\n"); }
 
 QString RenderHelpText() {
-  const QString lines[] = {
+  const QStringList lines = {
       Text(300, QStringLiteral("vialu-render : le film d'une route tracée sur une carte, sans fenêtre.")),
       QString(),
       Text(301, QStringLiteral("Usage : vialu-render MAP.bmp [options] -o OUT")),
@@ -313,12 +313,5 @@ QString RenderHelpText() {
       Text(366, QStringLiteral("  vialu-render carte.bmp --frame 150 -o fin.png")),
       Text(425, QStringLiteral("  vialu-render carte.bmp --size 480x384 --fps 10 -o partage.gif")),
       Text(426, QStringLiteral("  vialu-render carte.bmp --legend km --legend-max 120 --end-cap FF0000,30 -o film.mp4"))};
-  QString help;
-  for (const QString& line : lines) {
-    // A language that says in fewer lines what the French says has a blank for the rest.
-    if (line == QLatin1String(" ")) continue;
-    help += line;
-    if (!line.endsWith('\n')) help += '\n';
-  }
-  return help;
+  return HelpText(lines);
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian 12), builds, and runs Vialu, its tests or its benchmarks.
 #   tools/vialu.sh run [ARGS...]   build and start the program, ARGS passed on (a map to open)
-#   tools/vialu.sh test    build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
+#   tools/vialu.sh test [CTEST-ARGS...]   build with AddressSanitizer and UndefinedBehaviorSanitizer,
+#                          run every test, then check the Debian package as `package` does
 #   tools/vialu.sh lint    build with every warning an error, run clang-tidy over the core
+#   tools/vialu.sh package build the Debian package (build-package/vialu_*.deb) and check it
 #   tools/vialu.sh bench   build optimised, run the benchmarks
 #   tools/vialu.sh fuzz [SECONDS]   build the fuzz targets with clang, run each for SECONDS (60)
 set -euo pipefail
@@ -13,6 +15,8 @@ packages=(g++ make cmake pkg-config qt6-base-dev libavformat-dev libavcodec-dev 
           qt6-translations-l10n qt6-image-formats-plugins libjpeg-dev libpng-dev)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 lint_packages=(clang-tidy-14)
+# The man pages' maker, and the tools tools/check_package.sh checks the package with.
+package_packages=(help2man dpkg-dev lintian desktop-file-utils appstream man-db bash-completion)
 
 # Each phase says one line; what its commands print goes to $log, whose end is shown, with
 # the compiler's errors, only when the phase fails.
@@ -69,11 +73,13 @@ case "${1:-run}" in
     ;;
   test)
     use_log build-test
-    install_missing
+    install_missing "${package_packages[@]}"  # the install test reads the man pages too
     build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIALU_SANITIZE=ON -DVIALU_BENCH=OFF
     # Each test case is a process of its own (the runner sets the offscreen platform and
     # the sanitizers' options); they run side by side.
-    cd build-test && ctest --output-on-failure --timeout 1500 -j "$(nproc)" "${@:2}"
+    (cd build-test && ctest --output-on-failure --timeout 1500 -j "$(nproc)" "${@:2}")
+    # The whole suite checks the package too; a run of chosen tests does not.
+    [ $# -gt 1 ] || bash tools/check_package.sh
     ;;
   lint)
     use_log build-lint
@@ -91,6 +97,10 @@ case "${1:-run}" in
       echo "clang-tidy found faults; full output: build-lint/clang-tidy.log" >&2
       exit 1
     fi
+    ;;
+  package)
+    install_missing "${package_packages[@]}"
+    bash tools/check_package.sh
     ;;
   bench)
     use_log build-bench
@@ -121,7 +131,7 @@ case "${1:-run}" in
     done
     ;;
   *)
-    echo "usage: $0 run [ARGS...]|test [CTEST-ARGS...]|lint|bench|fuzz [SECONDS]" >&2
+    echo "usage: $0 run [ARGS...]|test [CTEST-ARGS...]|lint|package|bench|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

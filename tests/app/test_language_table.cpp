@@ -21,8 +21,8 @@ namespace {
 constexpr int kFirstTextInUse = 1, kLastTextInUse = 69;
 // The codec dialog's size list and the words of an export's progress.
 constexpr int kExportTexts[] = {71, 72, 73};
-// The codec dialog, the tooltips, the replace question, the core's errors.
-constexpr std::pair<int, int> kTextRanges[] = {{110, 122}, {130, 145}, {150, 151}, {160, 172}};
+// The codec dialog, the tooltips, the replace question, the core's errors, vialu --help.
+constexpr std::pair<int, int> kTextRanges[] = {{110, 122}, {130, 145}, {150, 151}, {160, 172}, {450, 459}};
 constexpr QRgb kRouteRed = qRgb(255, 0, 0);
 
 // A memo's lines and a message's line breaks become blanks: a table line holds neither.
@@ -45,6 +45,12 @@ QStringList OneLine(const QStringList& texts) {
 TEST(ShippedTable, EveryTextInUseInEveryLanguage) {
   const QString table = QStringLiteral(VIALU_LANGUAGE_TABLE);
   EXPECT_EQ(LanguageNames(ReadTextLines(table).value(0)), (QStringList{"Français", "English", "Deutsch", "Español", "Italiano"}));
+  // A ";" inside a text would move the next languages' texts a column on.
+  for (const QString& line : ReadTextLines(table)) {
+    if (!line.isEmpty()) {
+      EXPECT_EQ(line.count(';'), 5) << line.toStdString();
+    }
+  }
   for (int column = 2; column <= 6; ++column) {
     TTextTable texts;
     LoadLanguageColumn(table, column, texts);
