@@ -10,7 +10,7 @@ constexpr int kFrenchColumn = 2, kEnglishColumn = 3;
 // LC_ALL, LC_MESSAGES and LANG.
 QString MessagesLocale() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const QString value = qEnvironmentVariable(name);
+    QString value = qEnvironmentVariable(name);
     if (!value.isEmpty()) return value;
   }
   return QString();
