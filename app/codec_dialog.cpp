@@ -101,7 +101,8 @@ void TCodecDialog::ShowEncoderSettings() {
   if (hasQuality) {
     const TQualityScale& scale = *e->quality;
     quality->setRange(scale.minimum, scale.maximum);
-    const bool keep = e->name == initial.encoder && initial.quality >= scale.minimum && initial.quality <= scale.maximum;
+    const bool keep = e->name == initial.encoder && initial.quality >= scale.minimum &&
+                      initial.quality <= scale.maximum;
     quality->setValue(keep ? initial.quality : scale.usual);
     qualityHint->setText(QStringLiteral("(%1)").arg(Words(scale.hintText, scale.hint)));
   }

@@ -128,9 +128,8 @@ void TForm1::Wire() {
   // program's own changes of the list run with its signals blocked. A click on the
   // current item changes no row, yet brings back its camera.
   connect(Icle, &QListWidget::currentRowChanged, this, [this](int k) { Guard([this, k] { IcleClick(k); }); });
-  connect(Icle, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    Guard([this, item] { IcleClick(Icle->row(item)); });
-  });
+  connect(Icle, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { Guard([this, item] { IcleClick(Icle->row(item)); }); });
   On(TL, &QSlider::valueChanged, &TForm1::TLChange);
   WireMap();
   WireTrace();
@@ -161,7 +160,8 @@ QString TForm1::AboutText() {
       QStringLiteral("merci de l'utiliser en connaissance de cause."),
       QStringLiteral("Fenêtre et dialogues : bibliothèque Qt."),
       QStringLiteral("Films AVI : bibliothèques FFmpeg."),
-  }.join('\n');
+  }
+      .join('\n');
 }
 
 QString TForm1::VersionText() {
@@ -188,5 +188,6 @@ QString TForm1::VersionText() {
       QStringLiteral("Version 1.00  (je me lance)"),
       QString(),
       QStringLiteral("Documentation et explications : voir le fichier README.md du programme."),
-  }.join('\n');
+  }
+      .join('\n');
 }

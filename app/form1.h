@@ -130,7 +130,7 @@ public:
   QSlider *txloupe, *estompe;
 
   // Hidden work areas (the export bitmap is the session's).
-  QStringList ListBox1;   // one line per frame-table entry
+  QStringList ListBox1;  // one line per frame-table entry
   QTimer Timer1;
 
   // Text n of the table, or the French default when the table holds nothing for it.

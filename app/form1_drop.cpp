@@ -47,10 +47,10 @@ public:
 
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: break;
-    default: return false;
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop: break;
+      default: return false;
     }
     auto* drop = static_cast<QDropEvent*>(event);
     const QString path = DroppedFile(drop->mimeData());
@@ -90,6 +90,5 @@ void TForm1::OpenDroppedFile(const QString& path) {
   if (maps.size() == 1) OpenMapFile(maps.front());
   else if (maps.isEmpty())
     ShowText(QStringLiteral("Aucune image ne porte le nom de ce fichier paramètres"), project.Texts[108]);
-  else
-    ShowText(QStringLiteral("Plusieurs images portent le nom de ce fichier paramètres"), project.Texts[109]);
+  else ShowText(QStringLiteral("Plusieurs images portent le nom de ce fichier paramètres"), project.Texts[109]);
 }

@@ -8,8 +8,8 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -205,7 +205,8 @@ void TForm1::SuiteClick() {
     // Ends before a message shows: the controls show the last frame by then.
     TExportRun run(*this, 1, session.FilmLastFrame());
     const bool whole = run.Completes([&](const TFrameShown& shown) {
-      session.ExportPictures(1, [&base](int n) { return SequenceFrameName(base, n); }, TPictureFormat::bmp, false, shown);
+      session.ExportPictures(
+          1, [&base](int n) { return SequenceFrameName(base, n); }, TPictureFormat::bmp, false, shown);
     });
     if (!whole) return;
   }
@@ -214,16 +215,15 @@ void TForm1::SuiteClick() {
 
 void TForm1::Button11Click() {
   if (!MapLoaded()) return;
-  const std::optional<QString> path =
-      AskExportPath(QStringLiteral("avi"), Txt(151, QStringLiteral("Vidéo")) + QStringLiteral("|*.avi"));
+  const std::optional<QString> path = AskExportPath(QStringLiteral("avi"),
+                                                    Txt(151, QStringLiteral("Vidéo")) + QStringLiteral("|*.avi"));
   if (!path || !MayReplace({AviOutputName(*path)})) return;
 
   const TLongWork work(*this, false);
   TCodecOptions codec;
   // "Annuler" gives up the export: nothing is written.
-  if (!dialogs.PickCodec(codec, kOfferKeyFrames | kOfferDataRate, [this](int n, const QString& french) {
-        return Txt(n, french);
-      }))
+  if (!dialogs.PickCodec(codec, kOfferKeyFrames | kOfferDataRate,
+                         [this](int n, const QString& french) { return Txt(n, french); }))
     return;
   bool saved = false;
   {
@@ -231,8 +231,9 @@ void TForm1::Button11Click() {
     TExportRun run(*this, 0, session.FilmLastFrame());
     TAviDialogs aviDialogs(codec, *this, dialogs, [&run] { run.End(); });
     run.Completes([&](const TFrameShown& shown) {
-      saved = session.ExportAvi(AviOutputName(*path), AviRateForCipsIndex(Cips->currentIndex()), *aviServices,
-                                aviDialogs, shown)
+      saved = session
+                  .ExportAvi(AviOutputName(*path), AviRateForCipsIndex(Cips->currentIndex()), *aviServices, aviDialogs,
+                             shown)
                   .saved;
     });
   }

@@ -45,8 +45,9 @@ public:
 }  // namespace
 
 void TForm1::WireHistory() {
-  history = std::make_unique<TUndoHistory>(
-      project, [this](const TProjectState& state, bool cameraMoved) { RestoreState(state, cameraMoved); });
+  history = std::make_unique<TUndoHistory>(project, [this](const TProjectState& state, bool cameraMoved) {
+    RestoreState(state, cameraMoved);
+  });
   auto shortcut = [this](const QKeySequence& keys, void (TForm1::*action)()) {
     auto* s = new QShortcut(keys, this);
     s->setContext(Qt::WindowShortcut);
@@ -119,14 +120,14 @@ void TForm1::ShowProject() {
 void TForm1::closeEvent(QCloseEvent* event) {
   if (project.HasMap() && history->Modified(project)) {
     switch (dialogs.AskYesNoCancel(Txt(74, QStringLiteral("Enregistrer les modifications ?")))) {
-    case TAnswer::yes: {
-      bool saved = false;
-      Guard([&] { saved = SaveParams(); });
-      if (!saved) return event->ignore();
-      break;
-    }
-    case TAnswer::no: break;
-    case TAnswer::cancel: return event->ignore();
+      case TAnswer::yes: {
+        bool saved = false;
+        Guard([&] { saved = SaveParams(); });
+        if (!saved) return event->ignore();
+        break;
+      }
+      case TAnswer::no: break;
+      case TAnswer::cancel: return event->ignore();
     }
   }
   recoveryTimer.stop();
@@ -142,8 +143,9 @@ void TForm1::KeepRecoveryCopy() {
 
 bool TForm1::OfferRecovery() {
   for (const TRecoveryCopy& copy : TRecovery::Found()) {
-    const QString question =
-        Txt(76, QStringLiteral("Des modifications de %1 n'ont pas été enregistrées : les reprendre ?")).arg(copy.mapPath);
+    const QString question = Txt(76,
+                                 QStringLiteral("Des modifications de %1 n'ont pas été enregistrées : les reprendre ?"))
+                                 .arg(copy.mapPath);
     if (!dialogs.AskYesNo(question)) {
       TRecovery::Remove(copy);
       continue;

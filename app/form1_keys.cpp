@@ -101,7 +101,8 @@ void TForm1::suivreICClick() {
     ShowText(QStringLiteral("Tracer d'abord l'itinéraire : la caméra suit sa tête"), project.Texts[68]);
     return;
   }
-  if (!dialogs.AskYesNo(Txt(67, QStringLiteral("Remplacer les images clés par une caméra qui suit le tracé ?")))) return;
+  if (!dialogs.AskYesNo(Txt(67, QStringLiteral("Remplacer les images clés par une caméra qui suit le tracé ?"))))
+    return;
   FollowRoute(project);
   FillList(Icle, KeyFrameLabels(project.Keys));
   RefreshKeyFrameButtons();

@@ -21,8 +21,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <algorithm>
 #include <QTranslator>
+#include <algorithm>
 
 namespace {
 
@@ -42,11 +42,10 @@ void SetPageCaption(QTabWidget* pages, QWidget* page, const QString& text) {
 // with, kept aside the first time, for a table that lacks a text. A table line cannot
 // hold a ";": a tooltip with "; " takes one text per part, numbered on.
 void RelabelToolTips(TForm1& f) {
-  const std::pair<QWidget*, int> tips[] = {
-      {f.Button1, 4},    {f.Label3, 130},  {f.Label4, 131},   {f.Label5, 132},   {f.Label6, 133},
-      {f.Label7, 134},   {f.Label8, 135},  {f.Label11, 136},  {f.Charger, 137},  {f.calculiti, 138},
-      {f.Button9, 139},  {f.Button12, 140}, {f.Suite, 141},   {f.Cips, 142},     {f.suivreIC, 143},
-      {f.tolerance, 144}};
+  const std::pair<QWidget*, int> tips[] = {{f.Button1, 4},   {f.Label3, 130},    {f.Label4, 131},   {f.Label5, 132},
+                                           {f.Label6, 133},  {f.Label7, 134},    {f.Label8, 135},   {f.Label11, 136},
+                                           {f.Charger, 137}, {f.calculiti, 138}, {f.Button9, 139},  {f.Button12, 140},
+                                           {f.Suite, 141},   {f.Cips, 142},      {f.suivreIC, 143}, {f.tolerance, 144}};
   for (const auto& [widget, text] : tips) {
     QVariant french = widget->property("frenchToolTip");
     if (!french.isValid()) {

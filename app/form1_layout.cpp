@@ -26,8 +26,8 @@ W* Place(W* w, const char* name, int x, int y, int width, int height) {
   return w;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, int x, int y, int w, int h,
-                    const QString& text, const QString& tip = QString()) {
+QPushButton* Button(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& text,
+                    const QString& tip = QString()) {
   auto* b = Place(new QPushButton(text, parent), name, x, y, w, h);
   b->setToolTip(tip);
   return b;
@@ -66,8 +66,7 @@ void SetBackground(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
 }
 
 // A workflow badge "1" to "7": large digit on aqua, with the step as its tooltip.
-QLabel* Badge(QWidget* parent, const char* name, int x, int y, const QString& digit,
-              const QString& tip) {
+QLabel* Badge(QWidget* parent, const char* name, int x, int y, const QString& digit, const QString& tip) {
   auto* l = Place(new QLabel(digit, parent), name, x, y, 10, 24);
   QFont f = l->font();
   f.setPixelSize(19);
@@ -77,8 +76,8 @@ QLabel* Badge(QWidget* parent, const char* name, int x, int y, const QString& di
   return l;
 }
 
-QPlainTextEdit* Memo(QWidget* parent, const char* name, int x, int y, int w, int h,
-                     const QStringList& lines, bool readOnly, QPalette::ColorRole background) {
+QPlainTextEdit* Memo(QWidget* parent, const char* name, int x, int y, int w, int h, const QStringList& lines,
+                     bool readOnly, QPalette::ColorRole background) {
   auto* m = Place(new TMemo(parent), name, x, y, w, h);
   m->setPlainText(lines.join('\n'));
   m->setReadOnly(readOnly);
@@ -88,9 +87,8 @@ QPlainTextEdit* Memo(QWidget* parent, const char* name, int x, int y, int w, int
   return m;
 }
 
-QSlider* TrackBar(QWidget* parent, const char* name, int x, int y, int w, int h,
-                  Qt::Orientation orientation, int minimum, int maximum, int position,
-                  bool ticksAbove = false, int pageStep = 2) {
+QSlider* TrackBar(QWidget* parent, const char* name, int x, int y, int w, int h, Qt::Orientation orientation,
+                  int minimum, int maximum, int position, bool ticksAbove = false, int pageStep = 2) {
   auto* s = Place(new TTrackBar(orientation, parent), name, x, y, w, h);
   s->setRange(minimum, maximum);
   s->setValue(position);
@@ -103,8 +101,7 @@ QSlider* TrackBar(QWidget* parent, const char* name, int x, int y, int w, int h,
   return s;
 }
 
-QLineEdit* Edit(QWidget* parent, const char* name, int x, int y, int w, int h,
-                const QString& text, bool readOnly) {
+QLineEdit* Edit(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& text, bool readOnly) {
   auto* e = Place(new QLineEdit(text, parent), name, x, y, w, h);
   e->setReadOnly(readOnly);
   // The fields are as narrow as the original font allowed: no inner padding.
@@ -130,8 +127,7 @@ TColourSwatch* Swatch(QWidget* parent, const char* name, int x, int y, int w, in
   return Place(new TColourSwatch(parent), name, x, y, w, h);
 }
 
-QCheckBox* CheckBox(QWidget* parent, const char* name, int x, int y, int w, int h,
-                    const QString& text) {
+QCheckBox* CheckBox(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& text) {
   return Place(new QCheckBox(text, parent), name, x, y, w, h);
 }
 
@@ -224,8 +220,8 @@ void TForm1::BuildFilePage() {
 void TForm1::BuildColourPage() {
   QWidget* p = TabSheet4;
   Memo6 = Memo(p, "Memo6", 8, 8, 169, 41,
-               {QStringLiteral("Permet de modifier la couleur pour "), QStringLiteral("chaque tronçon")},
-               false, QPalette::ToolTipBase);
+               {QStringLiteral("Permet de modifier la couleur pour "), QStringLiteral("chaque tronçon")}, false,
+               QPalette::ToolTipBase);
   Label1 = Label(p, "Label1", 16, 100, 145, 13, QStringLiteral("Couleur de la route"));
   Button8 = Button(p, "Button8", 46, 116, 75, 25, QStringLiteral("Couleur"));
   tronson = Combo(p, "tronson", 32, 152, 97, 21);
@@ -235,8 +231,9 @@ void TForm1::BuildColourPage() {
 void TForm1::BuildKeysPage() {
   QWidget* p = tab11;
   Memo2 = Memo(p, "Memo2", 0, 0, 177, 65,
-               {QStringLiteral("Régler la durée totale, IPS (les "), QStringLiteral("modifications pertubent les images "),
-                QStringLiteral("clés)"), QStringLiteral("Placer les images clés.")},
+               {QStringLiteral("Régler la durée totale, IPS (les "),
+                QStringLiteral("modifications pertubent les images "), QStringLiteral("clés)"),
+                QStringLiteral("Placer les images clés.")},
                true, QPalette::ToolTipBase);
   Label10 = Label(p, "Label10", 3, 76, 78, 13, QStringLiteral("Durée total (ss:ii)"));
   auto arrowButton = [p](const char* name, int x, int y, TButtonPicture picture) {
@@ -266,7 +263,8 @@ void TForm1::BuildOptionsPages() {
   Label19 = Label(tab12, "Label19", 8, 5, 60, 13, QStringLiteral("Tolérance"));
   tolerance = Place(new QSpinBox(tab12), "tolerance", 112, 1, 57, 21);
   tolerance->setRange(0, 255);
-  tolerance->setToolTip(QStringLiteral("Écart permis sur chaque composante de la couleur suivie (0 : exacte ; plus pour un JPEG)"));
+  tolerance->setToolTip(
+      QStringLiteral("Écart permis sur chaque composante de la couleur suivie (0 : exacte ; plus pour un JPEG)"));
   Label19->setBuddy(tolerance);
   PageControl1 = PageControl(tab12, "PageControl1", -3, 24, 188, 361);
   TabSheet1 = new QWidget;
@@ -308,8 +306,7 @@ void TForm1::BuildOptionsPages() {
 
   p = TabSheet2;
   Memo4 = Memo(p, "Memo4", 0, 24, 177, 41,
-               {QStringLiteral("Permet de changer la couleur de "), QStringLiteral("l'embout")}, false,
-               QPalette::Base);
+               {QStringLiteral("Permet de changer la couleur de "), QStringLiteral("l'embout")}, false, QPalette::Base);
   SetBackground(Memo4, QPalette::Base, captionGradient);
   CheckBox1 = CheckBox(p, "CheckBox1", 72, 116, 81, 17, QStringLiteral("Actif"));
   Button14 = Button(p, "Button14", 104, 140, 73, 25, QStringLiteral("Couleur"));
@@ -320,13 +317,14 @@ void TForm1::BuildOptionsPages() {
   p = TabSheet3;
   Memo5 = Memo(p, "Memo5", 0, 0, 177, 201,
                {QStringLiteral("La loupe est un BMP (300*300 pour "), QStringLiteral("mes essais en théorie libre)."),
-                QStringLiteral("La couleur 'zoomée' est la couleur "), QStringLiteral("du centre du dessin (le verre de la "),
-                QStringLiteral("loupe)"), QStringLiteral("La couleur de fond est le pixel 1,1 "),
+                QStringLiteral("La couleur 'zoomée' est la couleur "),
+                QStringLiteral("du centre du dessin (le verre de la "), QStringLiteral("loupe)"),
+                QStringLiteral("La couleur de fond est le pixel 1,1 "),
                 QStringLiteral("(ce qui est en dehors de la loupe)"), QStringLiteral("Sur un fond NOIR dessiner une "),
                 QStringLiteral("loupe (vert,jaune ..au choix) et le "), QStringLiteral("verre de la loupe en BLANC"),
                 QStringLiteral("Bug transparence sur certaines "), QStringLiteral("couleurs"),
-                QStringLiteral("N'aime pas fleurter avec les bords"), QStringLiteral("Adoucissement chemin loupe est un "),
-                QStringLiteral("compromis")},
+                QStringLiteral("N'aime pas fleurter avec les bords"),
+                QStringLiteral("Adoucissement chemin loupe est un "), QStringLiteral("compromis")},
                false, QPalette::Base);
   SetBackground(Memo5, QPalette::Base, captionGradient);
   Okloupe = CheckBox(p, "Okloupe", 8, 216, 57, 17, QStringLiteral("Actif"));

@@ -56,9 +56,8 @@ void Arm(TForm1& form, const QString& instruction) {
 void TForm1::WireTrace() {
   On(calculiti, &QPushButton::clicked, &TForm1::calculitiClick);
   On(Button9, &QPushButton::clicked, &TForm1::Button9Click);
-  connect(fond, &TViewport::mouseMoved, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
-    Guard([=, this] { Chechecouleur(shift, x, y); });
-  });
+  connect(fond, &TViewport::mouseMoved, this,
+          [this](Qt::KeyboardModifiers shift, int x, int y) { Guard([=, this] { Chechecouleur(shift, x, y); }); });
   connect(fond, &TViewport::mousePressed, this,
           [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
             Guard([=, this] { fondMouseDown(button, shift, x, y); });

@@ -56,7 +56,8 @@ void TForm1::BuildWorkLayers() {
   }
 }
 
-TForm1::TLongWork::TLongWork(TForm1& f, bool stoppable) : form(f), calculitiWasEnabled(!f.calculiti->testAttribute(Qt::WA_ForceDisabled)) {
+TForm1::TLongWork::TLongWork(TForm1& f, bool stoppable)
+    : form(f), calculitiWasEnabled(!f.calculiti->testAttribute(Qt::WA_ForceDisabled)) {
   form.Timer1.stop();
   if (form.workDepth++ == 0)
     for (QWidget* layer : form.workLayers) layer->setEnabled(false);

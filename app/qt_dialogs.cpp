@@ -29,8 +29,7 @@ std::optional<QString> TQtDialogs::OpenPicture(const QString& filter) {
 std::optional<QString> TQtDialogs::SaveFile(const QString& initialDir, const QString& filter) {
   // The window asks before replacing, in its own language, naming the file it writes.
   const QString path = QFileDialog::getSaveFileName(parent, QString(), initialDir.isEmpty() ? lastDir : initialDir,
-                                                    QtFilter(filter), nullptr,
-                                                    QFileDialog::DontConfirmOverwrite);
+                                                    QtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
   if (path.isEmpty()) return std::nullopt;
   lastDir = QFileInfo(path).absolutePath();
   return path;
@@ -84,8 +83,10 @@ bool TQtDialogs::AskYesNo(const QString& question) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), question, QMessageBox::NoButton, parent);
   // French buttons read as they always have; another language takes Qt's translation.
   const bool french = QLocale().language() == QLocale::French;
-  QPushButton* yes = french ? box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole) : box.addButton(QMessageBox::Yes);
-  QPushButton* no = french ? box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole) : box.addButton(QMessageBox::No);
+  QPushButton* yes = french ? box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole)
+                            : box.addButton(QMessageBox::Yes);
+  QPushButton* no = french ? box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole)
+                           : box.addButton(QMessageBox::No);
   box.setDefaultButton(yes);
   box.setEscapeButton(no);
   box.exec();
@@ -95,10 +96,12 @@ bool TQtDialogs::AskYesNo(const QString& question) {
 TAnswer TQtDialogs::AskYesNoCancel(const QString& question) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), question, QMessageBox::NoButton, parent);
   const bool french = QLocale().language() == QLocale::French;
-  QPushButton* yes = french ? box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole) : box.addButton(QMessageBox::Yes);
-  QPushButton* no = french ? box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole) : box.addButton(QMessageBox::No);
-  QPushButton* cancel =
-      french ? box.addButton(QStringLiteral("&Annuler"), QMessageBox::RejectRole) : box.addButton(QMessageBox::Cancel);
+  QPushButton* yes = french ? box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole)
+                            : box.addButton(QMessageBox::Yes);
+  QPushButton* no = french ? box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole)
+                           : box.addButton(QMessageBox::No);
+  QPushButton* cancel = french ? box.addButton(QStringLiteral("&Annuler"), QMessageBox::RejectRole)
+                               : box.addButton(QMessageBox::Cancel);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);
   box.exec();

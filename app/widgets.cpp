@@ -5,10 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -27,10 +27,8 @@ TViewport::TViewport(QWidget* parent, const TSurface& s) : QWidget(parent), surf
 
 void TViewport::Present() {
   const qint64 elapsed = sinceLastPresent.elapsed();
-  if (elapsed >= 16)
-    PresentNow();
-  else if (!pending.isActive())
-    pending.start(int(16 - elapsed));
+  if (elapsed >= 16) PresentNow();
+  else if (!pending.isActive()) pending.start(int(16 - elapsed));
 }
 
 void TViewport::PresentNow() {
@@ -53,18 +51,17 @@ void TViewport::paintEvent(QPaintEvent*) {
 
 void TViewport::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
-  case Qt::Key_Left:
-  case Qt::Key_Right:
-  case Qt::Key_Up:
-  case Qt::Key_Down:
-  case Qt::Key_Space:
-  case Qt::Key_Home:
-  case Qt::Key_End:
-    emit keyPressed(Qt::Key(e->key()), e->modifiers());
-    e->accept();
-    return;
-  default:
-    QWidget::keyPressEvent(e);
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Space:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      emit keyPressed(Qt::Key(e->key()), e->modifiers());
+      e->accept();
+      return;
+    default: QWidget::keyPressEvent(e);
   }
 }
 
@@ -84,8 +81,18 @@ void TViewport::wheelEvent(QWheelEvent* e) {
 }
 
 TTrackBar::TTicksKey TTrackBar::TicksKey() const {
-  return {size(), minimum(), maximum(), tickInterval(), pageStep(), singleStep(), int(tickPosition()),
-          int(orientation()), invertedAppearance(), isEnabled(), palette().cacheKey(), devicePixelRatioF()};
+  return {size(),
+          minimum(),
+          maximum(),
+          tickInterval(),
+          pageStep(),
+          singleStep(),
+          int(tickPosition()),
+          int(orientation()),
+          invertedAppearance(),
+          isEnabled(),
+          palette().cacheKey(),
+          devicePixelRatioF()};
 }
 
 void TTrackBar::paintEvent(QPaintEvent*) {
@@ -213,7 +220,8 @@ void TMemo::paintEvent(QPaintEvent* e) {
 void TMemo::FitWholeLines() {
   // The viewport holds the whole lines, the document's margins and the pixel Qt wants
   // beyond them before it counts the last line as shown; the height left over lies below.
-  setViewportMargins(0, 0, 0, std::max(0, contentsRect().height() - 2 * kMemoMargin - 1 - VisibleLines() * LineHeight()));
+  setViewportMargins(0, 0, 0,
+                     std::max(0, contentsRect().height() - 2 * kMemoMargin - 1 - VisibleLines() * LineHeight()));
 }
 
 TUpDown::TUpDown(QWidget* parent, int min, int max, int pos)
@@ -273,10 +281,8 @@ QIcon ButtonPicture(TButtonPicture picture) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
-    if (picture == TButtonPicture::ArrowUp)
-      Triangle(p, {0, 4}, {6, 4}, {3, 0});
-    else
-      Triangle(p, {0, 0}, {6, 0}, {3, 4});
+    if (picture == TButtonPicture::ArrowUp) Triangle(p, {0, 4}, {6, 4}, {3, 0});
+    else Triangle(p, {0, 0}, {6, 0}, {3, 4});
     return QIcon(pm);
   }
   QPixmap pm = Tile(25, 24);

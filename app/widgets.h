@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSlider>
 #include <QTimer>

@@ -58,7 +58,7 @@ void BM_Dib24ToYuv420(benchmark::State& state) {
   for (auto _ : state) {
     // Bottom-up rows read from the top down: the last stored row first, a negative stride.
     Bgr24ToYuv420(TYuvRange::full, pixels.data() + size_t(rowSize) * (h - 1), -ptrdiff_t(rowSize), w, h, {y.data(), w},
-                        {u.data(), w / 2}, {v.data(), w / 2});
+                  {u.data(), w / 2}, {v.data(), w / 2});
     benchmark::ClobberMemory();
   }
 }
@@ -91,8 +91,8 @@ BENCHMARK(BM_FilmFrameToYuv420Own)->Arg(576)->Arg(1080)->Unit(benchmark::kMicros
 // What the film writer used before: swscale, bicubic, one thread.
 void BM_FilmFrameToYuv420Swscale(benchmark::State& state) {
   const int h = int(state.range(0)), w = h >= 720 ? h * 16 / 9 : kViewWidth;
-  SwsContext* sws =
-      sws_getContext(w, h, AV_PIX_FMT_BGR0, w, h, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_BGR0, w, h, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr,
+                                   nullptr);
   FilmFrameToYuv420(state, [&](const QImage& frame, uint8_t* const planes[3], const int strides[3]) {
     const uint8_t* from[1] = {frame.constBits()};
     const int fromStride[1] = {int(frame.bytesPerLine())};

@@ -26,8 +26,8 @@
 #include "../samples/demo_route.h"
 
 #include <chrono>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -191,7 +191,8 @@ double LayerAlone(const QString& encoder, bool overlays) {
   written = written && services.FileCreateStream(r.file, r.rawStream, info) == 0;
   written = written && services.SaveOptions(dialogs, kOfferKeyFrames | kOfferDataRate, &options) == 1;
   written = written && services.MakeCompressedStream(r.compressedStream, r.rawStream, options) == 0;
-  written = written && services.StreamSetFormat(r.compressedStream, 1, film.header.data(), int32_t(film.header.size())) == 0;
+  written = written &&
+            services.StreamSetFormat(r.compressedStream, 1, film.header.data(), int32_t(film.header.size())) == 0;
   for (int n = 0; written && n <= kLastFrame; ++n)
     written = services.StreamWrite(r.compressedStream, n, 1, film.Frame(n), int32_t(film.frameSize), kAviKeyFrame) == 0;
   ReleaseAviResources(r, services);
@@ -207,9 +208,21 @@ double CommandLine(const QStringList& codecArguments, bool overlays,
                    const QString& output = ScratchFile(QStringLiteral("ffmpeg.avi"))) {
   const TFilmFrames& film = FilmFrames(overlays);
   if (!film.frames) return 0;
-  QStringList arguments = {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgr24", "-s",
-                           QStringLiteral("%1x%2").arg(kViewWidth).arg(kViewHeight), "-r", QString::number(kRate),
-                           "-i", film.path, "-vf", "vflip"};
+  QStringList arguments = {"-v",
+                           "error",
+                           "-y",
+                           "-f",
+                           "rawvideo",
+                           "-pix_fmt",
+                           "bgr24",
+                           "-s",
+                           QStringLiteral("%1x%2").arg(kViewWidth).arg(kViewHeight),
+                           "-r",
+                           QString::number(kRate),
+                           "-i",
+                           film.path,
+                           "-vf",
+                           "vflip"};
   arguments << codecArguments << output;
   const auto start = TClock::now();
   QProcess ffmpeg;
@@ -256,24 +269,39 @@ void AviExport(benchmark::State& state, const QString& encoder, const QStringLis
 
 // The command line's settings are those ConfigureEncoder gives each encoder.
 BENCHMARK_CAPTURE(AviExport, Uncompressed, QStringLiteral("rawvideo"), {"-c:v", "rawvideo", "-pix_fmt", "bgr24"})
-    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(AviExport, MotionJpeg, QStringLiteral("mjpeg"), {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"})
-    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(AviExport, MotionJpeg, QStringLiteral("mjpeg"),
+                  {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(AviExport, Ffv1, QStringLiteral("ffv1"),
                   {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-pix_fmt", "bgr0"})
-    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(AviExport, Mpeg4, QStringLiteral("mpeg4"),
                   {"-c:v", "mpeg4", "-q:v", "3", "-bf", "0", "-vtag", "XVID", "-pix_fmt", "yuv420p"})
-    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(AviExport, H264, QStringLiteral("libx264"),
                   {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-bf", "0", "-pix_fmt", "yuv420p"})
-    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(AviExport, MotionJpeg_Overlays, QStringLiteral("mjpeg"),
                   {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"}, true)
-    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(AviExport, H264_Overlays, QStringLiteral("libx264"),
                   {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-bf", "0", "-pix_fmt", "yuv420p"}, true)
-    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A BMP sequence as the window writes it ("BmpS": compose, pump, copy, write), against
 // writing the same bytes from a ready buffer; both into new files.
@@ -359,7 +387,8 @@ void PngSequence(benchmark::State& state) {
     state.PauseTiming();
     bytes = FolderBytes(dir);
     emptyFolder();
-    addUp(mixedSeconds, CommandLine(png + QStringList{"-pred", "mixed"}, false, dir + QStringLiteral("/mixed_%04d.png")));
+    addUp(mixedSeconds,
+          CommandLine(png + QStringList{"-pred", "mixed"}, false, dir + QStringLiteral("/mixed_%04d.png")));
     mixedBytes = FolderBytes(dir);
     emptyFolder();
     addUp(unfilteredSeconds, CommandLine(png, false, dir + QStringLiteral("/none_%04d.png")));
@@ -431,12 +460,16 @@ const bool kPngSettingsRegistered = [] {
     const char* name;
     int strategy;
   };
-  const TFilters filters[] = {{"None", PNG_FILTER_NONE},   {"Sub", PNG_FILTER_SUB},
-                              {"Up", PNG_FILTER_UP},       {"Paeth", PNG_FILTER_PAETH},
-                              {"SubUp", PNG_FILTER_SUB | PNG_FILTER_UP}, {"All", PNG_ALL_FILTERS}};
+  const TFilters filters[] = {{"None", PNG_FILTER_NONE},
+                              {"Sub", PNG_FILTER_SUB},
+                              {"Up", PNG_FILTER_UP},
+                              {"Paeth", PNG_FILTER_PAETH},
+                              {"SubUp", PNG_FILTER_SUB | PNG_FILTER_UP},
+                              {"All", PNG_ALL_FILTERS}};
   const TStrategy strategies[] = {{"Default", Z_DEFAULT_STRATEGY}, {"Filtered", Z_FILTERED}, {"Rle", Z_RLE}};
-  const std::pair<const char*, TPngFrames> kinds[] = {
-      {"Plain", TPngFrames::plain}, {"Overlays", TPngFrames::overlays}, {"Transparent", TPngFrames::transparent}};
+  const std::pair<const char*, TPngFrames> kinds[] = {{"Plain", TPngFrames::plain},
+                                                      {"Overlays", TPngFrames::overlays},
+                                                      {"Transparent", TPngFrames::transparent}};
   for (const auto& [kindName, kind] : kinds)
     for (const TStrategy& strategy : strategies)
       for (const TFilters& filter : filters) {

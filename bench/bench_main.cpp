@@ -11,8 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -48,7 +48,9 @@ void RemoveScratchOnSignal(int signal) {
 }
 
 // In memory where the machine has it, so the figures are ours and not the disk's.
-QString ScratchRoot() { return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath(); }
+QString ScratchRoot() {
+  return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
 
 // Folders that runs killed beyond any handler left behind: their process is gone.
 void RemoveScratchOfEndedRuns(const QString& root) {
@@ -67,8 +69,10 @@ void MakeScratch() {
   ScratchPath() = QStringLiteral("%1/vialu_bench_%2").arg(root).arg(getpid());
   QDir().mkpath(ScratchPath());
   const QByteArray native = QFile::encodeName(ScratchPath());
-  if (size_t(native.size()) < sizeof scratchForSignal) std::memcpy(scratchForSignal, native.constData(), size_t(native.size()) + 1);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, RemoveScratchOnSignal);
+  if (size_t(native.size()) < sizeof scratchForSignal)
+    std::memcpy(scratchForSignal, native.constData(), size_t(native.size()) + 1);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+    std::signal(signal, RemoveScratchOnSignal);
 }
 
 }  // namespace

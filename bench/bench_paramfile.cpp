@@ -1,8 +1,8 @@
 // The parameter file of a full project (36001 route points, 1001 frames, 101 key frames):
 // writing it, reading it, and reading the same file's bytes without parsing them.
 #include "full_key_frames.h"
-#include "session/paramfile.h"
 #include "model/textfile.h"
+#include "session/paramfile.h"
 #include "timeline/keyframes.h"
 
 #include <QTemporaryDir>
@@ -14,7 +14,8 @@ namespace {
 std::unique_ptr<TProject> FullProject() {
   auto p = ProjectWithFullKeyFrames();
   BuildFrameTable(*p);
-  for (int i = 0; i < kRouteCapacity; ++i) p->Route.Append(100 + i % 1400, 100 + i / 1400, 0x000000FF + (i / 9000), i / 9000);
+  for (int i = 0; i < kRouteCapacity; ++i)
+    p->Route.Append(100 + i % 1400, 100 + i / 1400, 0x000000FF + (i / 9000), i / 9000);
   p->EndCapLength = QStringLiteral("30");
   return p;
 }

@@ -24,10 +24,8 @@ constexpr int kFilmFrames = 150;
 class TFrameCounter : public QObject {
 public:
   TFrameCounter(const TForm1& form) : project(form.project) {
-    if (form.isVisible())
-      form.fond->installEventFilter(this);
-    else
-      connect(&form.Timer1, &QTimer::timeout, this, &TFrameCounter::Seen);
+    if (form.isVisible()) form.fond->installEventFilter(this);
+    else connect(&form.Timer1, &QTimer::timeout, this, &TFrameCounter::Seen);
   }
   void Start() {
     shown = 0;

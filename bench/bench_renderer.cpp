@@ -42,8 +42,17 @@ QTemporaryDir& Scratch() {
 
 QStringList FilmArguments(const QString& output) {
   return {QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"),
-          "--trace", QStringLiteral("%1,%2").arg(demo::kRouteStartX).arg(demo::kRouteStartY),
-          "--colour", "0080FF", "--follow", "--duration", "40:00", "--quiet", "--force", "-o", output};
+          "--trace",
+          QStringLiteral("%1,%2").arg(demo::kRouteStartX).arg(demo::kRouteStartY),
+          "--colour",
+          "0080FF",
+          "--follow",
+          "--duration",
+          "40:00",
+          "--quiet",
+          "--force",
+          "-o",
+          output};
 }
 
 // The film's frames as the renderer composes them, top-down BGR24, for FFmpeg to read.
@@ -56,7 +65,8 @@ QString RawFrames() {
     std::ofstream out(QFile::encodeName(file).toStdString(), std::ios::binary);
     for (int n = 0; n < kFrames; ++n) {
       const QImage bgr = session->ComposeFrame(n).convertToFormat(QImage::Format_BGR888);
-      for (int y = 0; y < kViewHeight; ++y) out.write(reinterpret_cast<const char*>(bgr.constScanLine(y)), kViewWidth * 3);
+      for (int y = 0; y < kViewHeight; ++y)
+        out.write(reinterpret_cast<const char*>(bgr.constScanLine(y)), kViewWidth * 3);
     }
     return out ? file : QString();
   }();
@@ -101,12 +111,22 @@ void BM_Renderer_Mp4H264(benchmark::State& state) {
   Render(state, "film.mp4", {},
          {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
 }
-BENCHMARK(BM_Renderer_Mp4H264)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Renderer_Mp4H264)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_Renderer_AviMotionJpeg(benchmark::State& state) {
   Render(state, "film.avi", {"--codec", "mjpeg"}, {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"});
 }
-BENCHMARK(BM_Renderer_AviMotionJpeg)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Renderer_AviMotionJpeg)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The HD films: 120 frames (0 to 119) of the demo film at 1080p or 2160p, against FFmpeg
 // encoding the same frames with the same settings: held as raw yuv420p (the encoder's own
@@ -117,9 +137,19 @@ constexpr int kSizedFrames = 120;
 
 QStringList SizedArguments(const QString& output, int height) {
   return {QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"),
-          "--trace", QStringLiteral("%1,%2").arg(demo::kRouteStartX).arg(demo::kRouteStartY),
-          "--colour", "0080FF", "--follow", "--duration", "04:19", "--size", QStringLiteral("%1p").arg(height),
-          "--quiet", "--force", "-o", output};
+          "--trace",
+          QStringLiteral("%1,%2").arg(demo::kRouteStartX).arg(demo::kRouteStartY),
+          "--colour",
+          "0080FF",
+          "--follow",
+          "--duration",
+          "04:19",
+          "--size",
+          QStringLiteral("%1p").arg(height),
+          "--quiet",
+          "--force",
+          "-o",
+          output};
 }
 
 // The frames in FFmpeg's pixel format `pixels`: yuv420p converted here, bgra as composed.
@@ -158,10 +188,30 @@ double FfmpegSized(benchmark::State& state, int height, AVPixelFormat pixels, co
   state.ResumeTiming();
   if (raw.isEmpty()) return 0;
   const double fps = Run(QStringLiteral("ffmpeg"),
-                         {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", av_get_pix_fmt_name(pixels), "-s",
-                          QStringLiteral("%1x%2").arg(height * 16 / 9).arg(height), "-r", "25", "-i", raw, "-c:v",
-                          "libx264", "-preset", "medium", "-crf", "20", "-pix_fmt", "yuv420p", "-movflags",
-                          "+faststart", output},
+                         {"-v",
+                          "error",
+                          "-y",
+                          "-f",
+                          "rawvideo",
+                          "-pix_fmt",
+                          av_get_pix_fmt_name(pixels),
+                          "-s",
+                          QStringLiteral("%1x%2").arg(height * 16 / 9).arg(height),
+                          "-r",
+                          "25",
+                          "-i",
+                          raw,
+                          "-c:v",
+                          "libx264",
+                          "-preset",
+                          "medium",
+                          "-crf",
+                          "20",
+                          "-pix_fmt",
+                          "yuv420p",
+                          "-movflags",
+                          "+faststart",
+                          output},
                          kSizedFrames);
   QFile::remove(raw);
   return fps;
@@ -185,7 +235,13 @@ void BM_Renderer_Mp4H264Sized(benchmark::State& state) {
   QFile::remove(output);
   QFile::remove(reference);
 }
-BENCHMARK(BM_Renderer_Mp4H264Sized)->Arg(1080)->Arg(2160)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Renderer_Mp4H264Sized)
+    ->Arg(1080)
+    ->Arg(2160)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   av_log_set_level(AV_LOG_QUIET);
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("vialu-render"));
-  SayOnStop(Text(427, QStringLiteral("vialu-render : %1"), {Text(428, QStringLiteral("interrompu, la sortie n'est pas écrite"))}));
+  SayOnStop(Text(427, QStringLiteral("vialu-render : %1"),
+                 {Text(428, QStringLiteral("interrompu, la sortie n'est pas écrite"))}));
   // Qt's arguments() turns the bytes of a name that are not UTF-8 into U+FFFD, and then
   // the map is not found: argv (less the toolkit's own options, which Qt took out) is
   // decoded here byte for byte.

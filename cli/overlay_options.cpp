@@ -46,8 +46,9 @@ TLegendChoice Legend(const QString& text) {
     legend.mode = int(form) + 1;
     if (form >= 0) return legend;
   }
-  UsageError(400, QStringLiteral("--legend %1 : count, km, miles, label=TEXTE, stopwatch=ss.cc, mm.ss.cc, hh.mm, "
-                                 "hh.mm.ss ou none est attendu"),
+  UsageError(400,
+             QStringLiteral("--legend %1 : count, km, miles, label=TEXTE, stopwatch=ss.cc, mm.ss.cc, hh.mm, "
+                            "hh.mm.ss ou none est attendu"),
              {text});
 }
 
@@ -71,8 +72,10 @@ TLegendFontChoice LegendFont(const QString& option, const QString& text) {
   TFont& font = choice.font;
   font.name = parts[0].trimmed();
   font.height = -IntegerValue(option, parts[1].trimmed(), 1, kViewHeight);
-  const std::pair<const char*, TFontStyle> styles[] = {
-      {"bold", fsBold}, {"italic", fsItalic}, {"underline", fsUnderline}, {"strikeout", fsStrikeOut}};
+  const std::pair<const char*, TFontStyle> styles[] = {{"bold", fsBold},
+                                                       {"italic", fsItalic},
+                                                       {"underline", fsUnderline},
+                                                       {"strikeout", fsStrikeOut}};
   for (qsizetype i = 2; i < parts.size(); ++i) {
     const QString part = parts[i].trimmed().toLower();
     bool known = false;
@@ -107,8 +110,7 @@ TLensChoice Lens(const QString& option, const QString& text) {
     return lens;
   }
   const qsizetype second = text.lastIndexOf(','), first = second > 0 ? text.lastIndexOf(',', second - 1) : -1;
-  if (first <= 0)
-    UsageError(403, QStringLiteral("%1 %2 : FICHIER,ZOOM,ADOUCISSEMENT est attendu"), {option, text});
+  if (first <= 0) UsageError(403, QStringLiteral("%1 %2 : FICHIER,ZOOM,ADOUCISSEMENT est attendu"), {option, text});
   lens.file = text.left(first);
   // The zoom's range is the picture's width, known once it is read.
   lens.zoom = IntegerValue(option, text.mid(first + 1, second - first - 1), 0, 65535);

@@ -11,14 +11,14 @@
 class TFilmSession;
 
 struct TLegendChoice {
-  bool on = true;   // "none": the legend off
-  int mode = 0;     // the window's list: 0 the count, 1 to 4 the stopwatch's forms
-  int unit = 0;     // with the count: 0 none, 1 km, 2 miles, 3 the label
+  bool on = true;  // "none": the legend off
+  int mode = 0;    // the window's list: 0 the count, 1 to 4 the stopwatch's forms
+  int unit = 0;    // with the count: 0 none, 1 km, 2 miles, 3 the label
   QString label;
 };
 
 struct TLegendFontChoice {
-  TFont font;                    // its colour is the one the project has unless told
+  TFont font;  // its colour is the one the project has unless told
   std::optional<TColor> colour;
 };
 
@@ -48,7 +48,7 @@ struct TOverlayOptions {
   std::optional<TShadowChoice> shadow;
   std::optional<TEndCapChoice> endCap;
   std::optional<TLensChoice> lens;
-  std::optional<QString> display;        // empty: the display picture off
+  std::optional<QString> display;  // empty: the display picture off
 };
 
 // Takes `option` when it is one of the overlays', reading its value with `value`; false

@@ -6,7 +6,8 @@
 
 QString TProgressLine::Line(int done, int total, double seconds) {
   const double rate = seconds > 0 ? done / seconds : 0;
-  QString line = Text(288, QStringLiteral("Image %1/%2  %3 images/s"), {QString::number(done), QString::number(total), Decimal(rate, 'f', 1)});
+  QString line = Text(288, QStringLiteral("Image %1/%2  %3 images/s"),
+                      {QString::number(done), QString::number(total), Decimal(rate, 'f', 1)});
   const std::optional<int> left = SecondsLeft(done, total, seconds);
   if (left && done < total) line += QStringLiteral("  ") + Text(289, QStringLiteral("reste %1"), {ClockText(*left)});
   return line;
@@ -33,7 +34,8 @@ void TProgressLine::FrameDone(int done) {
   const int tenth = int(qint64(done) * 10 / total);
   while (lastTenth < tenth) {
     ++lastTenth;
-    const QString tenthLine = QStringLiteral("%1 % (%2)").arg(lastTenth * 10).arg(Line(done, total, clock.elapsed() / 1000.0));
+    const QString tenthLine =
+        QStringLiteral("%1 % (%2)").arg(lastTenth * 10).arg(Line(done, total, clock.elapsed() / 1000.0));
     std::fprintf(out, "%s\n", Text(427, QStringLiteral("vialu-render : %1"), {tenthLine}).toUtf8().constData());
   }
   std::fflush(out);

@@ -48,15 +48,18 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
   TProject& project = session.project;
   const TPixelPoint at = *o.trace;
   if (at.x >= project.MapWidth || at.y >= project.MapHeight)
-    InputError(Text(277, QStringLiteral("--trace %1,%2 : hors de la carte (%3 x %4)"), {QString::number(at.x), QString::number(at.y), QString::number(project.MapWidth),
-                              QString::number(project.MapHeight)}));
-  const TPixelPoint view = o.scroll.value_or(
-      at.x < kViewWidth && at.y < kViewHeight ? TPixelPoint{0, 0} : TPixelPoint{at.x - kViewWidth / 2, at.y - kViewHeight / 2});
+    InputError(Text(277, QStringLiteral("--trace %1,%2 : hors de la carte (%3 x %4)"),
+                    {QString::number(at.x), QString::number(at.y), QString::number(project.MapWidth),
+                     QString::number(project.MapHeight)}));
+  const TPixelPoint view = o.scroll.value_or(at.x < kViewWidth && at.y < kViewHeight
+                                                 ? TPixelPoint{0, 0}
+                                                 : TPixelPoint{at.x - kViewWidth / 2, at.y - kViewHeight / 2});
   session.MoveScroll(view.x, view.y);
   if (at.x < project.ScrollX || at.x >= project.ScrollX + kViewWidth || at.y < project.ScrollY ||
       at.y >= project.ScrollY + kViewHeight)
-    InputError(Text(278, QStringLiteral("--trace %1,%2 : hors de la vue %3,%4 (720 x 576)"), {QString::number(at.x), QString::number(at.y), QString::number(project.ScrollX),
-                              QString::number(project.ScrollY)}));
+    InputError(Text(278, QStringLiteral("--trace %1,%2 : hors de la vue %3,%4 (720 x 576)"),
+                    {QString::number(at.x), QString::number(at.y), QString::number(project.ScrollX),
+                     QString::number(project.ScrollY)}));
   project.MagnifierActive = false;  // the window switches it off too: its lens would hide the route
   const bool display = session.DisplayPictureShown();
   project.Route.Last = -1;
@@ -75,7 +78,8 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
   const TTraceEnd end = Stage(kExitInput, [&] { return tracer.Walk(); });
   project.TraceRequested = false;
   if (end == TTraceEnd::RouteFull)
-    warnings << Text(279, QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé"), {QString::number(kRouteCapacity)});
+    warnings << Text(279, QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé"),
+                     {QString::number(kRouteCapacity)});
   SmoothPath(project);
   Stage(kExitInput, [&] { session.ShowDisplayPicture(display); });
 }
@@ -88,10 +92,12 @@ void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session, QStringLis
     const TDurationOption& d = *o.duration;
     // "1:30" at 25 frames a second is 2 seconds and 5 frames, which is seldom what was meant.
     if (d.frames >= project.FramesPerSecond)
-      warnings << Text(280, QStringLiteral("--duration %1 : %2 images font plus d'une seconde à %3 images par seconde"), {d.text, QString::number(d.frames), QString::number(project.FramesPerSecond)});
+      warnings << Text(280, QStringLiteral("--duration %1 : %2 images font plus d'une seconde à %3 images par seconde"),
+                       {d.text, QString::number(d.frames), QString::number(project.FramesPerSecond)});
     const qint64 frames = qint64(d.seconds) * project.FramesPerSecond + d.frames;
     if (frames < kMinTotalFrames || frames > kMaxTotalFrames)
-      throw ERenderError(kExitUsage, Text(281, QStringLiteral("--duration %1 : de 1 à %2 images"), {d.text, QString::number(kMaxTotalFrames)}));
+      throw ERenderError(kExitUsage, Text(281, QStringLiteral("--duration %1 : de 1 à %2 images"),
+                                          {d.text, QString::number(kMaxTotalFrames)}));
     project.TotalFrames = int(frames);
     RetimeLastKeyFrameTable(project);
     // A parameter file's own frame table is the film, as in the window, unless changed here.
@@ -108,8 +114,11 @@ void ApplyFilmShape(const TRenderOptions& o, TFilmSession& session) {
   if (o.scale) {
     const double minimum = MinimumFilmScale(o.width, o.height, p.MapWidth, p.MapHeight);
     if (*o.scale < minimum * (1 - 1e-9))
-      throw ERenderError(kExitUsage, Text(282, QStringLiteral("--scale %1 : au moins %2 pour un film de %3 x %4 sur cette carte (%5 x %6)"), {Decimal(*o.scale), Decimal(minimum, 'g', 4), QString::number(o.width),
-                                                  QString::number(o.height), QString::number(p.MapWidth), QString::number(p.MapHeight)}));
+      throw ERenderError(
+          kExitUsage,
+          Text(282, QStringLiteral("--scale %1 : au moins %2 pour un film de %3 x %4 sur cette carte (%5 x %6)"),
+               {Decimal(*o.scale), Decimal(minimum, 'g', 4), QString::number(o.width), QString::number(o.height),
+                QString::number(p.MapWidth), QString::number(p.MapHeight)}));
     shape.scale = *o.scale;
   }
   shape.rate = session.film.rate;
@@ -171,8 +180,8 @@ void RenderAvi(const TRenderOptions& o, TFilmSession& session, const TFrameSpan&
     TFfmpegAviServices services;
     TCommandLineAviDialogs dialogs(codec);
     // The export writes through its own temporary file.
-    if (!session.ExportAvi(o.output, session.FilmRate(), services, dialogs, shown, Replacing(o), frames.first,
-                           frames.last)
+    if (!session
+             .ExportAvi(o.output, session.FilmRate(), services, dialogs, shown, Replacing(o), frames.first, frames.last)
              .saved)
       throw EFileError(dialogs.message);
   });
@@ -200,8 +209,9 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
         if (n == last) FinishDespiteSignals();
       };
       Stage(kExitOutput, [&] {
-        session.ExportPictures(first, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent,
-                               landing, Replacing(o), last);
+        session.ExportPictures(
+            first, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent, landing,
+            Replacing(o), last);
       });
       break;
     }
@@ -237,7 +247,10 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
   } else if (!o.params.isEmpty()) {
     InputError(Text(286, QStringLiteral("%1 : fichier paramètres introuvable"), {params}));
   } else if (!o.trace) {
-    InputError(Text(287, QStringLiteral("%1 : pas de fichier paramètres à côté de la carte (--trace X,Y pour tracer la route)"), {params}));
+    InputError(
+        Text(287,
+             QStringLiteral("%1 : pas de fichier paramètres à côté de la carte (--trace X,Y pour tracer la route)"),
+             {params}));
   }
   if (o.trace) Trace(o, session, warnings);
   // After the trace, which switches the lens off as the window does.
@@ -249,7 +262,8 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
                                         {QStringLiteral("%1-%2").arg(o.frames->first).arg(o.frames->last),
                                          QString::number(session.FilmLastFrame())}));
   if (o.frame && *o.frame > session.FilmLastFrame())
-    throw ERenderError(kExitUsage, Text(285, QStringLiteral("--frame %1 : le film va de 0 à %2"), {QString::number(*o.frame), QString::number(session.FilmLastFrame())}));
+    throw ERenderError(kExitUsage, Text(285, QStringLiteral("--frame %1 : le film va de 0 à %2"),
+                                        {QString::number(*o.frame), QString::number(session.FilmLastFrame())}));
 }
 
 void RunRender(const TRenderOptions& o, IRenderProgress& progress, QStringList& warnings) {

@@ -38,7 +38,9 @@ void Size(const QString& text, TRenderOptions& o) {
   // Even sides: the films' 4:2:0 colour takes pixels two by two.
   if (width < kMinFilmSide || height < kMinFilmSide || width > kMaxFilmSide || height > kMaxFilmSide || width % 2 ||
       height % 2)
-    UsageError(252, QStringLiteral("--size %1 : LxH (côtés pairs de %2 à %3) ou 720p, 1080p, 1440p, 2160p, 4k est attendu"), {text, QString::number(kMinFilmSide), QString::number(kMaxFilmSide)});
+    UsageError(252,
+               QStringLiteral("--size %1 : LxH (côtés pairs de %2 à %3) ou 720p, 1080p, 1440p, 2160p, 4k est attendu"),
+               {text, QString::number(kMinFilmSide), QString::number(kMaxFilmSide)});
   o.width = width;
   o.height = height;
 }
@@ -50,7 +52,9 @@ double Scale(const QString& text) {
   bool ok = false;
   const double scale = number.toDouble(&ok);
   if (!ok || !(scale > 0) || scale > kMaxFilmScale)
-    UsageError(253, QStringLiteral("--scale %1 : un nombre de pixels du film par pixel de la carte, au plus %2 est attendu"), {text, Decimal(kMaxFilmScale)});
+    UsageError(253,
+               QStringLiteral("--scale %1 : un nombre de pixels du film par pixel de la carte, au plus %2 est attendu"),
+               {text, Decimal(kMaxFilmScale)});
   return scale;
 }
 
@@ -58,7 +62,9 @@ double Scale(const QString& text) {
 TDurationOption Duration(const QString& text) {
   static const QRegularExpression notation(QStringLiteral("^(\\d{1,4})(?::(\\d{1,4})|s?)$"));
   const QRegularExpressionMatch m = notation.match(text);
-  if (!m.hasMatch()) UsageError(255, QStringLiteral("--duration %1 : ss:ii (secondes:images) ou des secondes (40, 40s) est attendu"), {text});
+  if (!m.hasMatch())
+    UsageError(255, QStringLiteral("--duration %1 : ss:ii (secondes:images) ou des secondes (40, 40s) est attendu"),
+               {text});
   return {text, m.captured(1).toInt(), m.captured(2).toInt()};
 }
 
@@ -67,7 +73,8 @@ TFrameSpan Frames(const QString& text) {
   const QRegularExpressionMatch m = span.match(text);
   const TFrameSpan frames{m.captured(1).toInt(), m.captured(2).toInt()};
   if (!m.hasMatch() || frames.first > frames.last || frames.last > kMaxFilmLastFrame)
-    UsageError(290, QStringLiteral("--frames %1 : A-B est attendu, de 0 à %2, A au plus B"), {text, QString::number(kMaxFilmLastFrame)});
+    UsageError(290, QStringLiteral("--frames %1 : A-B est attendu, de 0 à %2, A au plus B"),
+               {text, QString::number(kMaxFilmLastFrame)});
   return frames;
 }
 
@@ -83,12 +90,14 @@ void CheckAviEncoder(const TRenderOptions& o) {
   if (!o.quality) return;
   if (!encoder->quality) UsageError(257, QStringLiteral("--quality : sans effet sur %1"), {name});
   if (*o.quality < encoder->quality->minimum || *o.quality > encoder->quality->maximum)
-    UsageError(258, QStringLiteral("--quality %1 : %2 pour %3"), {QString::number(*o.quality), Text(encoder->quality->hintText, encoder->quality->hint), name});
+    UsageError(258, QStringLiteral("--quality %1 : %2 pour %3"),
+               {QString::number(*o.quality), Text(encoder->quality->hintText, encoder->quality->hint), name});
 }
 
 // Options that only some outputs take.
 void RefuseOptionsWithoutEffect(const TRenderOptions& o) {
-  if (!o.codec.isEmpty() && o.kind != TOutputKind::avi) UsageError(259, QStringLiteral("--codec : seulement pour un .avi"));
+  if (!o.codec.isEmpty() && o.kind != TOutputKind::avi)
+    UsageError(259, QStringLiteral("--codec : seulement pour un .avi"));
   const bool stills = o.kind == TOutputKind::still || o.kind == TOutputKind::sequence;
   if (o.quality && (o.kind == TOutputKind::gif || o.kind == TOutputKind::mov || stills))
     UsageError(257, QStringLiteral("--quality : sans effet sur %1"), {o.output});
@@ -100,10 +109,13 @@ void PickKind(TRenderOptions& o) {
   o.png = name.endsWith(QStringLiteral(".png"));
   if (o.png || name.endsWith(QStringLiteral(".bmp"))) {
     if (numbered == o.frame.has_value())
-      UsageError(260, QStringLiteral("%1 : une suite d'images demande un nom avec %04d, une image seule --frame N"), {o.output});
+      UsageError(260, QStringLiteral("%1 : une suite d'images demande un nom avec %04d, une image seule --frame N"),
+                 {o.output});
     o.kind = numbered ? TOutputKind::sequence : TOutputKind::still;
-    if (o.frames && o.kind == TOutputKind::still) UsageError(291, QStringLiteral("--frames : pour une suite d'images ou un film .mp4, .webm, .avi, .gif, .mov"));
-    if (o.transparent && !o.png) UsageError(261, QStringLiteral("--transparent : le BMP n'a pas de transparence, prendre .png"));
+    if (o.frames && o.kind == TOutputKind::still)
+      UsageError(291, QStringLiteral("--frames : pour une suite d'images ou un film .mp4, .webm, .avi, .gif, .mov"));
+    if (o.transparent && !o.png)
+      UsageError(261, QStringLiteral("--transparent : le BMP n'a pas de transparence, prendre .png"));
     RefuseOptionsWithoutEffect(o);
     return;
   }
@@ -114,7 +126,8 @@ void PickKind(TRenderOptions& o) {
   else if (name.endsWith(QStringLiteral(".gif"))) o.kind = TOutputKind::gif;
   else if (name.endsWith(QStringLiteral(".mov"))) o.kind = TOutputKind::mov;
   else if (name.endsWith(QStringLiteral(".avi"))) o.kind = TOutputKind::avi;
-  else UsageError(264, QStringLiteral("%1 : extension inconnue (.mp4, .webm, .avi, .gif, .mov, .png, .bmp)"), {o.output});
+  else
+    UsageError(264, QStringLiteral("%1 : extension inconnue (.mp4, .webm, .avi, .gif, .mov, .png, .bmp)"), {o.output});
   if (o.transparent && o.kind != TOutputKind::webm && o.kind != TOutputKind::mov)
     UsageError(265, QStringLiteral("--transparent : seuls .webm, .mov et .png gardent la transparence"));
   RefuseOptionsWithoutEffect(o);
@@ -123,7 +136,8 @@ void PickKind(TRenderOptions& o) {
     CheckAviEncoder(o);
   }
   if (o.fps && o.kind == TOutputKind::gif && *o.fps > kMaxGifRate)
-    UsageError(266, QStringLiteral("--fps %1 : un GIF va jusqu'à %2 images par seconde"), {QString::number(*o.fps), QString::number(kMaxGifRate)});
+    UsageError(266, QStringLiteral("--fps %1 : un GIF va jusqu'à %2 images par seconde"),
+               {QString::number(*o.fps), QString::number(kMaxGifRate)});
   if (o.quality && o.kind == TOutputKind::mp4 && *o.quality > 51)
     UsageError(267, QStringLiteral("--quality %1 : de 0 (sans perte) à 51 pour H.264"), {QString::number(*o.quality)});
 }
@@ -196,13 +210,15 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("-y") || a == QLatin1String("--force")) o.force = true;
     else if (a == QLatin1String("-q") || a == QLatin1String("--quiet")) o.quiet = true;
     else if (!ParseOverlayOption(a, value, o.overlays)) UsageError(270, QStringLiteral("%1 : option inconnue"), {a});
-    if (equals >= 0 && !valueTaken) UsageError(271, QStringLiteral("%1 : cette option ne prend pas de valeur"), {arguments[i]});
+    if (equals >= 0 && !valueTaken)
+      UsageError(271, QStringLiteral("%1 : cette option ne prend pas de valeur"), {arguments[i]});
   }
   if (o.help || o.version) return o;
   if (o.map.isEmpty()) UsageError(272, QStringLiteral("la carte MAP.bmp manque"));
   if (o.output.isEmpty()) UsageError(273, QStringLiteral("le film à écrire manque : -o OUT"));
-  const std::pair<bool, const char*> traceOnly[] = {
-      {o.scroll.has_value(), "--scroll"}, {o.colour.has_value(), "--colour"}, {o.tolerance.has_value(), "--tolerance"}};
+  const std::pair<bool, const char*> traceOnly[] = {{o.scroll.has_value(), "--scroll"},
+                                                    {o.colour.has_value(), "--colour"},
+                                                    {o.tolerance.has_value(), "--tolerance"}};
   for (const auto& [given, option] : traceOnly)
     if (given && !o.trace) UsageError(274, QStringLiteral("%1 : seulement avec --trace"), {QLatin1String(option)});
   PickKind(o);
@@ -220,7 +236,8 @@ QString RenderHelpText() {
       Text(303, QStringLiteral("                     commence par « - » : rien n'est une option après « -- »)")),
       QString(),
       Text(304, QStringLiteral("La carte MAP (720 x 576 pixels au moins, 16384 x 16384 au plus) est une image BMP")),
-      Text(305, QStringLiteral("ou d'un autre format que Qt lit sur cette machine (d'un GIF animé, la première image) :")),
+      Text(305,
+           QStringLiteral("ou d'un autre format que Qt lit sur cette machine (d'un GIF animé, la première image) :")),
       FormatLines(PictureSuffixes()),
       QString(),
       Text(306, QStringLiteral("Le film est celui du fichier paramètres de la carte (MAP.vrd, à côté d'elle, comme")),
@@ -235,7 +252,8 @@ QString RenderHelpText() {
       Text(314, QStringLiteral("  --frame N            l'image N du film seulement (comptée à la cadence de --fps)")),
       Text(367, QStringLiteral("  --frames A-B         les images A à B seulement : une suite numérotée depuis A, ou")),
       Text(368, QStringLiteral("                       un film de ces images, à joindre aux autres parties")),
-      Text(315, QStringLiteral("  --codec NOM          encodeur de l'AVI : rawvideo, mjpeg (par défaut), ffv1, mpeg4, libx264")),
+      Text(315, QStringLiteral(
+                    "  --codec NOM          encodeur de l'AVI : rawvideo, mjpeg (par défaut), ffv1, mpeg4, libx264")),
       Text(316, QStringLiteral("  --quality Q          qualité sur l'échelle de l'encodeur (crf de H.264, VP9, AV1,")),
       Text(317, QStringLiteral("                       qscale de Motion JPEG et MPEG-4)")),
       Text(318, QStringLiteral("  --transparent        seulement la route, l'embout et la légende, sur un fond")),
@@ -247,15 +265,18 @@ QString RenderHelpText() {
       QString(),
       Text(324, QStringLiteral("Fichier paramètres et tracé :")),
       Text(325, QStringLiteral("  --params FICHIER     un autre fichier paramètres que celui de la carte")),
-      Text(326, QStringLiteral("  --trace X,Y          trace la route depuis ce pixel de la carte, en suivant sa couleur,")),
+      Text(326,
+           QStringLiteral("  --trace X,Y          trace la route depuis ce pixel de la carte, en suivant sa couleur,")),
       Text(327, QStringLiteral("                       comme un clic dans la fenêtre")),
       Text(328, QStringLiteral("  --scroll X,Y         la vue (720 x 576) où commence le tracé, par défaut celle du")),
       Text(329, QStringLiteral("                       coin haut gauche, ou centrée sur le pixel s'il n'y est pas")),
       Text(330, QStringLiteral("  --colour RRGGBB      la couleur de la route tracée (par défaut celle de la carte)")),
-      Text(331, QStringLiteral("  --tolerance N        suit aussi les pixels dont chaque composante (rouge, vert, bleu)")),
+      Text(331,
+           QStringLiteral("  --tolerance N        suit aussi les pixels dont chaque composante (rouge, vert, bleu)")),
       Text(332, QStringLiteral("                       est à N au plus de celle du pixel X,Y, de 0 à 255 : pour une")),
       Text(333, QStringLiteral("                       carte JPEG, dont la route n'a pas une couleur uniforme, par")),
-      Text(334, QStringLiteral("                       défaut celle du fichier paramètres, 0 (la couleur exacte) sans lui")),
+      Text(334,
+           QStringLiteral("                       défaut celle du fichier paramètres, 0 (la couleur exacte) sans lui")),
       Text(335, QStringLiteral("  --save               enregistre le fichier paramètres de la carte, après le film")),
       QString(),
       Text(336, QStringLiteral("Film (--duration et --follow remplacent le fichier paramètres) :")),
@@ -267,15 +288,20 @@ QString RenderHelpText() {
       Text(342, QStringLiteral("                       pour un .gif")),
       Text(343, QStringLiteral("  --follow             une caméra qui suit la tête de la route")),
       Text(344, QStringLiteral("  --size LxH           la taille du film : 720x576 (par défaut), 720p, 1080p, 1440p,")),
-      Text(345, QStringLiteral("                       2160p (ou 4k), ou LxH en pixels (côtés pairs) : le film montre")),
-      Text(346, QStringLiteral("                       la partie de la carte que montre la vue, autour du même centre")),
-      Text(347, QStringLiteral("  --scale S            pixels du film par pixel de la carte (par défaut la hauteur du")),
+      Text(345,
+           QStringLiteral("                       2160p (ou 4k), ou LxH en pixels (côtés pairs) : le film montre")),
+      Text(346,
+           QStringLiteral("                       la partie de la carte que montre la vue, autour du même centre")),
+      Text(347,
+           QStringLiteral("  --scale S            pixels du film par pixel de la carte (par défaut la hauteur du")),
       Text(348, QStringLiteral("                       film sur 576 : 1.875 en 1080p), 1 montre la carte pixel pour")),
-      Text(349, QStringLiteral("                       pixel, et plus d'elle, jamais moins que ce qui remplit le film")),
+      Text(349,
+           QStringLiteral("                       pixel, et plus d'elle, jamais moins que ce qui remplit le film")),
       QString(),
       Text(408, QStringLiteral("Surimpressions (comme la page « Options », à la place du fichier paramètres) :")),
       Text(409, QStringLiteral("  --legend MODE        la légende : count (un compteur), km, miles, label=TEXTE,")),
-      Text(410, QStringLiteral("                       stopwatch=ss.cc, mm.ss.cc, hh.mm ou hh.mm.ss (un chronomètre),")),
+      Text(410,
+           QStringLiteral("                       stopwatch=ss.cc, mm.ss.cc, hh.mm ou hh.mm.ss (un chronomètre),")),
       Text(411, QStringLiteral("                       none (sans légende)")),
       Text(412, QStringLiteral("  --legend-max N       sa valeur à la fin du film (des centièmes de seconde pour un")),
       Text(413, QStringLiteral("                       chronomètre : 6000 pour une minute)")),
@@ -289,14 +315,16 @@ QString RenderHelpText() {
       Text(421, QStringLiteral("                       carte, ou none")),
       Text(422, QStringLiteral("Avec --save, le fichier paramètres les garde.")),
       QString(),
-      Text(423, QStringLiteral("Un GIF à partager : --size 480x384 et --fps 10 le font bien plus léger, et sa palette")),
+      Text(423,
+           QStringLiteral("Un GIF à partager : --size 480x384 et --fps 10 le font bien plus léger, et sa palette")),
       Text(424, QStringLiteral("garde exactes les couleurs de la route, de l'embout, de la légende et de la loupe.")),
       QString(),
       Text(350, QStringLiteral("Sur un terminal, une ligne montre les images faites, les images par seconde et le")),
       Text(351, QStringLiteral("temps restant, sinon une ligne tous les 10 %.")),
       QString(),
       Text(352, QStringLiteral("Codes de sortie : 0 fait, 2 ligne de commande, 3 carte, fichier paramètres ou")),
-      Text(353, QStringLiteral("tracé, 4 sortie (existe déjà, écriture impossible, pas d'encodeur, fichier paramètres")),
+      Text(353,
+           QStringLiteral("tracé, 4 sortie (existe déjà, écriture impossible, pas d'encodeur, fichier paramètres")),
       Text(354, QStringLiteral("non enregistré), 130 arrêté par Ctrl-C (SIGINT), 143 par SIGTERM, 1 autre erreur.")),
       Text(355, QStringLiteral("Un rendu qui échoue ou qu'on arrête ne laisse aucun fichier à moitié écrit sous le")),
       Text(356, QStringLiteral("nom de la sortie.")),
@@ -312,6 +340,7 @@ QString RenderHelpText() {
       Text(365, QStringLiteral("  vialu-render carte.bmp -o images/film_%04d.png")),
       Text(366, QStringLiteral("  vialu-render carte.bmp --frame 150 -o fin.png")),
       Text(425, QStringLiteral("  vialu-render carte.bmp --size 480x384 --fps 10 -o partage.gif")),
-      Text(426, QStringLiteral("  vialu-render carte.bmp --legend km --legend-max 120 --end-cap FF0000,30 -o film.mp4"))};
+      Text(426,
+           QStringLiteral("  vialu-render carte.bmp --legend km --legend-max 120 --end-cap FF0000,30 -o film.mp4"))};
   return HelpText(lines);
 }

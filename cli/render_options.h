@@ -10,10 +10,10 @@
 
 enum TExitCode {
   kExitOk = 0,
-  kExitFailure = 1,  // anything unforeseen
-  kExitUsage = 2,    // the command line itself
-  kExitInput = 3,    // the map, the parameter file, the trace
-  kExitOutput = 4,   // the output: exists, cannot be written, no encoder
+  kExitFailure = 1,   // anything unforeseen
+  kExitUsage = 2,     // the command line itself
+  kExitInput = 3,     // the map, the parameter file, the trace
+  kExitOutput = 4,    // the output: exists, cannot be written, no encoder
   kExitSignal = 128,  // + the signal's number when stopped by one (cli/stop.h)
 };
 
@@ -48,10 +48,10 @@ struct TFrameSpan {
 struct TRenderOptions {
   bool help = false, version = false;
   QString map;
-  QString params;             // empty: the map's own parameter file
+  QString params;  // empty: the map's own parameter file
   QString output;
   TOutputKind kind = TOutputKind::mp4;
-  bool png = false;           // sequence or still: PNG (otherwise BMP)
+  bool png = false;  // sequence or still: PNG (otherwise BMP)
   std::optional<TPixelPoint> trace, scroll;
   std::optional<quint32> colour;  // 0x00BBGGRR
   std::optional<int> tolerance;   // the trace's colour tolerance, 0 to 255
@@ -61,7 +61,7 @@ struct TRenderOptions {
   std::optional<TFrameSpan> frames;
   int width = 720, height = 576;  // --size
   std::optional<double> scale;    // film pixels a map pixel; none: the size's default
-  QString codec;              // AVI encoder (Motion JPEG unless told)
+  QString codec;                  // AVI encoder (Motion JPEG unless told)
   bool follow = false, transparent = false, force = false, quiet = false;
   TOverlayOptions overlays;
 };

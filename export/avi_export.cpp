@@ -2,8 +2,8 @@
 
 #include "export/bmp_export.h"
 #include "export/frame_queue.h"
-#include "model/replacement.h"
 #include "model/errors.h"
+#include "model/replacement.h"
 
 #include <array>
 #include <utility>

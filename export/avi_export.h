@@ -30,8 +30,8 @@ struct TAviResources {
   // The options record, once the dialog is about to show. Held here, not on the export's
   // stack, so an error that unwinds the export can never leave it released after its end.
   std::optional<TCodecOptions> options;
-  std::vector<uint8_t> header;              // the frame format's BITMAPINFOHEADER
-  std::vector<uint8_t> pixels;              // one frame's pixel rows
+  std::vector<uint8_t> header;  // the frame format's BITMAPINFOHEADER
+  std::vector<uint8_t> pixels;  // one frame's pixel rows
   std::unique_ptr<TAviStreamInfo> streamInfo;
   TAviStream* rawStream = nullptr;
   TAviStream* compressedStream = nullptr;
@@ -43,12 +43,12 @@ struct TAviResources {
 int ReleaseAviResources(TAviResources& resources, IAviServices& services);
 
 struct TAviExportJob {
-  QString outputName;  // as AviOutputName made it
-  int rate = 0;        // AviRateForCipsIndex
-  int lastFrame = 0;   // frames firstFrame to lastFrame are written, as the film's frames 0 on
-  const TSurface* viewport = nullptr;        // read after each composition
+  QString outputName;                           // as AviOutputName made it
+  int rate = 0;                                 // AviRateForCipsIndex
+  int lastFrame = 0;                            // frames firstFrame to lastFrame are written, as the film's frames 0 on
+  const TSurface* viewport = nullptr;           // read after each composition
   std::function<void(int frame)> composeFrame;  // sets the timeline to frame and draws it into viewport
-  TReplace replace = TReplace::always;           // an existing outputName: replaced, or refused
+  TReplace replace = TReplace::always;          // an existing outputName: replaced, or refused
   int firstFrame = 0;
 };
 

@@ -80,9 +80,9 @@ class TCompressedAviStream final : public TAviStream {
 public:
   TVideoTrack track;
   std::unique_ptr<AVCodecContext, TCodecDeleter> encoder;
-  bool converted = false;  // the encoder takes a picture of its own format, not the rows
-  std::optional<TYuvRange> ownConversion;  // 4:2:0 has a conversion of our own
-  std::unique_ptr<SwsContext, TScalerDeleter> scaler;  // the other formats but BGR24
+  bool converted = false;                                // the encoder takes a picture of its own format, not the rows
+  std::optional<TYuvRange> ownConversion;                // 4:2:0 has a conversion of our own
+  std::unique_ptr<SwsContext, TScalerDeleter> scaler;    // the other formats but BGR24
   std::unique_ptr<AVBufferPool, TPoolDeleter> pictures;  // what the scaler writes into
   std::unique_ptr<AVFrame, TFrameDeleter> source = std::unique_ptr<AVFrame, TFrameDeleter>(av_frame_alloc());
   std::unique_ptr<AVFrame, TFrameDeleter> picture = std::unique_ptr<AVFrame, TFrameDeleter>(av_frame_alloc());
@@ -138,7 +138,8 @@ int TFfmpegAviServices::FileCreateStream(TAviFile* file, TAviStream*& raw, const
                                      .arg(info.dwScale));
   const int width = info.rcFrame.right - info.rcFrame.left, height = info.rcFrame.bottom - info.rcFrame.top;
   if (width <= 0 || height <= 0)
-    return Fail(AVERROR(EINVAL), QStringLiteral("Création du flux : cadre d'image vide (%1 x %2)").arg(width).arg(height));
+    return Fail(AVERROR(EINVAL),
+                QStringLiteral("Création du flux : cadre d'image vide (%1 x %2)").arg(width).arg(height));
   if (avi->muxer->headerWritten || avi->muxer->format->nb_streams > 0)
     return Fail(AVERROR(EINVAL), QStringLiteral("Création du flux : ce fichier a déjà son flux vidéo"));
   AVStream* stream = avformat_new_stream(avi->muxer->format.get(), nullptr);
@@ -161,12 +162,14 @@ int TFfmpegAviServices::MakeCompressedStream(TAviStream*& compressed, TAviStream
   const TEncoderInfo* info = FindOfferedEncoder(options.encoder);
   if (!info)
     return Fail(AVERROR_ENCODER_NOT_FOUND,
-                QStringLiteral("Compression : l'encodeur « %1 » n'est pas proposé par ce FFmpeg pour un AVI").arg(options.encoder));
+                QStringLiteral("Compression : l'encodeur « %1 » n'est pas proposé par ce FFmpeg pour un AVI")
+                    .arg(options.encoder));
   const AVCodec* codec = avcodec_find_encoder_by_name(info->name.toLatin1().constData());
 
   auto stream = std::make_unique<TCompressedAviStream>();
   stream->track = rawStream->track;
-  if (!stream->source || !stream->picture || !stream->packet) return Fail(AVERROR(ENOMEM), QStringLiteral("Compression"));
+  if (!stream->source || !stream->picture || !stream->packet)
+    return Fail(AVERROR(ENOMEM), QStringLiteral("Compression"));
   stream->encoder.reset(avcodec_alloc_context3(codec));
   AVCodecContext* encoder = stream->encoder.get();
   if (!encoder) return Fail(AVERROR(ENOMEM), QStringLiteral("Compression"));
@@ -179,10 +182,14 @@ int TFfmpegAviServices::MakeCompressedStream(TAviStream*& compressed, TAviStream
   TDictionaryGuard settingsGuard(&settings);
   ConfigureEncoder(*info, options, encoder, &settings);
   const int rc = avcodec_open2(encoder, codec, &settings);
-  if (rc < 0) return Fail(rc, QStringLiteral("Ouverture de l'encodeur « %1 » (%2 x %3)").arg(info->name).arg(encoder->width).arg(encoder->height));
+  if (rc < 0)
+    return Fail(rc, QStringLiteral("Ouverture de l'encodeur « %1 » (%2 x %3)")
+                        .arg(info->name)
+                        .arg(encoder->width)
+                        .arg(encoder->height));
   if (const AVDictionaryEntry* unknown = av_dict_get(settings, "", nullptr, AV_DICT_IGNORE_SUFFIX))
-    return Fail(AVERROR_OPTION_NOT_FOUND,
-                QStringLiteral("Ouverture de l'encodeur « %1 » : option « %2 » inconnue").arg(info->name, unknown->key));
+    return Fail(AVERROR_OPTION_NOT_FOUND, QStringLiteral("Ouverture de l'encodeur « %1 » : option « %2 » inconnue")
+                                              .arg(info->name, unknown->key));
   compressed = stream.release();
   return 0;
 }
@@ -199,10 +206,16 @@ int TFfmpegAviServices::StreamSetFormat(TAviStream* s, int /*position: one forma
   const TVideoTrack& track = stream->track;
   if (header.biSize < sizeof header || header.biWidth != track.width || header.biHeight != track.height ||
       header.biPlanes != 1 || header.biBitCount != 24 || header.biCompression != 0)
-    return Fail(AVERROR(EINVAL),
-                QStringLiteral("Format du flux : image %1 x %2 de %3 bits, compression %4 ; attendu %5 x %6 de 24 bits, non compressée")
-                    .arg(header.biWidth).arg(header.biHeight).arg(header.biBitCount).arg(header.biCompression)
-                    .arg(track.width).arg(track.height));
+    return Fail(
+        AVERROR(EINVAL),
+        QStringLiteral(
+            "Format du flux : image %1 x %2 de %3 bits, compression %4 ; attendu %5 x %6 de 24 bits, non compressée")
+            .arg(header.biWidth)
+            .arg(header.biHeight)
+            .arg(header.biBitCount)
+            .arg(header.biCompression)
+            .arg(track.width)
+            .arg(track.height));
   stream->rowSize = DibRowSize(track.width);
   stream->imageSize = stream->rowSize * uint32_t(track.height);
 
@@ -328,10 +341,13 @@ int TFfmpegAviServices::StreamWrite(TAviStream* s, int start, int samples, const
     return Fail(AVERROR(EINVAL), QStringLiteral("Écriture de l'image %1 : flux sans format").arg(start));
   if (samples != 1 || start < stream->nextSample)
     return Fail(AVERROR(EINVAL), QStringLiteral("Écriture de l'image %1 : après l'image %2, une image à la fois")
-                                     .arg(start).arg(stream->nextSample - 1));
+                                     .arg(start)
+                                     .arg(stream->nextSample - 1));
   if (!buffer || bufferSize < 0 || uint32_t(bufferSize) < stream->imageSize)
     return Fail(AVERROR(EINVAL), QStringLiteral("Écriture de l'image %1 : %2 octets pour une image de %3")
-                                     .arg(start).arg(bufferSize).arg(stream->imageSize));
+                                     .arg(start)
+                                     .arg(bufferSize)
+                                     .arg(stream->imageSize));
 
   AVFrame* source = stream->source.get();
   int rc = LendRows(*stream, buffer);

@@ -13,8 +13,8 @@ constexpr uint32_t FourCC(char a, char b, char c, char d) {
   return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
 }
 constexpr uint32_t kStreamTypeVideo = FourCC('v', 'i', 'd', 's');
-constexpr int kAviKeyFrame = 0x10;        // sample flag
-constexpr int kOfferKeyFrames = 1;        // codec dialog flags
+constexpr int kAviKeyFrame = 0x10;  // sample flag
+constexpr int kOfferKeyFrames = 1;  // codec dialog flags
 constexpr int kOfferDataRate = 2;
 
 struct TAviRect {

@@ -1,7 +1,7 @@
 #include "export/bmp_export.h"
 
-#include "model/replacement.h"
 #include "model/notation.h"
+#include "model/replacement.h"
 
 #include <algorithm>
 #include <cstring>

@@ -108,8 +108,8 @@ __attribute__((target("ssse3"))) __m128i PairSums(const uint8_t* in) {
 }
 
 template <int B>
-__attribute__((target("ssse3"))) int ChromaRowsVector(const TCoefficients& c, const uint8_t* top,
-                                                       const uint8_t* bottom, uint8_t* u, uint8_t* v, int width) {
+__attribute__((target("ssse3"))) int ChromaRowsVector(const TCoefficients& c, const uint8_t* top, const uint8_t* bottom,
+                                                      uint8_t* u, uint8_t* v, int width) {
   const __m128i toCb = _mm_setr_epi16(short(c.cbB), short(c.cbG), short(c.cbR), 0, short(c.cbB), short(c.cbG),
                                       short(c.cbR), 0);
   const __m128i toCr = _mm_setr_epi16(short(c.crB), short(c.crG), short(c.crR), 0, short(c.crB), short(c.crG),

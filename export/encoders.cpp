@@ -47,18 +47,38 @@ const std::vector<TEncoderRecipe>& Recipes() {
   const TQualityScale kQscale{2, 31, 3, QStringLiteral("2 = la meilleure, 31 = la plus faible"), 121};
   static const std::vector<TEncoderRecipe> recipes = {
       {{QStringLiteral("rawvideo"), QStringLiteral("Images complètes (non compressées)"), true, false, false, {}, 118},
-       AV_PIX_FMT_BGR24, TQualityKnob::none, 0, TThreads::single, {}},
+       AV_PIX_FMT_BGR24,
+       TQualityKnob::none,
+       0,
+       TThreads::single,
+       {}},
       {{QStringLiteral("mjpeg"), QStringLiteral("Motion JPEG"), false, false, true, kQscale},
-       AV_PIX_FMT_YUVJ420P, TQualityKnob::qscale, 0, TThreads::helpers, {}},
+       AV_PIX_FMT_YUVJ420P,
+       TQualityKnob::qscale,
+       0,
+       TThreads::helpers,
+       {}},
       // Level 3 with slices is what lets FFV1 use more than one thread.
       {{QStringLiteral("ffv1"), QStringLiteral("FFV1 (sans perte)"), true, true, false, {}, 119},
-       AV_PIX_FMT_BGR0, TQualityKnob::none, 0, TThreads::automatic, {{"slices", "16"}}},
+       AV_PIX_FMT_BGR0,
+       TQualityKnob::none,
+       0,
+       TThreads::automatic,
+       {{"slices", "16"}}},
       // MPEG-4's own default (200 kbit/s) is far too low for 720 x 576: work to a quality instead.
       {{QStringLiteral("mpeg4"), QStringLiteral("MPEG-4 partie 2 (Xvid)"), false, true, true, kQscale, 120},
-       AV_PIX_FMT_YUV420P, TQualityKnob::qscale, MKTAG('X', 'V', 'I', 'D'), TThreads::automatic, {}},
+       AV_PIX_FMT_YUV420P,
+       TQualityKnob::qscale,
+       MKTAG('X', 'V', 'I', 'D'),
+       TThreads::automatic,
+       {}},
       {{QStringLiteral("libx264"), QStringLiteral("H.264 (x264)"), false, true, true,
         TQualityScale{0, 51, 20, QStringLiteral("0 = sans perte, 51 = la plus faible"), 122}},
-       AV_PIX_FMT_YUV420P, TQualityKnob::crf, 0, TThreads::automatic, {{"preset", "medium"}}},
+       AV_PIX_FMT_YUV420P,
+       TQualityKnob::crf,
+       0,
+       TThreads::automatic,
+       {{"preset", "medium"}}},
   };
   return recipes;
 }
@@ -76,7 +96,8 @@ bool Offered(const TEncoderRecipe& recipe) {
 
 const TEncoderRecipe* FindRecipe(const QString& name) {
   const auto& recipes = Recipes();
-  const auto it = std::find_if(recipes.begin(), recipes.end(), [&](const TEncoderRecipe& r) { return r.info.name == name; });
+  const auto it = std::find_if(recipes.begin(), recipes.end(),
+                               [&](const TEncoderRecipe& r) { return r.info.name == name; });
   return it == recipes.end() ? nullptr : &*it;
 }
 

@@ -13,7 +13,7 @@ struct AVDictionary;
 // An encoder's quality scale, in its own units.
 struct TQualityScale {
   int minimum, maximum, usual;
-  QString hint;  // how to read the scale, for the dialog
+  QString hint;       // how to read the scale, for the dialog
   int hintText = -1;  // the hint's entry in the window's text table
 };
 

@@ -34,15 +34,14 @@ struct TRecipe {
 // Each format's encoders, best first; the first one this FFmpeg has is used.
 std::vector<TRecipe> Recipes(TFilmFormat format, bool alpha) {
   switch (format) {
-    case TFilmFormat::mp4:
-      return {{"libx264", AV_PIX_FMT_YUV420P, {{"preset", "medium"}}}};
+    case TFilmFormat::mp4: return {{"libx264", AV_PIX_FMT_YUV420P, {{"preset", "medium"}}}};
     case TFilmFormat::webm:
-      if (alpha) return {{"libvpx-vp9", AV_PIX_FMT_YUVA420P, {{"deadline", "good"}, {"cpu-used", "4"}, {"row-mt", "1"}}}};
+      if (alpha)
+        return {{"libvpx-vp9", AV_PIX_FMT_YUVA420P, {{"deadline", "good"}, {"cpu-used", "4"}, {"row-mt", "1"}}}};
       return {{"libvpx-vp9", AV_PIX_FMT_YUV420P, {{"deadline", "good"}, {"cpu-used", "4"}, {"row-mt", "1"}}},
               {"libsvtav1", AV_PIX_FMT_YUV420P, {{"preset", "8"}}},
               {"libaom-av1", AV_PIX_FMT_YUV420P, {{"cpu-used", "6"}, {"row-mt", "1"}}}};
-    case TFilmFormat::gif:
-      return {{"gif", AV_PIX_FMT_PAL8, {}}};
+    case TFilmFormat::gif: return {{"gif", AV_PIX_FMT_PAL8, {}}};
     case TFilmFormat::mov:
       return {{"prores_ks", alpha ? AV_PIX_FMT_YUVA444P10LE : AV_PIX_FMT_YUV444P10LE, {{"profile", "4444"}}},
               {"png", alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24, {}}};
@@ -179,7 +178,7 @@ struct TFilmWriter::TState {
   std::unique_ptr<AVFormatContext, TFormatDeleter> format;
   std::unique_ptr<AVCodecContext, TCodecDeleter> encoder;
   std::unique_ptr<SwsContext, TScalerDeleter> scaler;  // for the recipes ownConversion does not take
-  bool ownConversion = false;  // opaque 8-bit 4:2:0, converted by BgrToYuv420
+  bool ownConversion = false;                          // opaque 8-bit 4:2:0, converted by BgrToYuv420
   std::unique_ptr<AVBufferPool, TPoolDeleter> pictures;
   std::unique_ptr<AVFrame, TFrameDeleter> source{av_frame_alloc()};
   std::unique_ptr<AVFrame, TFrameDeleter> picture{av_frame_alloc()};
@@ -297,7 +296,8 @@ TFilmWriter::TFilmWriter(const QString& path, const TFilmSettings& settings) : s
   state->settings = settings;
   const std::optional<TRecipe> recipe = FindRecipe(settings.format, settings.alpha);
   if (!recipe) state->Fail(AVERROR_ENCODER_NOT_FOUND, QStringLiteral("ce FFmpeg n'a pas d'encodeur pour ce format"));
-  if (settings.rate <= 0) state->Fail(AVERROR(EINVAL), QStringLiteral("cadence de %1 images par seconde").arg(settings.rate));
+  if (settings.rate <= 0)
+    state->Fail(AVERROR(EINVAL), QStringLiteral("cadence de %1 images par seconde").arg(settings.rate));
   state->recipe = *recipe;
   state->Open();
 }
@@ -391,7 +391,10 @@ void TFilmWriter::Convert(const QImage& frame, std::vector<uint8_t>& pixels) {
   const QImage::Format wanted = s.settings.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   if (frame.width() != s.settings.width || frame.height() != s.settings.height || frame.format() != wanted)
     s.Fail(AVERROR(EINVAL), QStringLiteral("image %1 x %2 au lieu de %3 x %4")
-                                .arg(frame.width()).arg(frame.height()).arg(s.settings.width).arg(s.settings.height));
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(s.settings.width)
+                                .arg(s.settings.height));
   pixels.resize(s.pictureSize + kPictureAlign);
   AVFrame* into = s.converted.get();
   // The caller's bytes, lent for the call (a frame without a buffer would get one of its

@@ -12,9 +12,9 @@ enum class TFilmFormat { mp4, webm, gif, mov };
 struct TFilmSettings {
   TFilmFormat format = TFilmFormat::mp4;
   int width = 720, height = 576;
-  int rate = 25;        // frames per second
-  bool alpha = false;   // webm and mov: transparent where the frames' alpha is 0
-  int quality = -1;     // the encoder's own scale (crf for H.264, VP9, AV1); -1: its usual value
+  int rate = 25;       // frames per second
+  bool alpha = false;  // webm and mov: transparent where the frames' alpha is 0
+  int quality = -1;    // the encoder's own scale (crf for H.264, VP9, AV1); -1: its usual value
 };
 
 // A GIF's delays are whole hundredths of a second, and players take one shorter than two

@@ -12,7 +12,8 @@ size_t SlotCount(bool encoded, int encoders) { return encoded ? size_t(std::max(
 }  // namespace
 
 TFrameQueue::TFrameQueue(TWrite w, TEncode e, int encoderCount)
-    : write(std::move(w)), encode(std::move(e)), held(SlotCount(bool(encode), encoderCount)), thread([this] { Work(); }) {
+    : write(std::move(w)), encode(std::move(e)), held(SlotCount(bool(encode), encoderCount)),
+      thread([this] { Work(); }) {
   if (encode)
     for (int i = 0; i < std::max(1, encoderCount); ++i) encoders.emplace_back([this] { Encode(); });
 }

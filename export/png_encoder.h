@@ -16,8 +16,8 @@
 // adaptive choice with the default strategy, Qt's writer, which is six times slower.
 struct TPngSettings {
   int filters = PNG_FILTER_PAETH;  // a mask of png.h's PNG_FILTER_*
-  int level = 6;                    // zlib's compression level
-  int strategy = Z_RLE;             // zlib's Z_*_STRATEGY, Z_FILTERED or Z_RLE
+  int level = 6;                   // zlib's compression level
+  int strategy = Z_RLE;            // zlib's Z_*_STRATEGY, Z_FILTERED or Z_RLE
 };
 
 // image as a PNG into bytes (replacing what they held); false, bytes empty, when libpng

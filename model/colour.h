@@ -8,8 +8,8 @@ using TColor = uint32_t;
 
 constexpr TColor clBlack = 0x00000000;
 constexpr TColor clSystemFlag = 0xFF000000;
-constexpr TColor clWindow = 0xFF000005;     // the window background
-constexpr TColor clNone = 0x1FFFFFFF;       // what a read outside a surface gives; equals no colour
+constexpr TColor clWindow = 0xFF000005;  // the window background
+constexpr TColor clNone = 0x1FFFFFFF;    // what a read outside a surface gives; equals no colour
 
 constexpr bool IsSystemColour(TColor c) { return (c & 0xFF000000u) == clSystemFlag; }
 

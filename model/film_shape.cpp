@@ -4,8 +4,10 @@
 
 const std::vector<TFilmSizePreset>& FilmSizePresets() {
   static const std::vector<TFilmSizePreset> presets{
-      {QStringLiteral("720x576"), kViewWidth, kViewHeight}, {QStringLiteral("720p"), 1280, 720},
-      {QStringLiteral("1080p"), 1920, 1080},                {QStringLiteral("1440p"), 2560, 1440},
+      {QStringLiteral("720x576"), kViewWidth, kViewHeight},
+      {QStringLiteral("720p"), 1280, 720},
+      {QStringLiteral("1080p"), 1920, 1080},
+      {QStringLiteral("1440p"), 2560, 1440},
       {QStringLiteral("2160p"), 3840, 2160},
   };
   return presets;

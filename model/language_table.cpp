@@ -33,7 +33,9 @@ bool TakesNewFiles(const QString& dir) {
 
 }  // namespace
 
-TLanguageFolders TLanguageFolders::OfProgram() { return OfProgramIn(WithSlash(QCoreApplication::applicationDirPath())); }
+TLanguageFolders TLanguageFolders::OfProgram() {
+  return OfProgramIn(WithSlash(QCoreApplication::applicationDirPath()));
+}
 
 TLanguageFolders TLanguageFolders::OfProgramIn(const QString& exeDir) {
   const QString installed = QDir::cleanPath(exeDir + QStringLiteral(VIALU_DATA_FROM_BIN));
@@ -90,5 +92,6 @@ QStringList TranslatedArguments(const QStringList& args, const TTextTable& texts
 QString TranslatedMessage(const EVialuError& error, const TTextTable& texts) {
   const int n = error.Text();
   const QString translation = n >= 0 && n < kTextCount ? texts[size_t(n)] : QString();
-  return WithArguments(translation.isEmpty() ? error.French() : translation, TranslatedArguments(error.Arguments(), texts));
+  return WithArguments(translation.isEmpty() ? error.French() : translation,
+                       TranslatedArguments(error.Arguments(), texts));
 }

@@ -103,7 +103,8 @@ QString SpellForeignBytes(const QString& text) {
   QString spelt;
   spelt.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (EscapedByte(text, i)) spelt += QStringLiteral("\\x") + QString::number(text[i].unicode() - kEscapeBase, 16).toUpper();
+    if (EscapedByte(text, i))
+      spelt += QStringLiteral("\\x") + QString::number(text[i].unicode() - kEscapeBase, 16).toUpper();
     else spelt += text[i];
   }
   return spelt;

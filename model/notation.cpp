@@ -9,10 +9,8 @@ QString SplitField(const QString& text, int n, QChar separator) {
   QString field;
   int counter = 1;
   for (QChar c : text) {
-    if (c == separator)
-      ++counter;
-    else if (counter == n)
-      field.append(c);
+    if (c == separator) ++counter;
+    else if (counter == n) field.append(c);
   }
   return field;
 }
@@ -65,8 +63,7 @@ int ParseFrameTime(const QString& text, int framesPerSecond) {
   const qint64 seconds = StrToInt(SplitField(text, 1, ':'));
   const qint64 frames = StrToInt(SplitField(text, 2, ':'));
   const qint64 frame = seconds * framesPerSecond + frames;
-  if (frame < std::numeric_limits<int>::min() || frame > std::numeric_limits<int>::max())
-    ThrowNotAnInteger(text);
+  if (frame < std::numeric_limits<int>::min() || frame > std::numeric_limits<int>::max()) ThrowNotAnInteger(text);
   return int(frame);
 }
 

@@ -14,12 +14,12 @@ constexpr int kRouteCapacity = 36001;   // points 0..36000
 constexpr int kKeyFrameCapacity = 101;  // key frames 0..100
 constexpr int kFrameCapacity = 1001;    // frames 0..1000
 constexpr int kMaxTotalFrames = kFrameCapacity - 1;
-constexpr int kTextCount = 600;         // localised texts 0..599
+constexpr int kTextCount = 600;  // localised texts 0..599
 constexpr int kViewWidth = 720;
 constexpr int kViewHeight = 576;
 // The overlays' ranges, as their controls keep them.
-constexpr int kMaxShadowOffset = 6;     // the legend's shadow: -6 to 6 pixels each way
-constexpr int kMaxEndCapLength = 200;   // end-cap points, 0 to 200
+constexpr int kMaxShadowOffset = 6;                   // the legend's shadow: -6 to 6 pixels each way
+constexpr int kMaxEndCapLength = 200;                 // end-cap points, 0 to 200
 constexpr int kMinSmoothing = 1, kMaxSmoothing = 50;  // the lens's path smoothing
 
 struct TRouteStore {
@@ -33,7 +33,10 @@ struct TRouteStore {
   // Appends one point; the caller checks Full() first.
   void Append(int32_t x, int32_t y, TColor colour, int32_t segment) {
     ++Last;
-    X[Last] = x; Y[Last] = y; C[Last] = colour; S[Last] = segment;
+    X[Last] = x;
+    Y[Last] = y;
+    C[Last] = colour;
+    S[Last] = segment;
   }
 };
 
@@ -73,7 +76,7 @@ struct TProject {
 
   int FramesPerSecond = 25;
   int TotalFrames = 150;
-  int Position = 0;          // timeline position
+  int Position = 0;  // timeline position
   int ScrollX = 0, ScrollY = 0;
 
   TColor FollowColour = clWindow;
@@ -90,8 +93,8 @@ struct TProject {
 
   // Legend counter.
   bool LegendActive = false;
-  int LegendMode = 0;        // 0..4, -1 when none is selected
-  int LegendUnit = 0;        // 0 none, 1 km, 2 miles, 3 free label
+  int LegendMode = 0;  // 0..4, -1 when none is selected
+  int LegendUnit = 0;  // 0 none, 1 km, 2 miles, 3 free label
   QString LegendLabel;
   QString LegendMaximum = QStringLiteral("0");
   int LegendX = 0, LegendY = 0;

@@ -115,7 +115,8 @@ void RemoveDeadTemporaries(const QByteArray& folder) {
     // Opened for writing: on network disks an exclusive lock needs it.
     const int file = ::openat(dir, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0) continue;
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     // Still the file locked under that name: not one another cleaner removed meanwhile.
     if (::fstat(file, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(file, LOCK_EX | LOCK_NB) == 0 &&
         ::fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named))
@@ -198,7 +199,8 @@ int TFileReplacement::CreateUnnamed() {
   if (file < 0) return errno;
   // The name FFmpeg reopens the file by exists only where /proc does.
   const QByteArray proc = "/proc/self/fd/" + QByteArray::number(file);
-  struct stat opened {}, named {};
+  struct stat opened {
+  }, named{};
   if (::fstat(file, &opened) != 0 || ::stat(proc.constData(), &named) != 0 || !SameFile(opened, named)) {
     ::close(file);
     return EOPNOTSUPP;
@@ -221,7 +223,8 @@ int TFileReplacement::CreateNamed() {
     // Until it is locked a cleaning run may take it for a dead one and remove it: then it
     // is no longer under its name, and another name is tried. Where there are no locks
     // (ENOLCK) cleaners cannot lock it either, and leave it.
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     if ((::flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || ::fstat(file, &opened) != 0 ||
         ::stat(candidate.constData(), &named) != 0 || !SameFile(opened, named)) {
       ::close(file);

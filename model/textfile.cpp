@@ -16,10 +16,10 @@
 namespace {
 
 // 0x80..0x9F of Windows-1252; 0 marks the five unassigned bytes.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
 
@@ -59,13 +59,9 @@ constexpr qint64 kMaxTextFile = qint64(16) << 20;
 const QString kNotRegular = QStringLiteral("ce n'est pas un fichier ordinaire");
 const QString kTooLarge = QStringLiteral("fichier trop grand (plus de 16 Mio)");
 
-[[noreturn]] void RefuseRead(const QString& path, const QString& reason) {
-  throw CannotReadFile(path, reason);
-}
+[[noreturn]] void RefuseRead(const QString& path, const QString& reason) { throw CannotReadFile(path, reason); }
 
-[[noreturn]] void RefuseWrite(const QString& path, const QString& reason) {
-  throw CannotWriteFile(path, reason);
-}
+[[noreturn]] void RefuseWrite(const QString& path, const QString& reason) { throw CannotWriteFile(path, reason); }
 
 // What stands under a name that is not a regular file, as a reason.
 QString NotRegularReason(mode_t mode) { return S_ISDIR(mode) ? SystemErrorText(EISDIR) : kNotRegular; }

@@ -25,7 +25,9 @@ constexpr std::array kInfoSizes{ihOs2, ihWindows, ihOs2v2, ihV4, ihV5};
 constexpr std::array kBitDepths{1, 4, 8, 16, 24, 32};
 
 uint16_t U16(const uchar* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uchar* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t U32(const uchar* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 int32_t I32(const uchar* p) { return int32_t(U32(p)); }
 
 const QString kReadError = ReadErrorReason();
@@ -53,11 +55,11 @@ struct TBmpHeader {
   uint32_t compression = biRgb;
   qint64 imageSize = 0;
   qint64 xDensity = 0, yDensity = 0;
-  qint64 paletteCount = 0;       // entries the palette holds
+  qint64 paletteCount = 0;  // entries the palette holds
   qint64 paletteEntrySize = 4;
-  qint64 tableStart = 0;         // where masks following the header, then the palette, begin
+  qint64 tableStart = 0;            // where masks following the header, then the palette, begin
   std::array<uint32_t, 4> masks{};  // red, green, blue, alpha
-  qint64 masksSize = 0;          // masks stored after a 40-byte header
+  qint64 masksSize = 0;             // masks stored after a 40-byte header
 
   bool Rle() const { return compression == biRle8 || compression == biRle4; }
   bool Bitfields() const { return compression == biBitfields; }
@@ -205,8 +207,7 @@ std::optional<QString> HeaderFault(const TBmpHeader& h, qint64 fileSize) {
     return QStringLiteral("profondeur de couleur non prise en charge");
   if (!CompressionSupported(h)) return QStringLiteral("compression non prise en charge");
   if (h.width <= 0 || h.height == 0 || (h.Rle() && h.height < 0)) return QStringLiteral("dimensions invalides");
-  if (PictureTooLarge(h.width, h.Rows()))
-    return QStringLiteral("image trop grande");
+  if (PictureTooLarge(h.width, h.Rows())) return QStringLiteral("image trop grande");
   if (h.declaredFileSize > fileSize) return QStringLiteral("fichier tronqué");
   if (h.xDensity < 0 || h.yDensity < 0 || h.xDensity > kMaxDensity || h.yDensity > kMaxDensity)
     return QStringLiteral("résolution invalide");

@@ -35,7 +35,8 @@ void MixRows(const QRgb* __restrict a, const QRgb* __restrict b, const uint16_t*
   const auto* pa = reinterpret_cast<const uint8_t*>(a);
   const auto* pb = reinterpret_cast<const uint8_t*>(b);
   auto* po = reinterpret_cast<uint8_t*>(out);
-  for (int i = 0; i < n * 4; ++i) po[i] = uint8_t((uint16_t(pa[i] * uint16_t(256 - w[i])) + uint16_t(pb[i] * w[i])) >> 8);
+  for (int i = 0; i < n * 4; ++i)
+    po[i] = uint8_t((uint16_t(pa[i] * uint16_t(256 - w[i])) + uint16_t(pb[i] * w[i])) >> 8);
 }
 
 // Where a film pixel's centre falls between two map pixels: the left (or top) one, and the
@@ -120,7 +121,8 @@ void TFilmComposer::ScaleMap(const QImage& from, const TFilmView& view, QImage& 
     // Fewer film pixels than map pixels: each takes the mean of those it covers.
     const QRect region(int(std::lround(view.originX)), int(std::lround(view.originY)),
                        int(std::lround(width / view.scale)), int(std::lround(height / view.scale)));
-    const QImage scaled = from.copy(region).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    const QImage scaled = from.copy(region)
+                              .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
       std::memcpy(into.scanLine(y), scaled.constScanLine(y), size_t(width) * sizeof(QRgb));
@@ -192,7 +194,8 @@ void TFilmComposer::DrawRoute(const TProject& project, const TFilmView& view, in
     const int x0 = std::max(columnStart[size_t(cx)], 0), y0 = std::max(rowStart[size_t(cy)], 0);
     const int x1 = std::min(std::max(columnStart[size_t(cx) + 1], columnStart[size_t(cx)] + 1), width);
     const int y1 = std::min(std::max(rowStart[size_t(cy) + 1], rowStart[size_t(cy)] + 1), height);
-    for (int y = y0; y < y1; ++y) std::fill_n(reinterpret_cast<QRgb*>(bits + y * bytesPerLine) + x0, std::max(x1 - x0, 0), rgb);
+    for (int y = y0; y < y1; ++y)
+      std::fill_n(reinterpret_cast<QRgb*>(bits + y * bytesPerLine) + x0, std::max(x1 - x0, 0), rgb);
   };
   const TRouteStore& route = project.Route;
   TColourRun run;

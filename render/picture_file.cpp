@@ -31,7 +31,7 @@ bool JpegCutShort(const QByteArray& bytes) {
     while (i < n && d[i] == 0xFF) ++i;  // fill bytes
     if (i >= n) return true;
     const uchar marker = d[i++];
-    if (marker == 0xD9) return false;  // end of picture
+    if (marker == 0xD9) return false;                                    // end of picture
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // marks without a length
     if (i + 2 > n) return true;
     const qsizetype length = (qsizetype(d[i]) << 8) | d[i + 1];
@@ -86,7 +86,8 @@ QImage ReadPictureFile(const QString& path) {
   QImageReader reader(&device);
   // What the bytes are, whatever the name says.
   reader.setDecideFormatFromContent(true);
-  if (!reader.canRead() || !StillFormat(reader.format())) RefusePicture(path, QStringLiteral("n'est pas une image lisible"));
+  if (!reader.canRead() || !StillFormat(reader.format()))
+    RefusePicture(path, QStringLiteral("n'est pas une image lisible"));
   // From the header, before anything is decoded or allocated.
   const QSize size = reader.size();
   if (size.isValid() && PictureTooLarge(size.width(), size.height()))

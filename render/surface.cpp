@@ -14,9 +14,7 @@ namespace {
 
 constexpr QRgb kBlack = 0xFF000000u;
 
-QRgb* Row(uchar* bits, qsizetype bytesPerLine, qint64 y) {
-  return reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
-}
+QRgb* Row(uchar* bits, qsizetype bytesPerLine, qint64 y) { return reinterpret_cast<QRgb*>(bits + y * bytesPerLine); }
 
 // A source picture's rows, read without a call into the picture per row.
 class TSourceRows {

@@ -62,7 +62,9 @@ public:
   void TextOut(int x, int y, const QString& text, const TFont& font);
 
   // Presents the surface: hands it to whoever shows it (the viewport widget).
-  void Flip() { if (presenter) presenter(*this); }
+  void Flip() {
+    if (presenter) presenter(*this);
+  }
   void SetPresenter(std::function<void(const TSurface&)> p) { presenter = std::move(p); }
 
   TColor TransparentColor = clBlack;

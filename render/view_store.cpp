@@ -17,10 +17,8 @@ bool TViewStore::Shift(TSurface& view, int dx, int dy) {
   const bool fits = toLeft >= 0 && toTop >= 0 && toLeft + view.Width() <= width && toTop + view.Height() <= height;
   const bool kept = Holds(view) && fits;
   // Centred anew, a move smaller than the viewport fits.
-  if (!Holds(view))
-    Attach(view);
-  else if (!fits)
-    Recentre();
+  if (!Holds(view)) Attach(view);
+  else if (!fits) Recentre();
   ShowAt(left + dx, top + dy);
   return kept;
 }
@@ -37,7 +35,8 @@ void TViewStore::Attach(TSurface& view) {
   // Left unset: only the picture's part of the store is ever read.
   pixels = TPixels(new QRgb[size_t(stride) * size_t(height)]);
   for (int y = 0; y < picture.height(); ++y)
-    std::memcpy(pixels.get() + size_t(top + y) * stride + left, picture.constScanLine(y), size_t(picture.width()) * sizeof(QRgb));
+    std::memcpy(pixels.get() + size_t(top + y) * stride + left, picture.constScanLine(y),
+                size_t(picture.width()) * sizeof(QRgb));
   ShowAt(left, top);
 }
 
@@ -63,9 +62,10 @@ void TViewStore::ShowAt(int x, int y) {
 
 QImage TViewStore::Over(const TRect& area) {
   auto* keep = new TPixels(pixels);
-  return QImage(reinterpret_cast<uchar*>(pixels.get() + size_t(top + area.top) * stride + (left + area.left)),
-                area.Width(), area.Height(), qsizetype(stride) * qsizetype(sizeof(QRgb)), QImage::Format_RGB32,
-                [](void* p) { delete static_cast<TPixels*>(p); }, keep);
+  return QImage(
+      reinterpret_cast<uchar*>(pixels.get() + size_t(top + area.top) * stride + (left + area.left)), area.Width(),
+      area.Height(), qsizetype(stride) * qsizetype(sizeof(QRgb)), QImage::Format_RGB32,
+      [](void* p) { delete static_cast<TPixels*>(p); }, keep);
 }
 
 void TViewStore::Release() {

@@ -35,7 +35,7 @@ private:
   void ShowAt(int left, int top);
 
   TSurface* surface = nullptr;
-  TPixels pixels;  // shared with every picture made over it, so none outlives its memory
+  TPixels pixels;                         // shared with every picture made over it, so none outlives its memory
   int width = 0, height = 0, stride = 0;  // the store's, in pixels
   int left = 0, top = 0;                  // the picture's origin in the store
 };

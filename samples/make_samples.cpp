@@ -18,24 +18,24 @@ namespace {
 
 constexpr int kMapWidth = 1600;
 constexpr int kMapHeight = 1200;
-constexpr int kWindowWidth = 720;   // the viewport: what the tracer sees before scrolling
+constexpr int kWindowWidth = 720;  // the viewport: what the tracer sees before scrolling
 constexpr int kWindowHeight = 576;
-constexpr QRgb kRouteRgb = 0xFFFF0000;   // pure red
+constexpr QRgb kRouteRgb = 0xFFFF0000;  // pure red
 constexpr int kLoupeSize = 300;
 
 // The tracer follows the route with a single front; these keep the drawing fit for it.
-constexpr int kMinStretchGap = 12;      // between parts of the route that are far apart along it
-constexpr int kMaxBendIndexGap = 40;    // chain steps within which near pixels count as one stretch
-constexpr int kMinWordGap = 30;         // between the word and the route
-constexpr int kMinStrokeGap = 3;        // between two strokes of the word
-constexpr int kMinEdgeGap = 20;         // between the route and the map's edges
-constexpr int kStartMargin = 40;        // between the start and the first window's edges
+constexpr int kMinStretchGap = 12;    // between parts of the route that are far apart along it
+constexpr int kMaxBendIndexGap = 40;  // chain steps within which near pixels count as one stretch
+constexpr int kMinWordGap = 30;       // between the word and the route
+constexpr int kMinStrokeGap = 3;      // between two strokes of the word
+constexpr int kMinEdgeGap = 20;       // between the route and the map's edges
+constexpr int kStartMargin = 40;      // between the start and the first window's edges
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
 // splitmix64: small, fast and the same on every machine.
 class TPrng {
- public:
+public:
   explicit TPrng(uint64_t seed) : state_(seed) {}
   uint64_t Next() {
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -45,11 +45,13 @@ class TPrng {
   }
   double Uniform(double lo, double hi) { return lo + (hi - lo) * double(Next() >> 11) * 0x1.0p-53; }
 
- private:
+private:
   uint64_t state_;
 };
 
-struct TPoint { double x, y; };
+struct TPoint {
+  double x, y;
+};
 struct TPixel {
   int x, y;
   bool operator==(const TPixel&) const = default;
@@ -90,7 +92,7 @@ std::vector<TPixel> PixelChain(const std::vector<TPoint>& curve) {
   };
   for (const TPoint& c : curve) {
     const TPixel p{int(std::lround(c.x)), int(std::lround(c.y))};
-    while (!chain.empty() && !Adjacent8(chain.back(), p)) {   // bridge a jump, one step at a time
+    while (!chain.empty() && !Adjacent8(chain.back(), p)) {  // bridge a jump, one step at a time
       const TPixel& b = chain.back();
       push({b.x + (p.x > b.x) - (p.x < b.x), b.y + (p.y > b.y) - (p.y < b.y)});
     }
@@ -103,7 +105,7 @@ std::vector<TPixel> PixelChain(const std::vector<TPoint>& curve) {
 // it, or -1. The step tells apart pixels that are near along the line from those that
 // are only near on the map.
 class TMask {
- public:
+public:
   TMask() : step_(size_t(kMapWidth) * kMapHeight, -1) {}
   int At(int x, int y) const {
     return x < 0 || y < 0 || x >= kMapWidth || y >= kMapHeight ? -1 : step_[size_t(y) * kMapWidth + x];
@@ -125,7 +127,7 @@ class TMask {
   }
   const std::vector<TPixel>& Pixels() const { return pixels_; }
 
- private:
+private:
   std::vector<int> step_;
   std::vector<TPixel> pixels_;
 };
@@ -150,7 +152,7 @@ int NearestWithin(const TMask& a, const TMask& b, int limit, Reject reject) {
 
 // Value noise: smoothly interpolated random values on a lattice, summed over octaves.
 class TNoise {
- public:
+public:
   TNoise(TPrng& rng, int cell) : cell_(cell), cols_(kMapWidth / cell + 2), rows_(kMapHeight / cell + 2) {
     for (int i = 0; i < cols_ * rows_; ++i) lattice_.push_back(rng.Uniform(0, 1));
   }
@@ -165,7 +167,7 @@ class TNoise {
     return top + (bottom - top) * ty;
   }
 
- private:
+private:
   int cell_, cols_, rows_;
   std::vector<double> lattice_;
 };
@@ -190,13 +192,18 @@ std::vector<double> FractalField(TPrng& rng, int coarsestCell) {
   return field;
 }
 
-struct TRgb { double r, g, b; };
+struct TRgb {
+  double r, g, b;
+};
 
 TRgb Mix(TRgb a, TRgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 // Land colour by height: meadows low down, dry grass, then brown hills.
 TRgb LandColour(double height) {
-  struct Stop { double at; TRgb c; };
+  struct Stop {
+    double at;
+    TRgb c;
+  };
   static const Stop stops[] = {{0.0, {206, 224, 170}}, {0.25, {178, 208, 142}}, {0.5, {200, 204, 146}},
                                {0.7, {204, 184, 136}}, {0.85, {176, 146, 106}}, {1.0, {156, 128, 98}}};
   for (size_t i = 1; i < std::size(stops); ++i)
@@ -211,7 +218,7 @@ void DrawLandscape(QImage& map, TPrng& rng) {
   const std::vector<double> woods = FractalField(rng, 200);
   std::vector<double> sorted = height;
   std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 12, sorted.end());
-  const double shore = sorted[sorted.size() / 12];   // the lowest twelfth is water
+  const double shore = sorted[sorted.size() / 12];  // the lowest twelfth is water
   constexpr double kContourStep = 0.045;
   auto h = [&](int x, int y) {
     return height[size_t(std::clamp(y, 0, kMapHeight - 1)) * kMapWidth + std::clamp(x, 0, kMapWidth - 1)];
@@ -230,7 +237,7 @@ void DrawLandscape(QImage& map, TPrng& rng) {
         c = LandColour(land);
         const double wood = woods[size_t(y) * kMapWidth + x];
         if (wood > 0.62 && land < 0.75) c = Mix(c, {112, 160, 98}, std::min(1.0, (wood - 0.62) * 8));
-        const double slope = (h(x - 2, y - 2) - h(x + 2, y + 2)) * 40;   // light from the north-west
+        const double slope = (h(x - 2, y - 2) - h(x + 2, y + 2)) * 40;  // light from the north-west
         const double light = std::clamp(1 + slope, 0.82, 1.12);
         c = {c.r * light, c.g * light, c.b * light};
         if (band(x, y) != band(x + 1, y) || band(x, y) != band(x, y + 1)) c = Mix(c, {130, 100, 70}, 0.45);
@@ -259,7 +266,7 @@ void DrawWay(QPainter& painter, const std::vector<TPoint>& through, QColor casin
 
 void DrawRoadsAndVillages(QImage& map, TPrng& rng) {
   QPainter painter(&map);
-  painter.setRenderHint(QPainter::Antialiasing, false);   // exact colours, no blended pixels
+  painter.setRenderHint(QPainter::Antialiasing, false);  // exact colours, no blended pixels
   const QColor grey(112, 112, 112), yellow(250, 208, 64), white(250, 250, 250), river(92, 140, 196);
   const QColor rail(70, 70, 70);
   DrawWay(painter, {{-20, 1030}, {300, 980}, {560, 900}, {760, 960}, {1100, 880}, {1620, 940}}, {}, 0, river, 3);
@@ -283,16 +290,19 @@ void DrawRoadsAndVillages(QImage& map, TPrng& rng) {
 
 // The route's way across the map: it starts near the top-left corner, at one end, and
 // never comes back near itself.
-const std::vector<TPoint> kRouteWay = {
-    {70, 60},    {200, 110},  {330, 230},  {300, 400},  {420, 520},  {640, 470},  {780, 300},
-    {880, 140},  {1080, 90},  {1300, 150}, {1500, 90},  {1540, 280}, {1380, 380}, {1180, 330},
-    {1000, 420}, {980, 600},  {1160, 700}, {1400, 600}, {1540, 760}, {1470, 980}, {1520, 1130},
-    {1280, 1120}, {1100, 960}, {880, 1060}, {700, 900}, {520, 1000}, {560, 1140}, {320, 1130},
-    {160, 1000}, {280, 820},  {120, 680},  {70, 560}};
+const std::vector<TPoint> kRouteWay = {{70, 60},    {200, 110},  {330, 230},   {300, 400},   {420, 520},  {640, 470},
+                                       {780, 300},  {880, 140},  {1080, 90},   {1300, 150},  {1500, 90},  {1540, 280},
+                                       {1380, 380}, {1180, 330}, {1000, 420},  {980, 600},   {1160, 700}, {1400, 600},
+                                       {1540, 760}, {1470, 980}, {1520, 1130}, {1280, 1120}, {1100, 960}, {880, 1060},
+                                       {700, 900},  {520, 1000}, {560, 1140},  {320, 1130},  {160, 1000}, {280, 820},
+                                       {120, 680},  {70, 560}};
 
 // Line width along the route, as fractions of its length: thin stretches alternate with
 // thick ones.
-struct TStretch { double until; int diameter; };
+struct TStretch {
+  double until;
+  int diameter;
+};
 const TStretch kRouteStretches[] = {{0.10, 1}, {0.22, 3}, {0.32, 1}, {0.46, 5}, {0.56, 1},
                                     {0.70, 4}, {0.80, 1}, {0.92, 3}, {1.00, 1}};
 
@@ -335,11 +345,10 @@ TRoute DrawRoute(TPrng& rng) {
 constexpr TPoint kWordOrigin{440, 40};
 const std::vector<std::vector<TPoint>> kWordStrokes = {
     {{0, 30}, {6, 24}, {14, 26}, {20, 45}, {28, 75}, {34, 100}, {40, 80}, {50, 50}, {58, 30}, {64, 24}, {70, 26}},
-    {{74, 98},   {84, 70},   {86, 94},   {91, 100},  {97, 90},   {103, 76},  {111, 69},  {118, 72},
-     {110, 71},  {101, 76},  {96, 88},   {98, 99},   {106, 100}, {114, 88},  {118, 72},  {118, 88},
-     {121, 98},  {127, 101}, {136, 90},  {146, 60},  {150, 32},  {146, 22},  {140, 28},  {138, 55},  {140, 90},  {146, 101},
-     {154, 98},  {160, 84},  {164, 70},  {163, 88},  {168, 100}, {176, 98},  {182, 84},  {185, 70},
-     {184, 90},  {188, 100}, {196, 98},  {204, 90}},
+    {{74, 98},   {84, 70},  {86, 94},   {91, 100}, {97, 90},  {103, 76},  {111, 69}, {118, 72},  {110, 71}, {101, 76},
+     {96, 88},   {98, 99},  {106, 100}, {114, 88}, {118, 72}, {118, 88},  {121, 98}, {127, 101}, {136, 90}, {146, 60},
+     {150, 32},  {146, 22}, {140, 28},  {138, 55}, {140, 90}, {146, 101}, {154, 98}, {160, 84},  {164, 70}, {163, 88},
+     {168, 100}, {176, 98}, {182, 84},  {185, 70}, {184, 90}, {188, 100}, {196, 98}, {204, 90}},
     {{83, 56}, {86, 54}, {88, 53}}};
 
 struct TStroke {
@@ -419,7 +428,8 @@ QImage DrawLoupe() {
 
 // Saves as an uncompressed 24-bit BMP and checks that this is what was written.
 void SaveBmp24(const QImage& image, const QString& path) {
-  if (!image.convertToFormat(QImage::Format_RGB32).save(path, "BMP")) Fail("écriture impossible : " + path.toStdString());
+  if (!image.convertToFormat(QImage::Format_RGB32).save(path, "BMP"))
+    Fail("écriture impossible : " + path.toStdString());
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) Fail("relecture impossible : " + path.toStdString());
   const QByteArray head = file.read(34);
@@ -448,18 +458,34 @@ std::string HeaderText(const TSampleValues& v) {
          "#pragma once\n"
          "#include <cstdint>\n\n"
          "namespace demo {\n\n"
-         "constexpr int kMapWidth = " + std::to_string(kMapWidth) + ";\n"
-         "constexpr int kMapHeight = " + std::to_string(kMapHeight) + ";\n"
+         "constexpr int kMapWidth = " +
+         std::to_string(kMapWidth) +
+         ";\n"
+         "constexpr int kMapHeight = " +
+         std::to_string(kMapHeight) +
+         ";\n"
          "constexpr uint32_t kRouteColour = 0x000000FF;  // 0x00BBGGRR: pure red, route and word alike\n\n"
          "// The route: one path, traced from this end.\n"
-         "constexpr int kRouteStartX = " + std::to_string(v.routeStart.x) + ";\n"
-         "constexpr int kRouteStartY = " + std::to_string(v.routeStart.y) + ";\n"
-         "constexpr int kRoutePixelCount = " + std::to_string(v.routePixels) + ";\n\n"
+         "constexpr int kRouteStartX = " +
+         std::to_string(v.routeStart.x) +
+         ";\n"
+         "constexpr int kRouteStartY = " +
+         std::to_string(v.routeStart.y) +
+         ";\n"
+         "constexpr int kRoutePixelCount = " +
+         std::to_string(v.routePixels) +
+         ";\n\n"
          "// The word \"Vialu\", in the first 720 x 576 window: one trace per stroke (\"Suite\").\n"
          "struct TWordStroke {\n  int startX, startY, pixelCount;\n};\n"
-         "constexpr int kWordStrokeCount = " + std::to_string(v.strokeStarts.size()) + ";\n"
-         "constexpr TWordStroke kWordStrokes[kWordStrokeCount] = {\n" + strokes + "};\n"
-         "constexpr int kWordPixelCount = " + std::to_string(wordPixels) + ";\n\n"
+         "constexpr int kWordStrokeCount = " +
+         std::to_string(v.strokeStarts.size()) +
+         ";\n"
+         "constexpr TWordStroke kWordStrokes[kWordStrokeCount] = {\n" +
+         strokes +
+         "};\n"
+         "constexpr int kWordPixelCount = " +
+         std::to_string(wordPixels) +
+         ";\n\n"
          "}  // namespace demo\n";
 }
 
@@ -475,7 +501,7 @@ void MakeSamples(const QString& dir) {
   QImage map(kMapWidth, kMapHeight, QImage::Format_RGB32);
   DrawLandscape(map, rng);
   DrawRoadsAndVillages(map, rng);
-  for (int y = 0; y < kMapHeight; ++y) {   // the route's colour belongs to the route and the word only
+  for (int y = 0; y < kMapHeight; ++y) {  // the route's colour belongs to the route and the word only
     QRgb* row = reinterpret_cast<QRgb*>(map.scanLine(y));
     for (int x = 0; x < kMapWidth; ++x)
       if (row[x] == kRouteRgb) row[x] = qRgb(254, 0, 0);

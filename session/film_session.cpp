@@ -80,12 +80,13 @@ TNotice CannotLoadNotice(const QString& path) {
 }
 
 TNotice DisplaySizeNotice(const QString& path) {
-  return TNotice{false, 63, QStringLiteral("L'image de visu doit avoir la même \ndimension que l'image de calcul"), {},
-                 path, {}};
+  return TNotice{false, 63,   QStringLiteral("L'image de visu doit avoir la même \ndimension que l'image de calcul"),
+                 {},    path, {}};
 }
 
 TNotice NoMagnifierPictureNotice() {
-  return TNotice{false, 64, QStringLiteral("Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"), {}, {}, {}};
+  return TNotice{false, 64, QStringLiteral("Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"),
+                 {},    {}, {}};
 }
 
 // --- The session -----------------------------------------------------------------------

@@ -7,9 +7,9 @@
 #include "export/avi_export.h"
 #include "export/film_writer.h"
 #include "model/film_shape.h"
+#include "model/project.h"
 #include "model/replacement.h"
 #include "render/film_composer.h"
-#include "model/project.h"
 #include "render/surfaces.h"
 
 #include <QImage>
@@ -21,11 +21,11 @@
 // Something the user must be told: a message box, or the standard error box.
 struct TNotice {
   bool error = false;
-  int text = -1;       // the text table's entry; -1: `french` is the message in every language
-  QString french;      // the text when the table has nothing for `text`
-  QString detail;      // follows the text on a line of its own
-  QString file;        // the file the message is about, for a front end that names it
-  QStringList args;    // fill %1, %2... of the text
+  int text = -1;     // the text table's entry; -1: `french` is the message in every language
+  QString french;    // the text when the table has nothing for `text`
+  QString detail;    // follows the text on a line of its own
+  QString file;      // the file the message is about, for a front end that names it
+  QStringList args;  // fill %1, %2... of the text
 
   // The message in the language of `texts`.
   QString Message(const std::array<QString, kTextCount>& texts) const;
@@ -36,8 +36,8 @@ using TNotices = std::vector<TNotice>;
 
 // What reading a parameter file tells.
 struct TParamFileRead {
-  TNotices notices;       // in file order; a line that stopped the reading comes last
-  bool complete = true;   // false: a line did not convert and the rest was not read
+  TNotices notices;      // in file order; a line that stopped the reading comes last
+  bool complete = true;  // false: a line did not convert and the rest was not read
 };
 
 // The messages of the session's rules.

@@ -17,15 +17,17 @@
 namespace {
 
 // The headers in the reader's comparison order: entry n - 1 opens section n.
-const std::array<QString, 22> kHeaders = {
-    QStringLiteral("[CHEMIN]"),  QStringLiteral("[PHOTO]"),    QStringLiteral("[IPS]"),
-    QStringLiteral("[CLE]"),     QStringLiteral("[POLICE]"),   QStringLiteral("[CPTMAX]"),
-    QStringLiteral("[TAILLE]"),  QStringLiteral("[POSY]"),     QStringLiteral("[COULEUR]"),
-    QStringLiteral("[MONTRE]"),  QStringLiteral("[KM]"),       QStringLiteral("[POSX]"),
-    QStringLiteral("[IMGMAX]"),  QStringLiteral("[COULROUTE]"), QStringLiteral("[COULFOND]"),
-    QStringLiteral("[VISU]"),    QStringLiteral("[BORDOK]"),   QStringLiteral("[BORDCOUL]"),
-    QStringLiteral("[BORDNB]"),  QStringLiteral("[TXTAUTRE]"), QStringLiteral("[OMBRE]"),
-    QStringLiteral("[LOUPE]")};
+const std::array<QString, 22> kHeaders = {QStringLiteral("[CHEMIN]"),   QStringLiteral("[PHOTO]"),
+                                          QStringLiteral("[IPS]"),      QStringLiteral("[CLE]"),
+                                          QStringLiteral("[POLICE]"),   QStringLiteral("[CPTMAX]"),
+                                          QStringLiteral("[TAILLE]"),   QStringLiteral("[POSY]"),
+                                          QStringLiteral("[COULEUR]"),  QStringLiteral("[MONTRE]"),
+                                          QStringLiteral("[KM]"),       QStringLiteral("[POSX]"),
+                                          QStringLiteral("[IMGMAX]"),   QStringLiteral("[COULROUTE]"),
+                                          QStringLiteral("[COULFOND]"), QStringLiteral("[VISU]"),
+                                          QStringLiteral("[BORDOK]"),   QStringLiteral("[BORDCOUL]"),
+                                          QStringLiteral("[BORDNB]"),   QStringLiteral("[TXTAUTRE]"),
+                                          QStringLiteral("[OMBRE]"),    QStringLiteral("[LOUPE]")};
 
 const QString& Header(TParamSection s) { return kHeaders[size_t(s) - 1]; }
 
@@ -190,7 +192,9 @@ private:
       throw EConvertError(QStringLiteral("%1 (%2)").arg(e.Message(), Where()));
     }
   }
-  int Int(QStringView text) { return AtLine([&] { return StrToInt(text); }); }
+  int Int(QStringView text) {
+    return AtLine([&] { return StrToInt(text); });
+  }
   TColor Colour(QStringView text) { return TColor(uint32_t(Int(text))); }
   int Bounded(QStringView text, int low, int high) { return std::clamp(Int(text), low, high); }
   // "0" and "1" switch a flag; any other text leaves it.
@@ -364,7 +368,8 @@ private:
   // Display and magnifier pictures the file names that are not there, in file order.
   void LookForPictures() {
     const QString& display = next.DisplayImagePath;
-    if (report.Has(TParamSection::Visu) && !display.isEmpty() && !PictureThere(display)) report.missingPictures << display;
+    if (report.Has(TParamSection::Visu) && !display.isEmpty() && !PictureThere(display))
+      report.missingPictures << display;
     if (!report.Has(TParamSection::Loupe)) return;
     QString& lens = next.MagnifierImagePath;
     if (!lens.isEmpty() && !PictureThere(lens)) {
@@ -516,8 +521,8 @@ QByteArray WriteParamFile(const TProject& p) {
   w.Section(TParamSection::Visu, {Text(p.DisplayImagePath)});
   w.Section(TParamSection::Ombre,
             {Flag(p.ShadowActive), Colour(p.ShadowColour), Number(p.ShadowDX), Number(p.ShadowDY)});
-  w.Section(TParamSection::Loupe, {Text(p.MagnifierImagePath), Number(p.MagnifierZoom), Number(p.Smoothing),
-                                   Flag(p.MagnifierActive)});
+  w.Section(TParamSection::Loupe,
+            {Text(p.MagnifierImagePath), Number(p.MagnifierZoom), Number(p.Smoothing), Flag(p.MagnifierActive)});
   return w.data;
 }
 
@@ -526,7 +531,8 @@ void SaveParamFile(const TProject& project, const QString& path) { WriteTextFile
 TParamReadReport ReadParamText(const QByteArray& data, TProject& project, const QString& fileName) {
   const QStringList lines = SplitTextLines(data);
   qsizetype firstHeader = 0;
-  while (firstHeader < lines.size() && std::find(kHeaders.begin(), kHeaders.end(), lines[firstHeader]) == kHeaders.end())
+  while (firstHeader < lines.size() &&
+         std::find(kHeaders.begin(), kHeaders.end(), lines[firstHeader]) == kHeaders.end())
     ++firstHeader;
   // A copy on the heap: the tables are large, and the project changes only at the end.
   auto next = std::make_unique<TProject>(project);
@@ -540,8 +546,9 @@ TParamReadReport ReadParamFile(const QString& path, TProject& project) {
 }
 
 QString BeyondCapacityMessage(const QString& path) {
-  return QStringLiteral("Le fichier %1 contient plus que le programme ne garde : %2 points d'itinéraire, "
-                        "%3 images et %4 images clés au plus. Le reste n'est pas lu.")
+  return QStringLiteral(
+             "Le fichier %1 contient plus que le programme ne garde : %2 points d'itinéraire, "
+             "%3 images et %4 images clés au plus. Le reste n'est pas lu.")
       .arg(path)
       .arg(kRouteCapacity)
       .arg(kFrameCapacity)

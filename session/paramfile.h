@@ -12,8 +12,28 @@
 
 // The sections, numbered in the order in which the reader compares a line with them.
 enum class TParamSection : uint8_t {
-  Chemin = 1, Photo, Ips, Cle, Police, Cptmax, Taille, Posy, Couleur, Montre, Km, Posx,
-  Imgmax, Coulroute, Coulfond, Visu, Bordok, Bordcoul, Bordnb, Txtautre, Ombre, Loupe
+  Chemin = 1,
+  Photo,
+  Ips,
+  Cle,
+  Police,
+  Cptmax,
+  Taille,
+  Posy,
+  Couleur,
+  Montre,
+  Km,
+  Posx,
+  Imgmax,
+  Coulroute,
+  Coulfond,
+  Visu,
+  Bordok,
+  Bordcoul,
+  Bordnb,
+  Txtautre,
+  Ombre,
+  Loupe
 };
 
 // What the window must show or do after a file was read.

@@ -54,7 +54,8 @@ bool TRecovery::Keep(const TProject& project, const QString& mapPath) {
     QDir().mkpath(Folder());
     // The work first: a map line always has its copy beside it.
     WriteFileReplacing(path, bytes.constData(), size_t(bytes.size()));
-    if (ReadAll(MapFileOf(path)) != mapLine) WriteFileReplacing(MapFileOf(path), mapLine.constData(), size_t(mapLine.size()));
+    if (ReadAll(MapFileOf(path)) != mapLine)
+      WriteFileReplacing(MapFileOf(path), mapLine.constData(), size_t(mapLine.size()));
   } catch (const EVialuError&) {
     return false;
   }

@@ -50,7 +50,8 @@ private:
 
 inline bool TFaultyAviServices::Fails(TAviStep step, const QString& call) {
   calls << call;
-  simulated = failing == step && (step != TAviStep::write || call == QStringLiteral("StreamWrite %1").arg(failingSample));
+  simulated = failing == step &&
+              (step != TAviStep::write || call == QStringLiteral("StreamWrite %1").arg(failingSample));
   return simulated;
 }
 
@@ -78,19 +79,21 @@ inline int TFaultyAviServices::SaveOptions(IAviDialogs& dialogs, int flags, TCod
   return real.SaveOptions(dialogs, flags, options);
 }
 
-inline int TFaultyAviServices::MakeCompressedStream(TAviStream*& compressed, TAviStream* rawStream, const TCodecOptions& options) {
+inline int TFaultyAviServices::MakeCompressedStream(TAviStream*& compressed, TAviStream* rawStream,
+                                                    const TCodecOptions& options) {
   compressed = nullptr;
   if (Fails(TAviStep::makeCompressedStream, QStringLiteral("MakeCompressedStream"))) return AVERROR(EIO);
   return real.MakeCompressedStream(compressed, rawStream, options);
 }
 
-inline int TFaultyAviServices::StreamSetFormat(TAviStream* stream, int position, const void* format, int32_t formatSize) {
+inline int TFaultyAviServices::StreamSetFormat(TAviStream* stream, int position, const void* format,
+                                               int32_t formatSize) {
   if (Fails(TAviStep::setFormat, QStringLiteral("StreamSetFormat %1").arg(position))) return AVERROR(EIO);
   return real.StreamSetFormat(stream, position, format, formatSize);
 }
 
-inline int TFaultyAviServices::StreamWrite(TAviStream* stream, int start, int samples, const void* buffer, int32_t bufferSize,
-                                    int flags) {
+inline int TFaultyAviServices::StreamWrite(TAviStream* stream, int start, int samples, const void* buffer,
+                                           int32_t bufferSize, int flags) {
   if (Fails(TAviStep::write, QStringLiteral("StreamWrite %1").arg(start))) return AVERROR(EIO);
   return real.StreamWrite(stream, start, samples, buffer, bufferSize, flags);
 }

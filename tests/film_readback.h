@@ -78,9 +78,18 @@ inline std::optional<TReadBack> ReadBack(const QString& path, const char* decode
   TInput input = OpenInput(path, formatName ? av_find_input_format(formatName) : nullptr);
   if (!input) return std::nullopt;
   const AVStream* stream = input->streams[0];
-  TReadBack film{stream->codecpar->codec_id, AVPixelFormat(stream->codecpar->format), stream->codecpar->width, stream->codecpar->height,
-                 stream->codecpar->video_delay, stream->time_base, stream->r_frame_rate, stream->avg_frame_rate, {},
-                 stream->codecpar->color_primaries, stream->codecpar->color_trc, stream->codecpar->color_space,
+  TReadBack film{stream->codecpar->codec_id,
+                 AVPixelFormat(stream->codecpar->format),
+                 stream->codecpar->width,
+                 stream->codecpar->height,
+                 stream->codecpar->video_delay,
+                 stream->time_base,
+                 stream->r_frame_rate,
+                 stream->avg_frame_rate,
+                 {},
+                 stream->codecpar->color_primaries,
+                 stream->codecpar->color_trc,
+                 stream->codecpar->color_space,
                  stream->codecpar->color_range};
   const AVCodec* codec = decoderName ? avcodec_find_decoder_by_name(decoderName) : avcodec_find_decoder(film.codec);
   if (!codec) return std::nullopt;

@@ -14,7 +14,9 @@ int CheckedFrameRate(int framesPerSecond, const QString& text) {
   return framesPerSecond;
 }
 
-int CheckedFrameRate(int framesPerSecond) { return CheckedFrameRate(framesPerSecond, QString::number(framesPerSecond)); }
+int CheckedFrameRate(int framesPerSecond) {
+  return CheckedFrameRate(framesPerSecond, QString::number(framesPerSecond));
+}
 
 }  // namespace
 
@@ -27,7 +29,9 @@ int ClampTotal(qint64 total, int framesPerSecond) {
   return int(std::clamp<qint64>(total, kMinTotalFrames, MaxTotalFrames(framesPerSecond)));
 }
 
-int LengthenTotal(int total, int step, int framesPerSecond) { return ClampTotal(qint64(total) + step, framesPerSecond); }
+int LengthenTotal(int total, int step, int framesPerSecond) {
+  return ClampTotal(qint64(total) + step, framesPerSecond);
+}
 
 int ShortenTotal(int total, int step, int framesPerSecond) { return ClampTotal(qint64(total) - step, framesPerSecond); }
 
@@ -35,9 +39,7 @@ int FrameRateOfText(const QString& text) { return CheckedFrameRate(StrToInt(text
 
 int FrameRateOfEntry(const QString& entry) { return FrameRateOfText(entry.left(2)); }
 
-int TimerInterval(int framesPerSecond) {
-  return 1000 / CheckedFrameRate(framesPerSecond);
-}
+int TimerInterval(int framesPerSecond) { return 1000 / CheckedFrameRate(framesPerSecond); }
 
 void ChangeFrameRate(TProject& project, int framesPerSecond, const QString& duration) {
   const int total = ParseFrameTime(duration, CheckedFrameRate(framesPerSecond));

@@ -84,7 +84,8 @@ int HeadAtFrame(const TRouteStore& route, int frame, int total) {
 
 void FollowRoute(TProject& p) {
   if (!p.HasMap()) throw EVialuError(10, QStringLiteral("Charger d'abord une image"), {});
-  if (p.Route.Last < 0) throw EVialuError(167, QStringLiteral("Pas d'itinéraire à suivre : tracer d'abord la route"), {});
+  if (p.Route.Last < 0)
+    throw EVialuError(167, QStringLiteral("Pas d'itinéraire à suivre : tracer d'abord la route"), {});
   const int total = ClampTotal(p.TotalFrames, p.FramesPerSecond);
   const TRouteStore& route = p.Route;
 
@@ -101,7 +102,8 @@ void FollowRoute(TProject& p) {
   std::vector<int> starts{0};
   for (int n = 1; n <= total; ++n) {
     const TPoint a = camera.heads[size_t(n - 1)], b = camera.heads[size_t(n)];
-    if (segment[size_t(n)] != segment[size_t(n - 1)] && (std::abs(a.x - b.x) > kMiddleX || std::abs(a.y - b.y) > kMiddleY))
+    if (segment[size_t(n)] != segment[size_t(n - 1)] &&
+        (std::abs(a.x - b.x) > kMiddleX || std::abs(a.y - b.y) > kMiddleY))
       starts.push_back(n);
   }
   // Each piece takes two key frames; cuts beyond the table's room are not made.
@@ -122,7 +124,8 @@ void FollowRoute(TProject& p) {
   const int step = std::max(1, (total + room / 2 - 1) / std::max(1, room / 2));
   for (size_t i = 0; i < starts.size(); ++i) {
     const int first = starts[i], last = i + 1 < starts.size() ? starts[i + 1] - 1 : total;
-    for (int n = first + step; n < last && int(camera.keys.size()) < kKeyFrameCapacity; n += step) camera.keys.push_back(n);
+    for (int n = first + step; n < last && int(camera.keys.size()) < kKeyFrameCapacity; n += step)
+      camera.keys.push_back(n);
   }
   std::sort(camera.keys.begin(), camera.keys.end());
   camera.keys.erase(std::unique(camera.keys.begin(), camera.keys.end()), camera.keys.end());

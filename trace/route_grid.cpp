@@ -29,8 +29,10 @@ void TRouteGrid::Add(const TRouteStore& route, int index) {
 void TRouteGrid::Draw(const TRouteStore& route, const TRect& area, QImage& view, int scrollX, int scrollY) const {
   if (area.Empty()) return;
   // Clipped to the view too: a point is written only where it shows.
-  const int64_t left = std::max<int64_t>(area.left, scrollX), right = std::min<int64_t>(area.right, int64_t(scrollX) + view.width());
-  const int64_t top = std::max<int64_t>(area.top, scrollY), bottom = std::min<int64_t>(area.bottom, int64_t(scrollY) + view.height());
+  const int64_t left = std::max<int64_t>(area.left, scrollX),
+                right = std::min<int64_t>(area.right, int64_t(scrollX) + view.width());
+  const int64_t top = std::max<int64_t>(area.top, scrollY),
+                bottom = std::min<int64_t>(area.bottom, int64_t(scrollY) + view.height());
   if (left >= right || top >= bottom) return;
   uchar* bits = view.bits();
   const qsizetype bytesPerLine = view.bytesPerLine();

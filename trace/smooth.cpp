@@ -6,9 +6,7 @@ namespace {
 
 // The average of three coordinates, truncated towards zero. Summed in 64 bits: a route
 // read from a parameter file may hold any 32-bit value.
-inline int32_t Average(int32_t a, int32_t b, int32_t c) {
-  return int32_t((int64_t(a) + b + c) / 3);
-}
+inline int32_t Average(int32_t a, int32_t b, int32_t c) { return int32_t((int64_t(a) + b + c) / 3); }
 
 }  // namespace
 

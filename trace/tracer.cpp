@@ -27,7 +27,8 @@ TRect Intersection(const TRect& a, const TRect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 bool Contains(const TRect& outer, const TRect& inner) {
-  return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+  return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
 }
 
 }  // namespace
@@ -162,11 +163,12 @@ void TTracer::ShowScrolled(TPixel from) {
         {ready->left, ready->bottom, ready->right, grown.bottom},
     };
     TSurface canvas;
-    canvas.Image() = store.Over({grown.left - shown.left, grown.top - shown.top, grown.right - shown.left,
-                                 grown.bottom - shown.top});
+    canvas.Image() = store.Over(
+        {grown.left - shown.left, grown.top - shown.top, grown.right - shown.left, grown.bottom - shown.top});
     for (const TRect& strip : strips) {
       if (strip.Empty()) continue;
-      canvas.StretchDraw({strip.left - grown.left, strip.top - grown.top, strip.right - grown.left, strip.bottom - grown.top},
+      canvas.StretchDraw({strip.left - grown.left, strip.top - grown.top, strip.right - grown.left,
+                          strip.bottom - grown.top},
                          strip, surfaces.Image1);
       grid.Draw(project.Route, strip, canvas.Image(), grown.left, grown.top);
     }

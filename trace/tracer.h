@@ -82,7 +82,7 @@ private:
   bool routeFull = false;
   // The scroll at which the viewport last showed the whole route as the walk drew it.
   std::optional<TPixel> routeDrawnAtScroll;
-  TRouteGrid grid;  // the route's points by position, for the strips a scroll uncovers
+  TRouteGrid grid;   // the route's points by position, for the strips a scroll uncovers
   TViewStore store;  // scrolls the viewport's picture without moving its pixels
   // The map area the store holds as the whole route drawn afresh: the view and what was
   // drawn ahead of it in the direction of the scroll.

@@ -19,9 +19,10 @@ struct TDisturbance {
 inline void PrintTo(const TDisturbance& row, std::ostream* os) { *os << row.name; }
 
 inline const TDisturbance kDisturbances[] = {
-    {"Playback", &TForm1::Joue},       {"TimelineEnd", &TForm1::dern}, {"NextFrame", &TForm1::suiv},
-    {"Avi", &TForm1::Button11},        {"BmpS", &TForm1::Suite},       {"Bmp", &TForm1::Button3},
-    {"Charger", &TForm1::Charger},     {"LongerDuration", &TForm1::Button4},
+    {"Playback", &TForm1::Joue},    {"TimelineEnd", &TForm1::dern},
+    {"NextFrame", &TForm1::suiv},   {"Avi", &TForm1::Button11},
+    {"BmpS", &TForm1::Suite},       {"Bmp", &TForm1::Button3},
+    {"Charger", &TForm1::Charger},  {"LongerDuration", &TForm1::Button4},
     {"KeyFrame", &TForm1::creerIC},
 };
 

@@ -10,7 +10,7 @@
 // Frames 0 to 3, panning from (0, 0) to (300, 150).
 inline void MakeShortFilm(TForm1& form) {
   for (int i = 0; i < 5; ++i) form.Button5->click();  // 06:00 -> 01:00
-  form.Button5->click();                             // -> 1 frame
+  form.Button5->click();                              // -> 1 frame
   form.Button6->click();
   form.Button6->click();
   form.TL->setValue(3);

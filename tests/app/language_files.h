@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTextDocument>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 #include <memory>
 

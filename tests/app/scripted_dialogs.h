@@ -19,10 +19,10 @@ struct TScriptedDialogs : IDialogs {
   std::deque<std::optional<QString>> openAnswers, saveAnswers;
   std::deque<std::optional<TColor>> colourAnswers;
   std::deque<std::optional<TFont>> fontAnswers;
-  std::deque<bool> yesNoAnswers;               // empty: "&Non"
+  std::deque<bool> yesNoAnswers;                         // empty: "&Non"
   std::function<bool(TCodecOptions&, int)> codecAnswer;  // unset: cancelled
-  QStringList sizeCaptions;  // the size list's label of each codec dialog
-  std::vector<QStringList> codecTexts;  // every text each codec dialog shows (CodecDialogTexts)
+  QStringList sizeCaptions;                              // the size list's label of each codec dialog
+  std::vector<QStringList> codecTexts;                   // every text each codec dialog shows (CodecDialogTexts)
   QStringList messages, questions, errors, openFilters;
   std::vector<TFont> fontsOffered;  // the initial font of each font dialog
   std::vector<TColor> coloursOffered;

@@ -98,7 +98,9 @@ TEST(CodecDialog, OkWritesTheChoiceIntoTheOptions) {
 }
 
 TEST(CodecDialog, SizeListBelowTheSettingsViewportFirst) {
-  const TWording sizeInEnglish = [](int n, const QString& french) { return n == 71 ? QStringLiteral("Size:") : french; };
+  const TWording sizeInEnglish = [](int n, const QString& french) {
+    return n == 71 ? QStringLiteral("Size:") : french;
+  };
   TCodecDialog dialog(nullptr, TCodecOptions{}, kBothOffers, sizeInEnglish);
   dialog.show();
   QStringList sizes;

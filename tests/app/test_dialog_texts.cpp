@@ -60,23 +60,31 @@ TEST_P(InLanguage, TooltipErrorsAndCodecDialog) {
 // the check boxes, the buttons, then the encoders' names.
 INSTANTIATE_TEST_SUITE_P(
     Shipped, InLanguage,
-    ::testing::Values(
-        TLanguageCase{"French", 2, "Image pour le calcul et la visualisation", "Impossible d'écrire le fichier %1 : ",
-                      "Erreur création AVI\nFaites une suite d'images",
-                      {"Compression vidéo", "Compresseur :", "Qualité :", "", "images", "kbit/s", "Taille :",
-                       "Image clé toutes les", "Débit de données", "OK", "Annuler",
-                       "Images complètes (non compressées)", "Motion JPEG", "FFV1 (sans perte)",
-                       "MPEG-4 partie 2 (Xvid)"}},
-        TLanguageCase{"English", 3, "Picture for the trace and the view", "Cannot write the file %1: ",
-                      "Error creating the AVI\nMake a picture sequence instead",
-                      {"Video compression", "Compressor:", "Quality:", "", "frames", "kbit/s", "Size:",
-                       "Key frame every", "Data rate", "OK", "Cancel", "Full frames (uncompressed)", "Motion JPEG",
-                       "FFV1 (lossless)", "MPEG-4 part 2 (Xvid)"}},
-        TLanguageCase{"German", 4, "Bild für Berechnung und Anzeige", "Die Datei %1 kann nicht geschrieben werden: ",
-                      "Fehler beim Erstellen des AVI\nErstellen Sie stattdessen eine Bildfolge",
-                      {"Videokompression", "Kompressor:", "Qualität:", "", "Bilder", "kbit/s", "Größe:",
-                       "Schlüsselbild alle", "Datenrate", "OK", "Abbrechen", "Vollbilder (unkomprimiert)",
-                       "Motion JPEG", "FFV1 (verlustfrei)", "MPEG-4 Teil 2 (Xvid)"}}),
+    ::testing::Values(TLanguageCase{"French",
+                                    2,
+                                    "Image pour le calcul et la visualisation",
+                                    "Impossible d'écrire le fichier %1 : ",
+                                    "Erreur création AVI\nFaites une suite d'images",
+                                    {"Compression vidéo", "Compresseur :", "Qualité :", "", "images", "kbit/s",
+                                     "Taille :", "Image clé toutes les", "Débit de données", "OK", "Annuler",
+                                     "Images complètes (non compressées)", "Motion JPEG", "FFV1 (sans perte)",
+                                     "MPEG-4 partie 2 (Xvid)"}},
+                      TLanguageCase{"English",
+                                    3,
+                                    "Picture for the trace and the view",
+                                    "Cannot write the file %1: ",
+                                    "Error creating the AVI\nMake a picture sequence instead",
+                                    {"Video compression", "Compressor:", "Quality:", "", "frames", "kbit/s", "Size:",
+                                     "Key frame every", "Data rate", "OK", "Cancel", "Full frames (uncompressed)",
+                                     "Motion JPEG", "FFV1 (lossless)", "MPEG-4 part 2 (Xvid)"}},
+                      TLanguageCase{"German",
+                                    4,
+                                    "Bild für Berechnung und Anzeige",
+                                    "Die Datei %1 kann nicht geschrieben werden: ",
+                                    "Fehler beim Erstellen des AVI\nErstellen Sie stattdessen eine Bildfolge",
+                                    {"Videokompression", "Kompressor:", "Qualität:", "", "Bilder", "kbit/s", "Größe:",
+                                     "Schlüsselbild alle", "Datenrate", "OK", "Abbrechen", "Vollbilder (unkomprimiert)",
+                                     "Motion JPEG", "FFV1 (verlustfrei)", "MPEG-4 Teil 2 (Xvid)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The quality hint of each encoder that has one, in English.
@@ -87,8 +95,9 @@ TEST(CodecDialogInEnglish, QualityHints) {
     return n >= 0 && !texts[size_t(n)].isEmpty() ? texts[size_t(n)] : french;
   };
   TCodecDialog dialog(nullptr, TCodecOptions{}, kOfferKeyFrames | kOfferDataRate, english);
-  for (const auto& [encoder, hint] : {std::pair{"mjpeg", "(2 = best, 31 = lowest)"}, std::pair{"mpeg4", "(2 = best, 31 = lowest)"},
-                                      std::pair{"libx264", "(0 = lossless, 51 = lowest)"}}) {
+  for (const auto& [encoder, hint] :
+       {std::pair{"mjpeg", "(2 = best, 31 = lowest)"}, std::pair{"mpeg4", "(2 = best, 31 = lowest)"},
+        std::pair{"libx264", "(0 = lossless, 51 = lowest)"}}) {
     const int index = dialog.encoders->findData(QString::fromLatin1(encoder));
     if (index < 0) continue;  // not in this FFmpeg
     dialog.encoders->setCurrentIndex(index);
@@ -108,7 +117,8 @@ TEST_F(LanguageWindowTest, ShippedFrenchTooltipsAsBuiltIn) {
   for (const auto& [name, tip] : builtIn)
     EXPECT_EQ(form->findChild<QWidget*>(name)->toolTip(), tip) << name.toStdString();
   OpenShipped(3);
-  EXPECT_EQ(form->tolerance->toolTip(), "Allowed difference on each channel of the followed colour (0: exact; more for a JPEG)");
+  EXPECT_EQ(form->tolerance->toolTip(),
+            "Allowed difference on each channel of the followed colour (0: exact; more for a JPEG)");
 }
 
 // Qt's font dialog opens on the counter font, the window's "MS Sans Serif" too (a name

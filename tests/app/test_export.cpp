@@ -1,11 +1,11 @@
 // The three exports driven through the window: names, the frames written, the film's
 // stream values read back with ffprobe, and every way a write can fail.
-#include "tests/faulty_avi_services.h"
-#include "export/codec_options.h"
 #include "disturbances.h"
+#include "export/codec_options.h"
 #include "export_films.h"
 #include "language_files.h"
 #include "map_files.h"
+#include "tests/faulty_avi_services.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -33,9 +33,9 @@ struct ExportTest : WindowTest {
 // ffprobe's view of the first video stream, "key=value" per line.
 QMap<QString, QString> Probe(const QString& path) {
   QProcess probe;
-  probe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                          "stream=codec_name,width,height,r_frame_rate,time_base,nb_read_frames", "-of",
-                          "default=nw=1", path});
+  probe.start("ffprobe",
+              {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+               "stream=codec_name,width,height,r_frame_rate,time_base,nb_read_frames", "-of", "default=nw=1", path});
   probe.waitForFinished(60000);
   QMap<QString, QString> values;
   for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
@@ -196,8 +196,7 @@ TEST_P(SequenceDisturbed, ClickDuringTheSequenceChangesNoFile) {
   form->TL->setValue(0);
   dialogs.messages.clear();
   dialogs.saveAnswers.push_back(Path("derange/vol"));
-  QueueDisturbingAnswers(dialogs, WriteBmp(exeDir.path(), "autre.bmp", PlacePicture(1600, 1200, 200)),
-                         Path("autre"));
+  QueueDisturbingAnswers(dialogs, WriteBmp(exeDir.path(), "autre.bmp", PlacePicture(1600, 1200, 200)), Path("autre"));
   const TDisturbance& row = GetParam();
   // At the first frame's pump, between composing the frame and copying it.
   TClickDuringWork click(*form, row, [] { return true; });
@@ -209,7 +208,8 @@ TEST_P(SequenceDisturbed, ClickDuringTheSequenceChangesNoFile) {
   EXPECT_EQ(dialogs.messages, QStringList{"Suite BMP OK"});
   const QStringList written = QDir(Path("derange")).entryList(QDir::Files | QDir::Hidden);
   EXPECT_EQ(written, (QStringList{"vol0001.bmp", "vol0002.bmp", "vol0003.bmp"}));
-  for (const QString& name : written) EXPECT_TRUE(Bytes(Path("calme/" + name)) == Bytes(Path("derange/" + name))) << name.toStdString();
+  for (const QString& name : written)
+    EXPECT_TRUE(Bytes(Path("calme/" + name)) == Bytes(Path("derange/" + name))) << name.toStdString();
   EXPECT_EQ(dialogs.openAnswers.size(), 1u);  // no dialog opened
   EXPECT_EQ(dialogs.saveAnswers.size(), 1u);
   EXPECT_FALSE(form->Timer1.isActive());
@@ -259,10 +259,10 @@ namespace {
 struct TExportEnd {
   const char* name;
   QPushButton* TForm1::*button;
-  QString answer;            // the save dialog's answer, in the films folder
-  const char* encoder;       // the codec dialog's answer; nullptr for the sequence
-  bool failsAtFrame2;        // the film's third frame cannot be written
-  const char* message;       // what the end shows
+  QString answer;       // the save dialog's answer, in the films folder
+  const char* encoder;  // the codec dialog's answer; nullptr for the sequence
+  bool failsAtFrame2;   // the film's third frame cannot be written
+  const char* message;  // what the end shows
 };
 void PrintTo(const TExportEnd& e, std::ostream* os) { *os << e.name; }
 

@@ -45,7 +45,8 @@ public:
     ASSERT_TRUE(file.resize(0));
     const QByteArray block(1 << 20, '\0');
     for (qint64 left = filler; left > 0; left -= block.size())
-      ASSERT_EQ(file.write(block.constData(), std::min<qint64>(left, block.size())), std::min<qint64>(left, block.size()));
+      ASSERT_EQ(file.write(block.constData(), std::min<qint64>(left, block.size())),
+                std::min<qint64>(left, block.size()));
   }
   void Run(const std::function<void()>& work) {
     if (mounted) return work();
@@ -53,7 +54,8 @@ public:
   }
   // Everything in the folder but the filler, hidden files included.
   QStringList Files() const {
-    QStringList files = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList files =
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     files.removeAll(kFiller);
     return files;
   }
@@ -102,7 +104,8 @@ protected:
     const TFault& row = GetParam();
     dialogs.saveAnswers.push_back(target);
     // Over an earlier file, the user agrees to replace it.
-    if (QFileInfo::exists(row.kind == TKind::Sequence ? target + "0001.bmp" : target)) dialogs.yesNoAnswers.push_back(true);
+    if (QFileInfo::exists(row.kind == TKind::Sequence ? target + "0001.bmp" : target))
+      dialogs.yesNoAnswers.push_back(true);
     if (row.kind == TKind::Film) {
       const QString encoder = QString::fromLatin1(row.encoder);
       dialogs.codecAnswer = [encoder](TCodecOptions& options, int) {
@@ -180,19 +183,19 @@ TEST_P(ExportFault, ShowsTheFailureAndKeepsWhatWasThere) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Exports, ExportFault,
-    ::testing::Values(TFault{"H264OntoDeviceFull", TKind::Film, "libx264", 0, false},
-                      TFault{"MjpegOntoDeviceFull", TKind::Film, "mjpeg", 0, false},
-                      TFault{"PictureOntoDeviceFull", TKind::Picture, nullptr, 0, false},
-                      TFault{"H264DiskFullAtThreeQuarters", TKind::Film, "libx264", 0.75, false},
-                      TFault{"H264DiskFullAtTheEnd", TKind::Film, "libx264", 0.995, false},
-                      TFault{"MjpegDiskFullAtThreeQuarters", TKind::Film, "mjpeg", 0.75, false},
-                      TFault{"MjpegDiskFullAtTheEnd", TKind::Film, "mjpeg", 0.995, false},
-                      TFault{"Mpeg4DiskFullAtNineTenths", TKind::Film, "mpeg4", 0.9, false},
-                      TFault{"FilmOverAnEarlierFilm", TKind::Film, "mjpeg", 0.5, true},
-                      TFault{"PictureOverAnEarlierPicture", TKind::Picture, nullptr, 0.5, true},
-                      TFault{"SequenceDiskFullAtTheThirdFile", TKind::Sequence, nullptr, 2.5, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Exports, ExportFault,
+                         ::testing::Values(TFault{"H264OntoDeviceFull", TKind::Film, "libx264", 0, false},
+                                           TFault{"MjpegOntoDeviceFull", TKind::Film, "mjpeg", 0, false},
+                                           TFault{"PictureOntoDeviceFull", TKind::Picture, nullptr, 0, false},
+                                           TFault{"H264DiskFullAtThreeQuarters", TKind::Film, "libx264", 0.75, false},
+                                           TFault{"H264DiskFullAtTheEnd", TKind::Film, "libx264", 0.995, false},
+                                           TFault{"MjpegDiskFullAtThreeQuarters", TKind::Film, "mjpeg", 0.75, false},
+                                           TFault{"MjpegDiskFullAtTheEnd", TKind::Film, "mjpeg", 0.995, false},
+                                           TFault{"Mpeg4DiskFullAtNineTenths", TKind::Film, "mpeg4", 0.9, false},
+                                           TFault{"FilmOverAnEarlierFilm", TKind::Film, "mjpeg", 0.5, true},
+                                           TFault{"PictureOverAnEarlierPicture", TKind::Picture, nullptr, 0.5, true},
+                                           TFault{"SequenceDiskFullAtTheThirdFile", TKind::Sequence, nullptr, 2.5,
+                                                  false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The AVI export at the sizes of the codec dialog's list, the progress line every export
 // shows, and the stop button during an export.
+#include "export_films.h"
+#include "map_files.h"
 #include "model/film_shape.h"
 #include "model/replacement.h"
 #include "tests/film_readback.h"
-#include "export_films.h"
-#include "map_files.h"
 #include "window_fixture.h"
 
 #include <QDir>
@@ -120,7 +120,7 @@ TEST_F(SizedExportTest, ProgressTextCountsFramesThenGivesTheTimeLeft) {
 struct TExportButton {
   const char* name;
   QPushButton* TForm1::*button;
-  QString answer;  // the save dialog's answer, in the films folder
+  QString answer;             // the save dialog's answer, in the films folder
   int width = 0, height = 0;  // the film's size
   bool namedTemporaries = false;
   const char* firstText = "";  // what the progress line says as the export begins (its count may be later)
@@ -178,7 +178,8 @@ TEST_F(SizedExportTest, ViewportShowsEachFrameOfALargerFilm) {
   dialogs.AnswerCodec("ffv1", 1920, 1080);
   dialogs.saveAnswers.push_back(Path("grand.avi"));
   QImage during;
-  const TDuringExport watch([&] { return form->TL->value() == 2; }, [&] { during = form->surfaces.fond.Image().copy(); });
+  const TDuringExport watch([&] { return form->TL->value() == 2; },
+                            [&] { during = form->surfaces.fond.Image().copy(); });
   form->Button11->click();
   ASSERT_FALSE(during.isNull());
   EXPECT_TRUE(during == shown[2]);

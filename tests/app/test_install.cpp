@@ -24,7 +24,8 @@ struct InstallTest : ::testing::Test {
     prefix = new QTemporaryDir;
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(VIALU_CMAKE), {"--install", QStringLiteral(VIALU_BUILD_DIR), "--prefix", prefix->path()});
+    install.start(QStringLiteral(VIALU_CMAKE),
+                  {"--install", QStringLiteral(VIALU_BUILD_DIR), "--prefix", prefix->path()});
     install.waitForFinished(300000);
     installExit = install.exitStatus() == QProcess::NormalExit ? install.exitCode() : -1;
     installLog = QString::fromUtf8(install.readAll());
@@ -39,13 +40,15 @@ struct InstallTest : ::testing::Test {
 TEST_F(InstallTest, PutsEachFileInItsPlace) {
   ASSERT_EQ(installExit, 0) << installLog.toStdString();
   for (const char* file : {"bin/vialu", "bin/vialu-render"}) EXPECT_TRUE(QFileInfo(At(file)).isExecutable()) << file;
-  for (const char* file : {"share/vialu/langue.csv", "share/vialu/samples/demo_map.bmp", "share/vialu/samples/demo_map.vrd",
-                           "share/vialu/samples/loupe.bmp", "share/vialu/samples/README.md"})
+  for (const char* file :
+       {"share/vialu/langue.csv", "share/vialu/samples/demo_map.bmp", "share/vialu/samples/demo_map.vrd",
+        "share/vialu/samples/loupe.bmp", "share/vialu/samples/README.md"})
     EXPECT_TRUE(QFileInfo::exists(At(file))) << file;
   EXPECT_FALSE(QFileInfo::exists(At("share/vialu/samples/make_samples.cpp")));  // sources stay in the tree
 
-  for (const char* file : {"share/metainfo/io.github.vialu.vialu.metainfo.xml", "share/bash-completion/completions/vialu-render",
-                           "share/doc/vialu/copyright", "share/doc/vialu/changelog.gz"})
+  for (const char* file :
+       {"share/metainfo/io.github.vialu.vialu.metainfo.xml", "share/bash-completion/completions/vialu-render",
+        "share/doc/vialu/copyright", "share/doc/vialu/changelog.gz"})
     EXPECT_TRUE(QFileInfo::exists(At(file))) << file;
 
   for (int side : {48, 128, 256}) {
@@ -68,7 +71,8 @@ TEST_F(InstallTest, PutsEachFileInItsPlace) {
 TEST_F(InstallTest, InstalledWindowFindsItsLanguageTable) {
   ASSERT_EQ(installExit, 0) << installLog.toStdString();
   const TLanguageFolders folders = TLanguageFolders::OfProgramIn(At("bin") + '/');
-  EXPECT_EQ(QFileInfo(folders.TablePath()).canonicalFilePath(), QFileInfo(At("share/vialu/langue.csv")).canonicalFilePath());
+  EXPECT_EQ(QFileInfo(folders.TablePath()).canonicalFilePath(),
+            QFileInfo(At("share/vialu/langue.csv")).canonicalFilePath());
   TScriptedDialogs dialogs;
   TForm1 form(dialogs, folders);
   EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
@@ -80,7 +84,8 @@ TEST_F(InstallTest, InstalledRendererRendersTheInstalledSample) {
   QTemporaryDir work;
   const QString film = work.filePath("demo.mp4");
   QProcess render;
-  render.start(At("bin/vialu-render"), {At("share/vialu/samples/demo_map.bmp"), "--duration", "00:10", "--quiet", "-o", film});
+  render.start(At("bin/vialu-render"),
+               {At("share/vialu/samples/demo_map.bmp"), "--duration", "00:10", "--quiet", "-o", film});
   ASSERT_TRUE(render.waitForFinished(300000));
   ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
   const auto back = ReadBack(film);
@@ -95,7 +100,8 @@ TEST_F(InstallTest, ManPagesTellEachProgramsUsage) {
   GTEST_SKIP() << "built without help2man";
 #endif
   ASSERT_EQ(installExit, 0) << installLog.toStdString();
-  const std::pair<const char*, const char*> pages[] = {{"vialu", "vialu [MAP]"}, {"vialu-render", "vialu-render MAP.bmp [options] -o OUT"}};
+  const std::pair<const char*, const char*> pages[] = {{"vialu", "vialu [MAP]"},
+                                                       {"vialu-render", "vialu-render MAP.bmp [options] -o OUT"}};
   for (const auto& [program, usage] : pages) {
     QProcess gunzip;
     gunzip.start(QStringLiteral("gzip"), {"-dc", At(QStringLiteral("share/man/man1/%1.1.gz").arg(program))});
@@ -126,8 +132,10 @@ struct TTerminalAnswer {
 TEST_F(InstallTest, InstalledProgramsAnswerOnTheTerminalFromTheInstalledTable) {
   ASSERT_EQ(installExit, 0) << installLog.toStdString();
   const TTerminalAnswer answers[] = {
-      {"vialu-render", "--help", "de_DE.UTF-8", "offscreen", "vialu-render: der Film einer auf einer Karte gezeichneten Route"},
-      {"vialu", "--help", "de_DE.UTF-8", "no-such-platform", "vialu: macht aus einer auf einer Karte gezeichneten Route einen Film"},
+      {"vialu-render", "--help", "de_DE.UTF-8", "offscreen",
+       "vialu-render: der Film einer auf einer Karte gezeichneten Route"},
+      {"vialu", "--help", "de_DE.UTF-8", "no-such-platform",
+       "vialu: macht aus einer auf einer Karte gezeichneten Route einen Film"},
       {"vialu", "-h", "it_IT.UTF-8", "no-such-platform", "vialu: fa di un percorso tracciato su una mappa"},
       {"vialu", "--help", "fr_FR.UTF-8", "no-such-platform", "vialu : fait d'une route tracée sur une carte"},
       {"vialu", "--help", "C", "no-such-platform", "vialu: turns a route drawn on a map into a film"},
@@ -143,7 +151,8 @@ TEST_F(InstallTest, InstalledProgramsAnswerOnTheTerminalFromTheInstalledTable) {
     ASSERT_TRUE(process.waitForFinished(300000)) << row;
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << row;
     EXPECT_EQ(process.exitCode(), 0) << row << ' ' << process.readAllStandardError().toStdString();
-    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).startsWith(QString::fromUtf8(answer.outputStarts))) << row;
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).startsWith(QString::fromUtf8(answer.outputStarts)))
+        << row;
   }
 }
 

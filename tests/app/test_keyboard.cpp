@@ -32,7 +32,9 @@ QList<QWidget*> TabControls(QWidget* window) {
   return controls;
 }
 
-QString Name(QWidget* w) { return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(); }
+QString Name(QWidget* w) {
+  return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
 
 // What a screen reader reads for the control.
 QString AccessibleName(QWidget* w) {
@@ -136,16 +138,15 @@ TEST_P(ViewportPan, ArrowsPanWithinTheMap) {
   EXPECT_EQ(Focused(), form->fond);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ViewportPan,
-    ::testing::Values(TPan{"Right", Qt::Key_Right, Qt::NoModifier, 1, {16, 0}},
-                      TPan{"ShiftRight", Qt::Key_Right, Qt::ShiftModifier, 1, {128, 0}},
-                      TPan{"Down", Qt::Key_Down, Qt::NoModifier, 2, {0, 32}},
-                      TPan{"ShiftDownToTheEnd", Qt::Key_Down, Qt::ShiftModifier, 5, {0, 10000}},
-                      TPan{"ShiftRightToTheEnd", Qt::Key_Right, Qt::ShiftModifier, 5, {10000, 0}},
-                      TPan{"LeftAtTheStart", Qt::Key_Left, Qt::NoModifier, 1, {0, 0}},
-                      TPan{"UpAtTheStart", Qt::Key_Up, Qt::ShiftModifier, 1, {0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, ViewportPan,
+                         ::testing::Values(TPan{"Right", Qt::Key_Right, Qt::NoModifier, 1, {16, 0}},
+                                           TPan{"ShiftRight", Qt::Key_Right, Qt::ShiftModifier, 1, {128, 0}},
+                                           TPan{"Down", Qt::Key_Down, Qt::NoModifier, 2, {0, 32}},
+                                           TPan{"ShiftDownToTheEnd", Qt::Key_Down, Qt::ShiftModifier, 5, {0, 10000}},
+                                           TPan{"ShiftRightToTheEnd", Qt::Key_Right, Qt::ShiftModifier, 5, {10000, 0}},
+                                           TPan{"LeftAtTheStart", Qt::Key_Left, Qt::NoModifier, 1, {0, 0}},
+                                           TPan{"UpAtTheStart", Qt::Key_Up, Qt::ShiftModifier, 1, {0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShownWindow, ViewportKeysPlayAndGoToTheEnds) {
   OpenLargeMap();
@@ -206,16 +207,26 @@ TEST_P(Shortcut, DoesWhatItsButtonDoes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Shortcut,
-    ::testing::Values(
-        TShortcut{"CtrlOLoads", Qt::Key_O, Qt::ControlModifier, [](TScriptedDialogs& d) { return d.openFilters; },
-                  {PictureFilter(QStringLiteral("Carte"))}, true},
-        TShortcut{"CtrlSSaves", Qt::Key_S, Qt::ControlModifier, [](TScriptedDialogs& d) { return d.messages; },
-                  {QStringLiteral("Charger d'abord une image")}, true},
-        TShortcut{"F1About", Qt::Key_F1, Qt::NoModifier, [](TScriptedDialogs& d) { return d.messages; },
-                  {TForm1::AboutText()}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, Shortcut,
+                         ::testing::Values(TShortcut{"CtrlOLoads",
+                                                     Qt::Key_O,
+                                                     Qt::ControlModifier,
+                                                     [](TScriptedDialogs& d) { return d.openFilters; },
+                                                     {PictureFilter(QStringLiteral("Carte"))},
+                                                     true},
+                                           TShortcut{"CtrlSSaves",
+                                                     Qt::Key_S,
+                                                     Qt::ControlModifier,
+                                                     [](TScriptedDialogs& d) { return d.messages; },
+                                                     {QStringLiteral("Charger d'abord une image")},
+                                                     true},
+                                           TShortcut{"F1About",
+                                                     Qt::Key_F1,
+                                                     Qt::NoModifier,
+                                                     [](TScriptedDialogs& d) { return d.messages; },
+                                                     {TForm1::AboutText()},
+                                                     false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Accessible names ----------------------------------------------------------------------
 
@@ -345,12 +356,14 @@ TEST_P(ParamFileWithout, OneMapSaysSo) {
   EXPECT_EQ(QFileInfo(OpenMap()), QFileInfo(open));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Maps, ParamFileWithout,
-    ::testing::Values(TParamMaps{"None", {"routes.bmp", "other.bmp"}, "Aucune image ne porte le nom de ce fichier paramètres"},
-                      TParamMaps{"Several", {"route.small.bmp", "route.png"},
-                                 "Plusieurs images portent le nom de ce fichier paramètres"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Maps, ParamFileWithout,
+                         ::testing::Values(TParamMaps{"None",
+                                                      {"routes.bmp", "other.bmp"},
+                                                      "Aucune image ne porte le nom de ce fichier paramètres"},
+                                           TParamMaps{"Several",
+                                                      {"route.small.bmp", "route.png"},
+                                                      "Plusieurs images portent le nom de ce fichier paramètres"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileDrop, RefusedWhenNotALocalFileOrDuringWork) {
   EXPECT_FALSE(Drop({QStringLiteral("https://example.org/route.bmp")}));
@@ -397,7 +410,8 @@ TEST_F(WindowTest, StartsWithinTheScreen) {
   form->FitToScreen();
   form->show();
   QApplication::processEvents();
-  EXPECT_TRUE(area.contains(form->frameGeometry())) << form->frameGeometry().width() << "x" << form->frameGeometry().height();
+  EXPECT_TRUE(area.contains(form->frameGeometry()))
+      << form->frameGeometry().width() << "x" << form->frameGeometry().height();
   EXPECT_TRUE(form->findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
 }
 

@@ -9,11 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
-#include <QScrollBar>
-#include <QSignalBlocker>
 #include <map>
 
 namespace {
@@ -58,7 +58,8 @@ std::map<QString, int> MemoOverflow(TForm1& form) {
   std::map<QString, int> overflow;
   for (QPlainTextEdit* memo : form.findChildren<QPlainTextEdit*>()) {
     for (QWidget* page = memo; page; page = page->parentWidget())
-      if (auto* pages = qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr)) {
+      if (auto* pages = qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget()
+                                                                       : nullptr)) {
         const QSignalBlocker block(pages);
         pages->setCurrentWidget(page);
       }
@@ -86,8 +87,9 @@ TEST_P(ShippedLanguageFits, EveryTextWithinItsControl) {
     QStyleOptionButton option;
     option.initFrom(b);
     option.text = b->text();
-    const QRect contents = b->style()->subElementRect(
-        check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, b);
+    const QRect contents = b->style()->subElementRect(check ? QStyle::SE_CheckBoxContents
+                                                            : QStyle::SE_RadioButtonContents,
+                                                      &option, b);
     EXPECT_LE(TextWidth(b, b->text()), contents.width()) << Describe(b, b->text());
   }
   // Labels grow to their text: they must stay inside their page.
@@ -114,7 +116,8 @@ TEST_P(ShippedLanguageFits, EveryTextWithinItsControl) {
   const QStringList progress = form->ExportProgressText(1000, 1001, 7199).split('\n');
   EXPECT_EQ(progress.size(), 2);
   EXPECT_LE(progress.size() * form->avance->fontMetrics().lineSpacing(), form->avance->height());
-  for (const QString& line : progress) EXPECT_LE(TextWidth(form->avance, line), form->avance->width()) << Describe(form->avance, line);
+  for (const QString& line : progress)
+    EXPECT_LE(TextWidth(form->avance, line), form->avance->width()) << Describe(form->avance, line);
 }
 
 // No memo scrolls. The French column can do no better than the window's built-in

@@ -44,7 +44,8 @@ QStringList OneLine(const QStringList& texts) {
 
 TEST(ShippedTable, EveryTextInUseInEveryLanguage) {
   const QString table = QStringLiteral(VIALU_LANGUAGE_TABLE);
-  EXPECT_EQ(LanguageNames(ReadTextLines(table).value(0)), (QStringList{"Français", "English", "Deutsch", "Español", "Italiano"}));
+  EXPECT_EQ(LanguageNames(ReadTextLines(table).value(0)),
+            (QStringList{"Français", "English", "Deutsch", "Español", "Italiano"}));
   // A ";" inside a text would move the next languages' texts a column on.
   for (const QString& line : ReadTextLines(table)) {
     if (!line.isEmpty()) {
@@ -84,8 +85,7 @@ TEST_F(ShippedFrench, ControlsAsBuiltIn) {
     if (qobject_cast<QPlainTextEdit*>(w))
       EXPECT_EQ(OneLine(ShownText(w).replace(" * ", " ")), OneLine(builtIn.at(w->objectName())))
           << w->objectName().toStdString();
-    else
-      EXPECT_EQ(ShownText(w), builtIn.at(w->objectName())) << w->objectName().toStdString();
+    else EXPECT_EQ(ShownText(w), builtIn.at(w->objectName())) << w->objectName().toStdString();
   }
   QStringList shippedRates;
   for (int i = 0; i < form->Cips->count(); ++i) shippedRates << form->Cips->itemText(i);
@@ -156,37 +156,38 @@ TEST_P(FrenchOperations, SayWhatTheBuiltInTextsSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, FrenchOperations,
-    ::testing::Values(
-        TOperation{"BmpWithoutMap", [](LanguageWindowTest& t) { t.form->Button3->click(); }},
-        TOperation{"DisplayPictureWithoutMap", [](LanguageWindowTest& t) { t.form->Button12->click(); }},
-        TOperation{"SmallMap", [](LanguageWindowTest& t) { LoadMap(t, 700, 576); }},
-        TOperation{"DisplayPictureOfAnotherSize",
-                   [](LanguageWindowTest& t) {
-                     LoadMap(t);
-                     t.dialogs.openAnswers.push_back(WriteBmp(t.dir.path(), "visu.bmp", PlacePicture(800, 600)));
-                     t.form->Button12->click();
-                   }},
-        TOperation{"TraceWhileDisplayPictureShown",
-                   [](LanguageWindowTest& t) {
-                     LoadMap(t);
-                     t.dialogs.openAnswers.push_back(WriteBmp(t.dir.path(), "visu.bmp", PlacePicture(720, 576)));
-                     t.form->Button12->click();
-                     t.form->calculiti->click();
-                   }},
-        TOperation{"TraceArmed", ArmTrace},
-        TOperation{"TraceEnds",
-                   [](LanguageWindowTest& t) {
-                     ArmTrace(t);
-                     RunTrace(t);
-                   }},
-        TOperation{"KeyFrameCreatable", [](LanguageWindowTest& t) { t.form->TL->setValue(10); }},
-        TOperation{"BmpSaved",
-                   [](LanguageWindowTest& t) {
-                     LoadMap(t);
-                     QFile::remove(t.dir.path() + "/image.bmp");  // each run writes it anew
-                     t.dialogs.saveAnswers.push_back(t.dir.path() + "/image.bmp");
-                     t.form->Button3->click();
-                   }}),
+    ::testing::Values(TOperation{"BmpWithoutMap", [](LanguageWindowTest& t) { t.form->Button3->click(); }},
+                      TOperation{"DisplayPictureWithoutMap", [](LanguageWindowTest& t) { t.form->Button12->click(); }},
+                      TOperation{"SmallMap", [](LanguageWindowTest& t) { LoadMap(t, 700, 576); }},
+                      TOperation{"DisplayPictureOfAnotherSize",
+                                 [](LanguageWindowTest& t) {
+                                   LoadMap(t);
+                                   t.dialogs.openAnswers.push_back(
+                                       WriteBmp(t.dir.path(), "visu.bmp", PlacePicture(800, 600)));
+                                   t.form->Button12->click();
+                                 }},
+                      TOperation{"TraceWhileDisplayPictureShown",
+                                 [](LanguageWindowTest& t) {
+                                   LoadMap(t);
+                                   t.dialogs.openAnswers.push_back(
+                                       WriteBmp(t.dir.path(), "visu.bmp", PlacePicture(720, 576)));
+                                   t.form->Button12->click();
+                                   t.form->calculiti->click();
+                                 }},
+                      TOperation{"TraceArmed", ArmTrace},
+                      TOperation{"TraceEnds",
+                                 [](LanguageWindowTest& t) {
+                                   ArmTrace(t);
+                                   RunTrace(t);
+                                 }},
+                      TOperation{"KeyFrameCreatable", [](LanguageWindowTest& t) { t.form->TL->setValue(10); }},
+                      TOperation{"BmpSaved",
+                                 [](LanguageWindowTest& t) {
+                                   LoadMap(t);
+                                   QFile::remove(t.dir.path() + "/image.bmp");  // each run writes it anew
+                                   t.dialogs.saveAnswers.push_back(t.dir.path() + "/image.bmp");
+                                   t.form->Button3->click();
+                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Texts the shipped French column gives to messages that no operation above reaches.

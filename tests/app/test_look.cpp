@@ -116,7 +116,8 @@ TEST_F(WindowTest, EveryMemoLineFitsItsMemoAndNoneShowsCut) {
           ASSERT_EQ(shown.pixel(x, y), paper) << block.text().toStdString() << " cut at " << x << "," << y;
     }
     EXPECT_GE(lastWithText, 0);
-    EXPECT_TRUE(document->lastBlock().text().isEmpty() || lastWithText == memo->cursorRect(QTextCursor(document->lastBlock())).bottom())
+    EXPECT_TRUE(document->lastBlock().text().isEmpty() ||
+                lastWithText == memo->cursorRect(QTextCursor(document->lastBlock())).bottom())
         << "a line with text is hidden";
   }
 }
@@ -217,15 +218,15 @@ TEST_F(WindowTest, ShadowOffsetsReadAsTwoTrackBars) {
   const int seam = form->Yombre->x() - both.x();  // where the second bar begins
   const QRgb page = image.pixel(seam + 2, 0);
   for (int y = 0; y < image.height(); ++y)
-    for (int x = seam - 1; x <= seam + 4; ++x)
-      ASSERT_EQ(image.pixel(x, y), page) << x << "," << y;
+    for (int x = seam - 1; x <= seam + 4; ++x) ASSERT_EQ(image.pixel(x, y), page) << x << "," << y;
 }
 
 TEST_F(WindowTest, LabelsShowTheirWholeCaptionInTheWindowsFont) {
   auto expectWhole = [this] {
     for (QLabel* label : form->findChildren<QLabel*>()) {
       if (label->text().size() < 2) continue;  // the badges' digits keep their place
-      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->objectName().toStdString();
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+          << label->objectName().toStdString();
       EXPECT_EQ(label->font(), form->font()) << label->objectName().toStdString();
     }
   };

@@ -31,9 +31,15 @@ struct MapTest : WindowTest {
 }  // namespace
 
 TEST_F(MapTest, ScrollBarsFollowTheMapSize) {
-  struct Row { int w, h; bool hShown; int hMax; bool vShown; int vMax; };
-  for (const Row& r : {Row{720, 576, false, 0, false, 0}, Row{720, 577, false, 0, true, 1},
-                       Row{1600, 1200, true, 880, true, 624}}) {
+  struct Row {
+    int w, h;
+    bool hShown;
+    int hMax;
+    bool vShown;
+    int vMax;
+  };
+  for (const Row& r :
+       {Row{720, 576, false, 0, false, 0}, Row{720, 577, false, 0, true, 1}, Row{1600, 1200, true, 880, true, 624}}) {
     Load(Map(r.w, r.h));
     EXPECT_EQ(!form->Ascl->isHidden(), r.hShown) << r.w << "x" << r.h;
     EXPECT_EQ(form->Ascl->maximum(), r.hMax);
@@ -188,7 +194,8 @@ TEST_P(RefusedMaps, KeepTheEarlierMapAndRoute) {
   }
   Load(path);
   ASSERT_EQ(dialogs.errors.size(), 1);
-  EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("Impossible de lire l'image %1 : %2").arg(path, QString::fromUtf8(GetParam().reason))))
+  EXPECT_TRUE(dialogs.errors[0].contains(
+      QStringLiteral("Impossible de lire l'image %1 : %2").arg(path, QString::fromUtf8(GetParam().reason))))
       << dialogs.errors[0].toStdString();
   EXPECT_EQ(project().MapName, "carte.bmp");
   EXPECT_EQ(project().MapWidth, 1600);
@@ -199,30 +206,32 @@ TEST_P(RefusedMaps, KeepTheEarlierMapAndRoute) {
   EXPECT_EQ(Shown(0, 0), Place(100, 10));  // the map surface still holds the map
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, RefusedMaps,
-    ::testing::Values(
-        TRefusedMap{"PngCutShort", "coupee.png",
-                    [] {
-                      const QByteArray png = Encoded(PlacePicture(800, 600), "PNG");
-                      return png.left(png.size() / 2);
-                    },
-                    "fichier tronqué"},
-        TRefusedMap{"JpegCutShort", "coupee.jpg",
-                    [] {
-                      const QByteArray jpeg = Encoded(PlacePicture(800, 600), "JPEG");
-                      return jpeg.left(jpeg.size() / 2);
-                    },
-                    "fichier tronqué"},
-        // A header that declares 65000 x 65000.
-        TRefusedMap{"JpegTooLarge", "immense.jpg",
-                    [] {
-                      QByteArray jpeg = Encoded(PlacePicture(800, 600), "JPEG");
-                      return jpeg.replace(jpeg.indexOf("\xFF\xC0") + 5, 4, QByteArray("\xFD\xE8\xFD\xE8", 4));
-                    },
-                    "image trop grande"},
-        TRefusedMap{"GarbageNamedPng", "carte2.png", [] { return QByteArray(4096, 'x'); }, "n'est pas une image lisible"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, RefusedMaps,
+                         ::testing::Values(TRefusedMap{"PngCutShort", "coupee.png",
+                                                       [] {
+                                                         const QByteArray png = Encoded(PlacePicture(800, 600), "PNG");
+                                                         return png.left(png.size() / 2);
+                                                       },
+                                                       "fichier tronqué"},
+                                           TRefusedMap{"JpegCutShort", "coupee.jpg",
+                                                       [] {
+                                                         const QByteArray jpeg = Encoded(PlacePicture(800, 600),
+                                                                                         "JPEG");
+                                                         return jpeg.left(jpeg.size() / 2);
+                                                       },
+                                                       "fichier tronqué"},
+                                           // A header that declares 65000 x 65000.
+                                           TRefusedMap{"JpegTooLarge", "immense.jpg",
+                                                       [] {
+                                                         QByteArray jpeg = Encoded(PlacePicture(800, 600), "JPEG");
+                                                         return jpeg.replace(jpeg.indexOf("\xFF\xC0") + 5, 4,
+                                                                             QByteArray("\xFD\xE8\xFD\xE8", 4));
+                                                       },
+                                                       "image trop grande"},
+                                           TRefusedMap{"GarbageNamedPng", "carte2.png",
+                                                       [] { return QByteArray(4096, 'x'); },
+                                                       "n'est pas une image lisible"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MapTest, DisplayPictureOfTheMapsSizeOnly) {
   Load(Map(800, 600));

@@ -22,7 +22,9 @@ void PrintTo(const TOptionEdit& row, std::ostream* os) { *os << row.name; }
 struct OptionEdits : WindowTest, ::testing::WithParamInterface<TOptionEdit> {};
 
 // Clicks a check box or radio button on its indicator, as a user does.
-void ClickIndicator(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+void ClickIndicator(QAbstractButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
 
 }  // namespace
 
@@ -35,57 +37,58 @@ TEST_P(OptionEdits, WriteTheirSetting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, OptionEdits,
-    ::testing::Values(
-        TOptionEdit{"LegendActive", [](TForm1& f) { ClickIndicator(f.montre); },
-                    [](const TProject& p) { return p.LegendActive; }},
-        TOptionEdit{"UnitKilometres", [](TForm1& f) { ClickIndicator(f.km); },
-                    [](const TProject& p) { return p.LegendUnit == 1; }},
-        TOptionEdit{"UnitMiles", [](TForm1& f) { ClickIndicator(f.mile); },
-                    [](const TProject& p) { return p.LegendUnit == 2; }},
-        TOptionEdit{"UnitFreeLabel", [](TForm1& f) { ClickIndicator(f.Autre); },
-                    [](const TProject& p) { return p.LegendUnit == 3; }},
-        TOptionEdit{"UnitNoneAgain",
-                    [](TForm1& f) {
-                      ClickIndicator(f.km);
-                      ClickIndicator(f.sans);
-                    },
-                    [](const TProject& p) { return p.LegendUnit == 0; }},
-        TOptionEdit{"LegendMode", [](TForm1& f) { f.typeaffiche->setCurrentIndex(3); },
-                    [](const TProject& p) { return p.LegendMode == 3; }},
-        TOptionEdit{"FreeLabel", [](TForm1& f) { QTest::keyClicks(f.txtautre, QStringLiteral("Étape")); },
-                    [](const TProject& p) { return p.LegendLabel == QStringLiteral("Étape"); }},
-        TOptionEdit{"Maximum", [](TForm1& f) { QTest::keyClicks(f.Lkm, QStringLiteral("120")); },
-                    [](const TProject& p) { return p.LegendMaximum == "0120"; }},
-        TOptionEdit{"MaximumWithALetterBecomesZero",
-                    [](TForm1& f) {
-                      f.Lkm->setText(QStringLiteral("12"));
-                      QTest::keyClicks(f.Lkm, QStringLiteral("a"));
-                    },
-                    [](const TProject& p) { return p.LegendMaximum == "0"; }},
-        TOptionEdit{"MaximumEmptiedBecomesZero", [](TForm1& f) { f.Lkm->clear(); },
-                    [](const TProject& p) { return p.LegendMaximum == "0"; }},
-        TOptionEdit{"LegendX", [](TForm1& f) { f.Xt->setValue(700); },
-                    [](const TProject& p) { return p.LegendX == 700; }},
-        TOptionEdit{"LegendY", [](TForm1& f) { f.Yt->setValue(500); },
-                    [](const TProject& p) { return p.LegendY == 500; }},
-        TOptionEdit{"LegendXKeptInRange", [](TForm1& f) { f.Xt->setValue(5000); },
-                    [](const TProject& p) { return p.LegendX == 720; }},
-        TOptionEdit{"ShadowActive", [](TForm1& f) { ClickIndicator(f.okombre); },
-                    [](const TProject& p) { return p.ShadowActive; }},
-        TOptionEdit{"ShadowOffsetX", [](TForm1& f) { f.Xombre->setValue(-6); },
-                    [](const TProject& p) { return p.ShadowDX == -6; }},
-        TOptionEdit{"ShadowOffsetY", [](TForm1& f) { f.Yombre->setValue(5); },
-                    [](const TProject& p) { return p.ShadowDY == 5; }},
-        TOptionEdit{"EndCapActive", [](TForm1& f) { ClickIndicator(f.CheckBox1); },
-                    [](const TProject& p) { return p.EndCapActive; }},
-        TOptionEdit{"MagnifierZoom", [](TForm1& f) { f.txloupe->setValue(40); },
-                    [](const TProject& p) { return p.MagnifierZoom == 40; }},
-        TOptionEdit{"Smoothing", [](TForm1& f) { f.estompe->setValue(33); },
-                    [](const TProject& p) { return p.Smoothing == 33; }},
-        TOptionEdit{"ColourTolerance", [](TForm1& f) { QTest::keyClicks(f.tolerance, QStringLiteral("48")); },
-                    [](const TProject& p) { return p.ColourTolerance == 48; }},
-        TOptionEdit{"ColourToleranceKeptInRange", [](TForm1& f) { QTest::keyClicks(f.tolerance, QStringLiteral("300")); },
-                    [](const TProject& p) { return p.ColourTolerance == 30; }}),
+    ::testing::Values(TOptionEdit{"LegendActive", [](TForm1& f) { ClickIndicator(f.montre); },
+                                  [](const TProject& p) { return p.LegendActive; }},
+                      TOptionEdit{"UnitKilometres", [](TForm1& f) { ClickIndicator(f.km); },
+                                  [](const TProject& p) { return p.LegendUnit == 1; }},
+                      TOptionEdit{"UnitMiles", [](TForm1& f) { ClickIndicator(f.mile); },
+                                  [](const TProject& p) { return p.LegendUnit == 2; }},
+                      TOptionEdit{"UnitFreeLabel", [](TForm1& f) { ClickIndicator(f.Autre); },
+                                  [](const TProject& p) { return p.LegendUnit == 3; }},
+                      TOptionEdit{"UnitNoneAgain",
+                                  [](TForm1& f) {
+                                    ClickIndicator(f.km);
+                                    ClickIndicator(f.sans);
+                                  },
+                                  [](const TProject& p) { return p.LegendUnit == 0; }},
+                      TOptionEdit{"LegendMode", [](TForm1& f) { f.typeaffiche->setCurrentIndex(3); },
+                                  [](const TProject& p) { return p.LegendMode == 3; }},
+                      TOptionEdit{"FreeLabel", [](TForm1& f) { QTest::keyClicks(f.txtautre, QStringLiteral("Étape")); },
+                                  [](const TProject& p) { return p.LegendLabel == QStringLiteral("Étape"); }},
+                      TOptionEdit{"Maximum", [](TForm1& f) { QTest::keyClicks(f.Lkm, QStringLiteral("120")); },
+                                  [](const TProject& p) { return p.LegendMaximum == "0120"; }},
+                      TOptionEdit{"MaximumWithALetterBecomesZero",
+                                  [](TForm1& f) {
+                                    f.Lkm->setText(QStringLiteral("12"));
+                                    QTest::keyClicks(f.Lkm, QStringLiteral("a"));
+                                  },
+                                  [](const TProject& p) { return p.LegendMaximum == "0"; }},
+                      TOptionEdit{"MaximumEmptiedBecomesZero", [](TForm1& f) { f.Lkm->clear(); },
+                                  [](const TProject& p) { return p.LegendMaximum == "0"; }},
+                      TOptionEdit{"LegendX", [](TForm1& f) { f.Xt->setValue(700); },
+                                  [](const TProject& p) { return p.LegendX == 700; }},
+                      TOptionEdit{"LegendY", [](TForm1& f) { f.Yt->setValue(500); },
+                                  [](const TProject& p) { return p.LegendY == 500; }},
+                      TOptionEdit{"LegendXKeptInRange", [](TForm1& f) { f.Xt->setValue(5000); },
+                                  [](const TProject& p) { return p.LegendX == 720; }},
+                      TOptionEdit{"ShadowActive", [](TForm1& f) { ClickIndicator(f.okombre); },
+                                  [](const TProject& p) { return p.ShadowActive; }},
+                      TOptionEdit{"ShadowOffsetX", [](TForm1& f) { f.Xombre->setValue(-6); },
+                                  [](const TProject& p) { return p.ShadowDX == -6; }},
+                      TOptionEdit{"ShadowOffsetY", [](TForm1& f) { f.Yombre->setValue(5); },
+                                  [](const TProject& p) { return p.ShadowDY == 5; }},
+                      TOptionEdit{"EndCapActive", [](TForm1& f) { ClickIndicator(f.CheckBox1); },
+                                  [](const TProject& p) { return p.EndCapActive; }},
+                      TOptionEdit{"MagnifierZoom", [](TForm1& f) { f.txloupe->setValue(40); },
+                                  [](const TProject& p) { return p.MagnifierZoom == 40; }},
+                      TOptionEdit{"Smoothing", [](TForm1& f) { f.estompe->setValue(33); },
+                                  [](const TProject& p) { return p.Smoothing == 33; }},
+                      TOptionEdit{"ColourTolerance",
+                                  [](TForm1& f) { QTest::keyClicks(f.tolerance, QStringLiteral("48")); },
+                                  [](const TProject& p) { return p.ColourTolerance == 48; }},
+                      TOptionEdit{"ColourToleranceKeptInRange",
+                                  [](TForm1& f) { QTest::keyClicks(f.tolerance, QStringLiteral("300")); },
+                                  [](const TProject& p) { return p.ColourTolerance == 30; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, OverlaySettingsShowInTheControls) {

@@ -4,9 +4,9 @@
 #include "map_files.h"
 #include "window_fixture.h"
 
-#include "session/paramfile.h"
 #include "render/legend.h"
 #include "render/picture_file.h"
+#include "session/paramfile.h"
 
 #include "../../samples/demo_route.h"
 
@@ -96,38 +96,38 @@ TEST_P(OverlayRedraws, AsEachControlsRuleSays) {
   EXPECT_TRUE(dialogs.errors.isEmpty()) << qPrintable(dialogs.errors.join('\n'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, OverlayRedraws, ::testing::Values(
-    TRedrawCase{"LegendActive", Nothing, [](OverlayTest& t) { t.form->montre->click(); }, true},
-    TRedrawCase{"UnitKilometres", Nothing, [](OverlayTest& t) { t.form->km->click(); }, true},
-    TRedrawCase{"UnitMiles", Nothing, [](OverlayTest& t) { t.form->mile->click(); }, true},
-    TRedrawCase{"UnitFreeLabel", Nothing, [](OverlayTest& t) { t.form->Autre->click(); }, true},
-    TRedrawCase{"UnitNoneAgain", [](OverlayTest& t) { t.form->km->click(); },
-                [](OverlayTest& t) { t.form->sans->click(); }, true},
-    TRedrawCase{"FreeLabel", Nothing, [](OverlayTest& t) { QTest::keyClicks(t.form->txtautre, "J"); }, true},
-    TRedrawCase{"LegendX", Nothing, [](OverlayTest& t) { t.form->Xt->setValue(100); }, true},
-    TRedrawCase{"LegendY", Nothing, [](OverlayTest& t) { t.form->Yt->setValue(100); }, true},
-    TRedrawCase{"Shadow", Nothing, [](OverlayTest& t) { t.form->okombre->click(); }, true},
-    TRedrawCase{"ShadowX", Nothing, [](OverlayTest& t) { t.form->Xombre->setValue(-2); }, true},
-    TRedrawCase{"ShadowY", Nothing, [](OverlayTest& t) { t.form->Yombre->setValue(6); }, true},
-    TRedrawCase{"ShadowColour",
-                [](OverlayTest& t) { t.dialogs.colourAnswers.push_back(kBlue); },
-                [](OverlayTest& t) { t.form->Button15->click(); }, true},
-    TRedrawCase{"ShadowColourCancelled", Nothing, [](OverlayTest& t) { t.form->Button15->click(); }, false},
-    TRedrawCase{"LegendFont",
-                [](OverlayTest& t) { t.dialogs.fontAnswers.push_back(TFont{}); },
-                [](OverlayTest& t) { t.form->Button2->click(); }, true},
-    TRedrawCase{"LegendFontCancelled", Nothing, [](OverlayTest& t) { t.form->Button2->click(); }, true},
-    TRedrawCase{"LegendModeWaitsForTheNextRedraw", Nothing,
-                [](OverlayTest& t) { t.form->typeaffiche->setCurrentIndex(2); }, false},
-    TRedrawCase{"MaximumWaitsForTheNextRedraw", Nothing, [](OverlayTest& t) { QTest::keyClicks(t.form->Lkm, "5"); },
-                false},
-    TRedrawCase{"MagnifierOn", WithLens, [](OverlayTest& t) { t.form->Okloupe->click(); }, true},
-    TRedrawCase{"MagnifierOff", WithLensOn, [](OverlayTest& t) { t.form->Okloupe->click(); }, true},
-    TRedrawCase{"MagnifierPicture", Nothing, [](OverlayTest& t) { t.LoadLens(kSampleLens); }, true},
-    TRedrawCase{"MagnifierPictureCancelled", Nothing, [](OverlayTest& t) { t.form->Button16->click(); }, false},
-    TRedrawCase{"Zoom", Nothing, [](OverlayTest& t) { t.form->txloupe->setValue(50); }, true},
-    TRedrawCase{"SmoothingWaitsForTheNextRedraw", Nothing, [](OverlayTest& t) { t.form->estompe->setValue(20); },
-                false}),
+INSTANTIATE_TEST_SUITE_P(
+    Controls, OverlayRedraws,
+    ::testing::Values(
+        TRedrawCase{"LegendActive", Nothing, [](OverlayTest& t) { t.form->montre->click(); }, true},
+        TRedrawCase{"UnitKilometres", Nothing, [](OverlayTest& t) { t.form->km->click(); }, true},
+        TRedrawCase{"UnitMiles", Nothing, [](OverlayTest& t) { t.form->mile->click(); }, true},
+        TRedrawCase{"UnitFreeLabel", Nothing, [](OverlayTest& t) { t.form->Autre->click(); }, true},
+        TRedrawCase{"UnitNoneAgain", [](OverlayTest& t) { t.form->km->click(); },
+                    [](OverlayTest& t) { t.form->sans->click(); }, true},
+        TRedrawCase{"FreeLabel", Nothing, [](OverlayTest& t) { QTest::keyClicks(t.form->txtautre, "J"); }, true},
+        TRedrawCase{"LegendX", Nothing, [](OverlayTest& t) { t.form->Xt->setValue(100); }, true},
+        TRedrawCase{"LegendY", Nothing, [](OverlayTest& t) { t.form->Yt->setValue(100); }, true},
+        TRedrawCase{"Shadow", Nothing, [](OverlayTest& t) { t.form->okombre->click(); }, true},
+        TRedrawCase{"ShadowX", Nothing, [](OverlayTest& t) { t.form->Xombre->setValue(-2); }, true},
+        TRedrawCase{"ShadowY", Nothing, [](OverlayTest& t) { t.form->Yombre->setValue(6); }, true},
+        TRedrawCase{"ShadowColour", [](OverlayTest& t) { t.dialogs.colourAnswers.push_back(kBlue); },
+                    [](OverlayTest& t) { t.form->Button15->click(); }, true},
+        TRedrawCase{"ShadowColourCancelled", Nothing, [](OverlayTest& t) { t.form->Button15->click(); }, false},
+        TRedrawCase{"LegendFont", [](OverlayTest& t) { t.dialogs.fontAnswers.push_back(TFont{}); },
+                    [](OverlayTest& t) { t.form->Button2->click(); }, true},
+        TRedrawCase{"LegendFontCancelled", Nothing, [](OverlayTest& t) { t.form->Button2->click(); }, true},
+        TRedrawCase{"LegendModeWaitsForTheNextRedraw", Nothing,
+                    [](OverlayTest& t) { t.form->typeaffiche->setCurrentIndex(2); }, false},
+        TRedrawCase{"MaximumWaitsForTheNextRedraw", Nothing, [](OverlayTest& t) { QTest::keyClicks(t.form->Lkm, "5"); },
+                    false},
+        TRedrawCase{"MagnifierOn", WithLens, [](OverlayTest& t) { t.form->Okloupe->click(); }, true},
+        TRedrawCase{"MagnifierOff", WithLensOn, [](OverlayTest& t) { t.form->Okloupe->click(); }, true},
+        TRedrawCase{"MagnifierPicture", Nothing, [](OverlayTest& t) { t.LoadLens(kSampleLens); }, true},
+        TRedrawCase{"MagnifierPictureCancelled", Nothing, [](OverlayTest& t) { t.form->Button16->click(); }, false},
+        TRedrawCase{"Zoom", Nothing, [](OverlayTest& t) { t.form->txloupe->setValue(50); }, true},
+        TRedrawCase{"SmoothingWaitsForTheNextRedraw", Nothing, [](OverlayTest& t) { t.form->estompe->setValue(20); },
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OverlayTest, LegendCountsUpWithTheTimeline) {
@@ -158,9 +158,9 @@ TEST_F(OverlayTest, LegendCountsUpWithTheTimeline) {
 // the legend's.
 struct TFontCase {
   const char* name;
-  bool fontChanged;                  // OK on another font; false: OK on the counter font as offered
-  std::optional<TColor> colour;      // the colour dialog's answer; none: cancelled
-  bool changes;                      // the counter and legend fonts become the choice
+  bool fontChanged;              // OK on another font; false: OK on the counter font as offered
+  std::optional<TColor> colour;  // the colour dialog's answer; none: cancelled
+  bool changes;                  // the counter and legend fonts become the choice
 };
 
 void PrintTo(const TFontCase& c, std::ostream* os) { *os << c.name; }

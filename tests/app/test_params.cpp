@@ -3,8 +3,8 @@
 #include "map_files.h"
 #include "window_fixture.h"
 
-#include "session/paramfile.h"
 #include "model/textfile.h"
+#include "session/paramfile.h"
 #include "timeline/keyframes.h"
 
 #include "../file_size_limit.h"
@@ -41,7 +41,8 @@ struct ParamsTest : WindowTest {
   // scrolled away, a display picture and every overlay control moved.
   void MakeProject() {
     Load(false);
-    for (int i = 0; i < 300; ++i) project().Route.Append(200 + i, 300, i < 150 ? 0x000000FF : 0x0000FF00, i < 150 ? 0 : 1);
+    for (int i = 0; i < 300; ++i)
+      project().Route.Append(200 + i, 300, i < 150 ? 0x000000FF : 0x0000FF00, i < 150 ? 0 : 1);
     project().RouteColour = 0x0000FF00;
     form->Button4->click();  // 07:00, 175 frames
     form->TL->setValue(100);
@@ -62,8 +63,7 @@ struct ParamsTest : WindowTest {
     form->CheckBox1->setChecked(true);
     form->estompe->setValue(20);
     form->txloupe->setValue(60);
-    project().MagnifierImagePath =
-        WriteBmp(exeDir.path(), QStringLiteral("loupe.bmp"), PlacePicture(200, 150, 9));
+    project().MagnifierImagePath = WriteBmp(exeDir.path(), QStringLiteral("loupe.bmp"), PlacePicture(200, 150, 9));
     form->Okloupe->setChecked(true);
     form->tolerance->setValue(48);
     form->TL->setValue(120);
@@ -199,7 +199,8 @@ TEST_F(ParamsTest, DamagedFileKeepsWhatPrecedesTheFaultAndPlays) {
 
   Load(true);
   ASSERT_EQ(dialogs.errors.size(), 1);
-  EXPECT_EQ(dialogs.errors[0], QStringLiteral("'4O' n'est pas une valeur entière correcte (ligne 165 de %1)").arg(ParamPath()));
+  EXPECT_EQ(dialogs.errors[0],
+            QStringLiteral("'4O' n'est pas une valeur entière correcte (ligne 165 de %1)").arg(ParamPath()));
   // The file's key frames, read before the fault, end where the film in effect ends; its
   // frame table is too short for that film and is made again.
   ASSERT_EQ(project().Keys.Count, 2);

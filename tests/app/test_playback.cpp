@@ -8,10 +8,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QMouseEvent>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -193,13 +193,13 @@ TEST_P(TenFramesASecond, KeepEveryTotalTheDurationCanShow) {
   EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clicks, TenFramesASecond,
-    ::testing::Values(TenFpsRow{"SecondsMoreStopShortOf100Seconds", 60, &TForm1::Button4, 100, "99:09", 999},
-                      TenFpsRow{"FramesMoreStopAt999", 990, &TForm1::Button6, 20, "99:09", 999},
-                      TenFpsRow{"SecondLessFrom999", 999, &TForm1::Button5, 1, "98:09", 989},
-                      TenFpsRow{"FrameLessFrom999", 999, &TForm1::Button7, 1, "99:08", 998}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clicks, TenFramesASecond,
+                         ::testing::Values(TenFpsRow{"SecondsMoreStopShortOf100Seconds", 60, &TForm1::Button4, 100,
+                                                     "99:09", 999},
+                                           TenFpsRow{"FramesMoreStopAt999", 990, &TForm1::Button6, 20, "99:09", 999},
+                                           TenFpsRow{"SecondLessFrom999", 999, &TForm1::Button5, 1, "98:09", 989},
+                                           TenFpsRow{"FrameLessFrom999", 999, &TForm1::Button7, 1, "99:08", 998}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayTest, RateChangeFromTheLongestFilmAtTenKeepsItsLength) {
   PickFrameRate(0);
@@ -249,13 +249,12 @@ TEST_P(PickingARate, ResetsTheKeyFramesOnlyForARealChange) {
   EXPECT_EQ(project().FramesPerSecond, kFrameRatesShown[r.picked]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, PickingARate,
-    ::testing::Values(SameRateRow{"TheRateShownAgain", 25, 5, false},
-                      SameRateRow{"TheRateInEffectThoughAnotherIsShown", 10, 0, false},
-                      SameRateRow{"TheRateShownWhenAnotherIsInEffect", 10, 5, true},
-                      SameRateRow{"AnotherRate", 25, 6, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, PickingARate,
+                         ::testing::Values(SameRateRow{"TheRateShownAgain", 25, 5, false},
+                                           SameRateRow{"TheRateInEffectThoughAnotherIsShown", 10, 0, false},
+                                           SameRateRow{"TheRateShownWhenAnotherIsInEffect", 10, 5, true},
+                                           SameRateRow{"AnotherRate", 25, 6, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayTest, FrameRateListTakesNoTypedText) {
   form->show();
@@ -321,16 +320,15 @@ TEST_P(Navigation, StopsPlaybackAndStaysOnTheTimeline) {
   EXPECT_EQ(form->Wtl->text(), FormatFrameTime(r.expected, 25));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, Navigation,
-    ::testing::Values(NavigationRow{"PreviousAtZeroStays", 0, &TForm1::pred, 0},
-                      NavigationRow{"Previous", 10, &TForm1::pred, 9},
-                      NavigationRow{"NextAtTheEndStays", 150, &TForm1::suiv, 150},
-                      NavigationRow{"Next", 10, &TForm1::suiv, 11},
-                      NavigationRow{"First", 75, &TForm1::Debut, 0},
-                      NavigationRow{"Last", 3, &TForm1::dern, 150},
-                      NavigationRow{"Stop", 10, &TForm1::stop, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, Navigation,
+                         ::testing::Values(NavigationRow{"PreviousAtZeroStays", 0, &TForm1::pred, 0},
+                                           NavigationRow{"Previous", 10, &TForm1::pred, 9},
+                                           NavigationRow{"NextAtTheEndStays", 150, &TForm1::suiv, 150},
+                                           NavigationRow{"Next", 10, &TForm1::suiv, 11},
+                                           NavigationRow{"First", 75, &TForm1::Debut, 0},
+                                           NavigationRow{"Last", 3, &TForm1::dern, 150},
+                                           NavigationRow{"Stop", 10, &TForm1::stop, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayTest, PlayingFromTheLastFrameStopsAtTheFirstTick) {
   form->dern->click();
@@ -388,7 +386,10 @@ TEST_F(PlayTest, CameraFollowsTheFrameTableDuringPlayback) {
   ASSERT_EQ(project().Frames.FX[15], 590);
   ASSERT_EQ(project().Frames.FY[15], 362);
 
-  struct Shot { int position, x, y; TColor corner; };
+  struct Shot {
+    int position, x, y;
+    TColor corner;
+  };
   std::vector<Shot> shots;
   form->surfaces.fond.SetPresenter([&](const TSurface& s) {
     shots.push_back({project().Position, project().ScrollX, project().ScrollY, s.Pixel(0, 0)});

@@ -3,12 +3,12 @@
 // the map given on the window's command line.
 #include "cli/render_job.h"
 #include "export/codec_options.h"
-#include "session/paramfile.h"
+#include "map_files.h"
 #include "samples/demo_route.h"
+#include "session/paramfile.h"
 #include "tests/cli/render_run.h"
 #include "tests/film_readback.h"
 #include "timeline/follow.h"
-#include "map_files.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -127,11 +127,11 @@ struct TFilmRow {
   bool lensPicture = false;  // [LOUPE] names a copy of loupe.bmp; else no picture
   int zoom = 10;
   bool magnifier = false;
-  QSize display{};           // [VISU] names a picture of this size; none when empty
-  int legendUnit = -1;       // [KM], with the legend and its shadow on; -1: no legend
+  QSize display{};      // [VISU] names a picture of this size; none when empty
+  int legendUnit = -1;  // [KM], with the legend and its shadow on; -1: no legend
   QPoint legendAt{480, 500};
   bool endCap = false;
-  bool frameTable = true;    // [PHOTO]; without it the film follows the key frames
+  bool frameTable = true;  // [PHOTO]; without it the film follows the key frames
 };
 
 struct TCameraLine {
@@ -207,7 +207,10 @@ QByteArray ParamFile(const TFilmRow& row, const QString& lensPicture, const QStr
   section("[IPS]", {"25"});
   line("[CLE]");
   for (const TCameraLine& k : camera.keys)
-    line(QStringLiteral("%1\t%2\t%3:%4").arg(k.x).arg(k.y).arg(k.frameOrProgress / 25, 2, 10, QChar('0'))
+    line(QStringLiteral("%1\t%2\t%3:%4")
+             .arg(k.x)
+             .arg(k.y)
+             .arg(k.frameOrProgress / 25, 2, 10, QChar('0'))
              .arg(k.frameOrProgress % 25, 2, 10, QChar('0')));
   section("[IMGMAX]", {number(kLastFrame)});
   section("[COULROUTE]", {"16744448"});  // the route's own light blue
@@ -236,7 +239,11 @@ std::string Difference(const QImage& window, const QImage& renderer) {
   if (window == renderer) return {};
   if (window.size() != renderer.size())
     return QStringLiteral("window %1 x %2, vialu-render %3 x %4")
-        .arg(window.width()).arg(window.height()).arg(renderer.width()).arg(renderer.height()).toStdString();
+        .arg(window.width())
+        .arg(window.height())
+        .arg(renderer.width())
+        .arg(renderer.height())
+        .toStdString();
   QRect box;
   QString first;
   for (int y = 0; y < window.height(); ++y)
@@ -245,12 +252,20 @@ std::string Difference(const QImage& window, const QImage& renderer) {
       if (a == b) continue;
       if (first.isEmpty())
         first = QStringLiteral("first at %1,%2: window #%3, vialu-render #%4")
-                    .arg(x).arg(y).arg(a, 6, 16, QChar('0')).arg(b, 6, 16, QChar('0'));
+                    .arg(x)
+                    .arg(y)
+                    .arg(a, 6, 16, QChar('0'))
+                    .arg(b, 6, 16, QChar('0'));
       box |= QRect(x, y, 1, 1);
     }
   if (first.isEmpty()) return {};
   return QStringLiteral("%1; all within %2,%3 .. %4,%5")
-      .arg(first).arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom()).toStdString();
+      .arg(first)
+      .arg(box.left())
+      .arg(box.top())
+      .arg(box.right())
+      .arg(box.bottom())
+      .toStdString();
 }
 
 // A failing row names itself, not its bytes.
@@ -337,9 +352,11 @@ INSTANTIATE_TEST_SUITE_P(
         TFilmRow{.name = "LegendNoUnit", .legendUnit = 0, .legendAt = {20, 20}},
         TFilmRow{.name = "LegendKilometres", .legendUnit = 1},
         TFilmRow{.name = "LegendMiles", .legendUnit = 2, .legendAt = {690, 560}},  // cut by the viewport's edges
-        TFilmRow{.name = "LegendFreeLabel", .legendUnit = 3},
-        TFilmRow{.name = "EndCap", .endCap = true},
-        TFilmRow{.name = "LensAtTheViewportsEdges", .camera = TCamera::Edges, .lensPicture = true, .zoom = 40,
+        TFilmRow{.name = "LegendFreeLabel", .legendUnit = 3}, TFilmRow{.name = "EndCap", .endCap = true},
+        TFilmRow{.name = "LensAtTheViewportsEdges",
+                 .camera = TCamera::Edges,
+                 .lensPicture = true,
+                 .zoom = 40,
                  .magnifier = true},
         TFilmRow{.name = "MovingCamera", .camera = TCamera::Pan},
         TFilmRow{.name = "FollowCamera", .camera = TCamera::Follow},
@@ -374,14 +391,15 @@ TEST_F(RendererTest, TransparentOverlayKeepsTheRouteAndTheLegendOnly) {
       ++opaque;
       if (x >= 600 && y >= 500) ++legend;
     }
-  EXPECT_GT(legend, 20);                               // the legend's text is there
+  EXPECT_GT(legend, 20);                                       // the legend's text is there
   EXPECT_LT(opaque, picture.width() * picture.height() / 50);  // a route, a line of text: no lens, no map
   EXPECT_EQ(qAlpha(picture.pixel(700, 20)), 0);
 }
 
 TEST_F(RendererTest, SavedFromTheCommandLineOpensInTheWindow) {
-  const TRun run = RunRender(QStringList{map, "-o", exeDir.filePath("x.mp4"), "--follow", "--save", "--duration", "00:05",
-                                         "--quiet"} + TraceArguments());
+  const TRun run = RunRender(
+      QStringList{map, "-o", exeDir.filePath("x.mp4"), "--follow", "--save", "--duration", "00:05", "--quiet"} +
+      TraceArguments());
   ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
   auto session = std::make_unique<TFilmSession>();
   const TProject* rendered = &session->project;
@@ -444,7 +462,6 @@ TEST_F(WindowTest, MapFromTheCommandLineOpensAsCharger) {
   EXPECT_EQ(dialogs.errors.size(), 1);
 }
 
-
 // --- The overlays from the command line ------------------------------------------------
 // Each row sets overlays through the window's controls, and through vialu-render's options
 // over the same trace: the film's frames must be the same, and not those of the bare route.
@@ -489,7 +506,8 @@ TEST_P(OverlayOptions, GiveTheWindowsFilm) {
   TraceInWindow();
   const QStringList traced = dialogs.messages;
   GetParam().inWindow(*this);
-  ASSERT_TRUE(dialogs.errors.isEmpty() && dialogs.messages == traced) << (dialogs.errors + dialogs.messages).join('\n').toStdString();
+  ASSERT_TRUE(dialogs.errors.isEmpty() && dialogs.messages == traced)
+      << (dialogs.errors + dialogs.messages).join('\n').toStdString();
   bool overlaid = false;
   for (int k : {0, 40, 75, 149, 150}) {
     const QImage window = form->session.ComposeFilmFrame(k);
@@ -512,37 +530,51 @@ void ShowLegend(RendererTest& t, QRadioButton* unit, const char* maximum, QPoint
 INSTANTIATE_TEST_SUITE_P(
     , OverlayOptions,
     ::testing::Values(
-        TOverlayRow{"LegendKilometres", {"--legend", "km", "--legend-max", "120", "--legend-at", "500,520"},
-                    [](RendererTest& t) { ShowLegend(t, t.form->km, "120", {500, 520}); }},
-        TOverlayRow{"LegendMiles", {"--legend=miles", "--legend-max=80", "--legend-at=10,10"},
-                    [](RendererTest& t) { ShowLegend(t, t.form->mile, "80", {10, 10}); }},
-        TOverlayRow{"LegendCount", {"--legend", "count", "--legend-max", "36", "--legend-at", "700,560"},
-                    [](RendererTest& t) { ShowLegend(t, t.form->sans, "36", {700, 560}); }},
-        TOverlayRow{"LegendLabel", {"--legend", "label=Étape, jour", "--legend-max", "7", "--legend-at", "300,40"},
+        TOverlayRow{"LegendKilometres",
+                    {"--legend", "km", "--legend-max", "120", "--legend-at", "500,520"},
+                    [](RendererTest& t) {
+                      ShowLegend(t, t.form->km, "120", {500, 520});
+                    }},
+        TOverlayRow{"LegendMiles",
+                    {"--legend=miles", "--legend-max=80", "--legend-at=10,10"},
+                    [](RendererTest& t) {
+                      ShowLegend(t, t.form->mile, "80", {10, 10});
+                    }},
+        TOverlayRow{"LegendCount",
+                    {"--legend", "count", "--legend-max", "36", "--legend-at", "700,560"},
+                    [](RendererTest& t) {
+                      ShowLegend(t, t.form->sans, "36", {700, 560});
+                    }},
+        TOverlayRow{"LegendLabel",
+                    {"--legend", "label=Étape, jour", "--legend-max", "7", "--legend-at", "300,40"},
                     [](RendererTest& t) {
                       ShowLegend(t, t.form->Autre, "7", {300, 40});
                       t.form->txtautre->setText(QStringLiteral("Étape, jour"));
                     }},
-        TOverlayRow{"Stopwatch", {"--legend", "stopwatch=mm.ss.cc", "--legend-max", "12345", "--legend-at", "600,20"},
+        TOverlayRow{"Stopwatch",
+                    {"--legend", "stopwatch=mm.ss.cc", "--legend-max", "12345", "--legend-at", "600,20"},
                     [](RendererTest& t) {
                       t.form->typeaffiche->setCurrentIndex(2);
                       ShowLegend(t, t.form->sans, "12345", {600, 20});
                     }},
-        TOverlayRow{"StopwatchHours", {"--legend", "stopwatch=hh.mm.ss", "--legend-max", "2000000", "--legend-at", "20,500"},
+        TOverlayRow{"StopwatchHours",
+                    {"--legend", "stopwatch=hh.mm.ss", "--legend-max", "2000000", "--legend-at", "20,500"},
                     [](RendererTest& t) {
                       t.form->typeaffiche->setCurrentIndex(4);
                       ShowLegend(t, t.form->sans, "2000000", {20, 500});
                     }},
-        TOverlayRow{"LegendFont",
-                    {"--legend", "km", "--legend-max", "120", "--legend-at", "300,300", "--legend-font",
-                     "DejaVu Serif,30,bold,FF00FF"},
-                    [](RendererTest& t) {
-                      t.dialogs.fontAnswers.push_back(TFont{"DejaVu Serif", -30, t.project().CounterFont.colour, fsBold});
-                      t.dialogs.colourAnswers.push_back(kMagenta);
-                      t.form->Button2->click();
-                      ShowLegend(t, t.form->km, "120", {300, 300});
-                    }},
-        TOverlayRow{"Shadow", {"--legend", "km", "--legend-max", "120", "--legend-at", "400,400", "--shadow", "FFFF00,-4,5"},
+        TOverlayRow{
+            "LegendFont",
+            {"--legend", "km", "--legend-max", "120", "--legend-at", "300,300", "--legend-font",
+             "DejaVu Serif,30,bold,FF00FF"},
+            [](RendererTest& t) {
+              t.dialogs.fontAnswers.push_back(TFont{"DejaVu Serif", -30, t.project().CounterFont.colour, fsBold});
+              t.dialogs.colourAnswers.push_back(kMagenta);
+              t.form->Button2->click();
+              ShowLegend(t, t.form->km, "120", {300, 300});
+            }},
+        TOverlayRow{"Shadow",
+                    {"--legend", "km", "--legend-max", "120", "--legend-at", "400,400", "--shadow", "FFFF00,-4,5"},
                     [](RendererTest& t) {
                       ShowLegend(t, t.form->km, "120", {400, 400});
                       t.dialogs.colourAnswers.push_back(kYellow);
@@ -551,7 +583,8 @@ INSTANTIATE_TEST_SUITE_P(
                       t.form->Yombre->setValue(5);
                       t.form->okombre->setChecked(true);
                     }},
-        TOverlayRow{"EndCap", {"--end-cap", "00FF00,80"},
+        TOverlayRow{"EndCap",
+                    {"--end-cap", "00FF00,80"},
                     [](RendererTest& t) {
                       t.dialogs.colourAnswers.push_back(kGreen);
                       t.form->Button14->click();
@@ -559,7 +592,8 @@ INSTANTIATE_TEST_SUITE_P(
                       t.form->UpDown1->findChildren<QToolButton*>().value(0)->click();
                       t.form->CheckBox1->setChecked(true);
                     }},
-        TOverlayRow{"Lens", {"--lens", "LENS,120,20"},
+        TOverlayRow{"Lens",
+                    {"--lens", "LENS,120,20"},
                     [](RendererTest& t) {
                       t.dialogs.openAnswers.push_back(QStringLiteral(VIALU_SAMPLES "/loupe.bmp"));
                       t.form->Button16->click();
@@ -567,7 +601,8 @@ INSTANTIATE_TEST_SUITE_P(
                       t.form->estompe->setValue(20);
                       t.form->Okloupe->setChecked(true);
                     }},
-        TOverlayRow{"Display", {"--display", "DISPLAY"},
+        TOverlayRow{"Display",
+                    {"--display", "DISPLAY"},
                     [](RendererTest& t) {
                       t.dialogs.openAnswers.push_back(t.exeDir.filePath("visu.bmp"));
                       t.form->Button12->click();
@@ -580,13 +615,18 @@ TEST_F(RendererTest, OverlaysSavedFromTheCommandLineOpenInTheWindow) {
   QImage visu = QImage(map).convertToFormat(QImage::Format_RGB32);
   QPainter(&visu).fillRect(100, 100, 300, 200, Qt::cyan);
   const QString display = WriteBmp(exeDir.path(), "visu.bmp", visu);
-  const QStringList overlays = {"--legend", "stopwatch=ss.cc", "--legend-max", "4000", "--legend-at", "360,280",
-                                "--legend-font", "DejaVu Sans,26,italic,00FFFF", "--shadow", "000080,2,-3",
-                                "--end-cap", "FF0000,40", "--lens", QStringLiteral(VIALU_SAMPLES "/loupe.bmp,90,15"),
-                                "--display", display};
+  const QStringList overlays = {"--legend",      "stopwatch=ss.cc",
+                                "--legend-max",  "4000",
+                                "--legend-at",   "360,280",
+                                "--legend-font", "DejaVu Sans,26,italic,00FFFF",
+                                "--shadow",      "000080,2,-3",
+                                "--end-cap",     "FF0000,40",
+                                "--lens",        QStringLiteral(VIALU_SAMPLES "/loupe.bmp,90,15"),
+                                "--display",     display};
   QStringList warnings;
   auto bare = std::make_unique<TFilmSession>();
-  PrepareSession(ParseRenderArguments(QStringList{map, "-o", exeDir.filePath("y.mp4")} + TraceArguments()), *bare, warnings);
+  PrepareSession(ParseRenderArguments(QStringList{map, "-o", exeDir.filePath("y.mp4")} + TraceArguments()), *bare,
+                 warnings);
   const TRun run = RunRender(QStringList{map, "-o", exeDir.filePath("x.png"), "--frame", "60", "--save", "--quiet"} +
                              TraceArguments() + overlays);
   ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
@@ -600,7 +640,8 @@ TEST_F(RendererTest, OverlaysSavedFromTheCommandLineOpenInTheWindow) {
   EXPECT_TRUE(form->Okloupe->isChecked());
   EXPECT_TRUE(form->Check->isChecked());
   const QImage saved = QImage(exeDir.filePath("x.png")).convertToFormat(QImage::Format_RGB32);
-  const std::string difference = Difference(form->session.ComposeFilmFrame(60).convertToFormat(QImage::Format_RGB32), saved);
+  const std::string difference = Difference(form->session.ComposeFilmFrame(60).convertToFormat(QImage::Format_RGB32),
+                                            saved);
   EXPECT_TRUE(difference.empty()) << difference;
 
   auto off = std::make_unique<TFilmSession>();

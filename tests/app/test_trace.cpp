@@ -46,7 +46,8 @@ std::vector<QPoint> Ring(int left, int top, int width, int height) {
 }
 
 struct TraceTest : WindowTest {
-  QString MapFile(int width, int height, const std::vector<QPoint>& red, const QString& name = QStringLiteral("carte.bmp")) {
+  QString MapFile(int width, int height, const std::vector<QPoint>& red,
+                  const QString& name = QStringLiteral("carte.bmp")) {
     QImage map(width, height, QImage::Format_RGB32);
     map.fill(ColorToRgb(kPaper));
     for (const QPoint& p : red) map.setPixel(p, ColorToRgb(kRed));
@@ -71,7 +72,8 @@ struct TraceTest : WindowTest {
   }
   std::vector<QPoint> Points() const {
     std::vector<QPoint> points;
-    for (int i = 0; i <= form->project.Route.Last; ++i) points.push_back({form->project.Route.X[i], form->project.Route.Y[i]});
+    for (int i = 0; i <= form->project.Route.Last; ++i)
+      points.push_back({form->project.Route.X[i], form->project.Route.Y[i]});
     return points;
   }
   // The window is back at rest, as after every trace.
@@ -106,8 +108,9 @@ TEST_F(TraceTest, ArmingAsksTheColourAndFollowsTheMouse) {
 
   dialogs.colourAnswers.push_back(kBlue);
   form->calculiti->click();
-  EXPECT_EQ(dialogs.messages.value(0),
-            "Cliquer au début de votre itinéraire\nPour stopper cliquer sur COULEUR? ou STOP CALCUL (c'est le même bouton)");
+  EXPECT_EQ(
+      dialogs.messages.value(0),
+      "Cliquer au début de votre itinéraire\nPour stopper cliquer sur COULEUR? ou STOP CALCUL (c'est le même bouton)");
   EXPECT_EQ(project().RouteColour, kBlue);
   EXPECT_TRUE(project().NewRouteMode);
   EXPECT_TRUE(project().TraceRequested);
@@ -346,7 +349,8 @@ TEST_F(TraceTest, ContinuationsNumberTheirSegments) {
   // "Suite" on an empty route starts segment 0.
   Trace({101, 101}, kBlue, true);
   EXPECT_EQ(dialogs.messages.value(0),
-            "Cliquer au début de la suite de votre itinéraire\nPour stopper cliquer sur COULEUR? ou STOP CALCUL (c'est le même bouton)");
+            "Cliquer au début de la suite de votre itinéraire\nPour stopper cliquer sur COULEUR? ou STOP CALCUL (c'est "
+            "le même bouton)");
   EXPECT_FALSE(project().NewRouteMode);
   ASSERT_EQ(project().Route.Count(), 9);
   Trace({301, 100}, kGreen, true);
@@ -371,8 +375,7 @@ TEST_F(TraceTest, FullRouteStopsWithItsPointsAndSaysSo) {
   Trace({200, 200});
   EXPECT_EQ(project().Route.Count(), kRouteCapacity);
   EXPECT_EQ(Distinct(Points()), size_t(kRouteCapacity));
-  EXPECT_EQ(dialogs.messages.mid(1),
-            (QStringList{"Itinéraire complet : 36001 points au maximum", kDone}));
+  EXPECT_EQ(dialogs.messages.mid(1), (QStringList{"Itinéraire complet : 36001 points au maximum", kDone}));
   ExpectIdle();
   const int last = project().Route.Last;
   EXPECT_EQ(project().Smoothed.SX[last], project().Route.X[last]);
@@ -458,8 +461,10 @@ TEST_F(TraceTest, SmoothingSettingRecomputesTheSmoothedPath) {
   form->estompe->setValue(1);
   EXPECT_EQ(project().Smoothing, 1);
   const int count = project().Route.Count();
-  EXPECT_TRUE(std::equal(expected->Smoothed.SX.begin(), expected->Smoothed.SX.begin() + count, project().Smoothed.SX.begin()));
-  EXPECT_TRUE(std::equal(expected->Smoothed.SY.begin(), expected->Smoothed.SY.begin() + count, project().Smoothed.SY.begin()));
+  EXPECT_TRUE(
+      std::equal(expected->Smoothed.SX.begin(), expected->Smoothed.SX.begin() + count, project().Smoothed.SX.begin()));
+  EXPECT_TRUE(
+      std::equal(expected->Smoothed.SY.begin(), expected->Smoothed.SY.begin() + count, project().Smoothed.SY.begin()));
 }
 
 TEST_F(TraceTest, DemoRouteFromItsStartPixel) {

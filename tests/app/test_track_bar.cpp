@@ -3,8 +3,8 @@
 #include "app/widgets.h"
 
 #include <QImage>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <ostream>
 
 namespace {
@@ -70,15 +70,35 @@ INSTANTIATE_TEST_SUITE_P(
         TBarRow{"TicksBelow", Qt::Horizontal, {120, 30}, 20, 7, QSlider::TicksBelow, nullptr},
         TBarRow{"Vertical", Qt::Vertical, {30, 120}, 50, 10, QSlider::TicksBelow, nullptr},
         TBarRow{"NoTicks", Qt::Horizontal, {120, 30}, 20, 7, QSlider::NoTicks, nullptr},
-        TBarRow{"RangeChanges", Qt::Horizontal, {190, 33}, 150, 20, QSlider::TicksAbove,
+        TBarRow{"RangeChanges",
+                Qt::Horizontal,
+                {190, 33},
+                150,
+                20,
+                QSlider::TicksAbove,
                 [](QSlider& b) { b.setMaximum(40); }},
-        TBarRow{"Resized", Qt::Horizontal, {190, 33}, 150, 20, QSlider::TicksAbove,
-                [](QSlider& b) { b.resize(260, 33); }},
-        TBarRow{"TicksMove", Qt::Horizontal, {190, 33}, 30, 20, QSlider::TicksAbove,
+        TBarRow{
+            "Resized", Qt::Horizontal, {190, 33}, 150, 20, QSlider::TicksAbove, [](QSlider& b) { b.resize(260, 33); }},
+        TBarRow{"TicksMove",
+                Qt::Horizontal,
+                {190, 33},
+                30,
+                20,
+                QSlider::TicksAbove,
                 [](QSlider& b) { b.setTickPosition(QSlider::TicksBelow); }},
-        TBarRow{"Disabled", Qt::Horizontal, {190, 33}, 30, 20, QSlider::TicksAbove,
+        TBarRow{"Disabled",
+                Qt::Horizontal,
+                {190, 33},
+                30,
+                20,
+                QSlider::TicksAbove,
                 [](QSlider& b) { b.setEnabled(false); }},
-        TBarRow{"TickIntervalChanges", Qt::Horizontal, {190, 33}, 30, 20, QSlider::TicksAbove,
+        TBarRow{"TickIntervalChanges",
+                Qt::Horizontal,
+                {190, 33},
+                30,
+                20,
+                QSlider::TicksAbove,
                 [](QSlider& b) { b.setTickInterval(5); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

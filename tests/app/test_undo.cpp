@@ -38,7 +38,9 @@ struct UndoTest : WorkTest {
   }
 };
 
-void ClickIndicator(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+void ClickIndicator(QAbstractButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
 
 TEST_F(UndoTest, WrongClickUndoneBringsTheRouteBackPointForPoint) {
   const std::vector<QPoint> road = Points();
@@ -139,81 +141,81 @@ void Nothing(UndoTest&) {}
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, UndoEach,
-    ::testing::Values(
-        TUndoCase{"Trace", Nothing, [](UndoTest& t) { t.Trace(t.kPatch); }},
-        TUndoCase{"SuiteStroke", Nothing, [](UndoTest& t) { t.Trace(t.kPatch, true); }},
-        TUndoCase{"KeyFrameCreated", Nothing,
-                  [](UndoTest& t) {
-                    t.form->Ascl->setValue(200);
-                    t.form->creerIC->click();
-                  }},
-        TUndoCase{"KeyFrameMoved", Nothing,
-                  [](UndoTest& t) {
-                    t.form->Icle->setCurrentRow(0);
-                    t.form->Ascl->setValue(150);
-                    t.form->creerIC->click();
-                  }},
-        TUndoCase{"KeyFrameRemoved",
-                  [](UndoTest& t) {
-                    t.form->Ascl->setValue(200);
-                    t.form->creerIC->click();
-                  },
-                  [](UndoTest& t) {
-                    t.form->Icle->setCurrentRow(1);
-                    t.form->SupIC->click();
-                  }},
-        TUndoCase{"Duration", Nothing, [](UndoTest& t) { t.form->Button4->click(); }},
-        TUndoCase{"FrameRate", Nothing,
-                  [](UndoTest& t) {
-                    const int other = t.form->Cips->currentIndex() == 0 ? 1 : 0;
-                    t.form->Cips->setCurrentIndex(other);
-                    emit t.form->Cips->activated(other);
-                  }},
-        TUndoCase{"SegmentColour", [](UndoTest& t) { t.form->Onglet2->setCurrentIndex(1); },
-                  [](UndoTest& t) {
-                    t.dialogs.colourAnswers.push_back(t.kGrass);
-                    t.form->Button8->click();
-                  }},
-        TUndoCase{"Legend", Nothing, [](UndoTest& t) { ClickIndicator(t.form->montre); }},
-        TUndoCase{"LegendUnit", Nothing, [](UndoTest& t) { ClickIndicator(t.form->km); }},
-        TUndoCase{"LegendPlace", Nothing, [](UndoTest& t) { t.form->Xt->setValue(300); }},
-        TUndoCase{"FreeLabel", [](UndoTest& t) { ClickIndicator(t.form->Autre); },
-                  [](UndoTest& t) { QTest::keyClicks(t.form->txtautre, QStringLiteral("J")); }},
-        TUndoCase{"Shadow", Nothing, [](UndoTest& t) { ClickIndicator(t.form->okombre); }},
-        TUndoCase{"ShadowColour", Nothing,
-                  [](UndoTest& t) {
-                    t.dialogs.colourAnswers.push_back(t.kGrass);
-                    t.form->Button15->click();
-                  }},
-        TUndoCase{"EndCap", Nothing, [](UndoTest& t) { ClickIndicator(t.form->CheckBox1); }},
-        TUndoCase{"EndCapColour", Nothing,
-                  [](UndoTest& t) {
-                    t.dialogs.colourAnswers.push_back(t.kGrass);
-                    t.form->Button14->click();
-                  }},
-        TUndoCase{"Magnifier",
-                  [](UndoTest& t) {
-                    t.dialogs.openAnswers.push_back(WriteBmp(t.exeDir.path(), "loupe.bmp", PlacePicture(120, 120)));
-                    t.form->Button16->click();
-                  },
-                  [](UndoTest& t) { ClickIndicator(t.form->Okloupe); }},
-        TUndoCase{"Smoothing", Nothing, [](UndoTest& t) { t.form->estompe->setValue(3); }},
-        TUndoCase{"FollowCamera", Nothing,
-                  [](UndoTest& t) {
-                    t.dialogs.yesNoAnswers.push_back(true);
-                    t.form->suivreIC->click();
-                  }},
-        TUndoCase{"ParameterFileRead",
-                  [](UndoTest& t) {
-                    auto other = std::make_unique<TProject>(t.project());
-                    other->TotalFrames = 250;
-                    other->Route.Last = 99;
-                    other->LegendActive = true;
-                    ResetKeyFrames(*other);
-                    BuildFrameTable(*other);
-                    SaveParamFile(*other, t.ParamPath());
-                  },
-                  [](UndoTest& t) { t.Load(true); }}),
+    ::testing::Values(TUndoCase{"Trace", Nothing, [](UndoTest& t) { t.Trace(t.kPatch); }},
+                      TUndoCase{"SuiteStroke", Nothing, [](UndoTest& t) { t.Trace(t.kPatch, true); }},
+                      TUndoCase{"KeyFrameCreated", Nothing,
+                                [](UndoTest& t) {
+                                  t.form->Ascl->setValue(200);
+                                  t.form->creerIC->click();
+                                }},
+                      TUndoCase{"KeyFrameMoved", Nothing,
+                                [](UndoTest& t) {
+                                  t.form->Icle->setCurrentRow(0);
+                                  t.form->Ascl->setValue(150);
+                                  t.form->creerIC->click();
+                                }},
+                      TUndoCase{"KeyFrameRemoved",
+                                [](UndoTest& t) {
+                                  t.form->Ascl->setValue(200);
+                                  t.form->creerIC->click();
+                                },
+                                [](UndoTest& t) {
+                                  t.form->Icle->setCurrentRow(1);
+                                  t.form->SupIC->click();
+                                }},
+                      TUndoCase{"Duration", Nothing, [](UndoTest& t) { t.form->Button4->click(); }},
+                      TUndoCase{"FrameRate", Nothing,
+                                [](UndoTest& t) {
+                                  const int other = t.form->Cips->currentIndex() == 0 ? 1 : 0;
+                                  t.form->Cips->setCurrentIndex(other);
+                                  emit t.form->Cips->activated(other);
+                                }},
+                      TUndoCase{"SegmentColour", [](UndoTest& t) { t.form->Onglet2->setCurrentIndex(1); },
+                                [](UndoTest& t) {
+                                  t.dialogs.colourAnswers.push_back(t.kGrass);
+                                  t.form->Button8->click();
+                                }},
+                      TUndoCase{"Legend", Nothing, [](UndoTest& t) { ClickIndicator(t.form->montre); }},
+                      TUndoCase{"LegendUnit", Nothing, [](UndoTest& t) { ClickIndicator(t.form->km); }},
+                      TUndoCase{"LegendPlace", Nothing, [](UndoTest& t) { t.form->Xt->setValue(300); }},
+                      TUndoCase{"FreeLabel", [](UndoTest& t) { ClickIndicator(t.form->Autre); },
+                                [](UndoTest& t) { QTest::keyClicks(t.form->txtautre, QStringLiteral("J")); }},
+                      TUndoCase{"Shadow", Nothing, [](UndoTest& t) { ClickIndicator(t.form->okombre); }},
+                      TUndoCase{"ShadowColour", Nothing,
+                                [](UndoTest& t) {
+                                  t.dialogs.colourAnswers.push_back(t.kGrass);
+                                  t.form->Button15->click();
+                                }},
+                      TUndoCase{"EndCap", Nothing, [](UndoTest& t) { ClickIndicator(t.form->CheckBox1); }},
+                      TUndoCase{"EndCapColour", Nothing,
+                                [](UndoTest& t) {
+                                  t.dialogs.colourAnswers.push_back(t.kGrass);
+                                  t.form->Button14->click();
+                                }},
+                      TUndoCase{"Magnifier",
+                                [](UndoTest& t) {
+                                  t.dialogs.openAnswers.push_back(
+                                      WriteBmp(t.exeDir.path(), "loupe.bmp", PlacePicture(120, 120)));
+                                  t.form->Button16->click();
+                                },
+                                [](UndoTest& t) { ClickIndicator(t.form->Okloupe); }},
+                      TUndoCase{"Smoothing", Nothing, [](UndoTest& t) { t.form->estompe->setValue(3); }},
+                      TUndoCase{"FollowCamera", Nothing,
+                                [](UndoTest& t) {
+                                  t.dialogs.yesNoAnswers.push_back(true);
+                                  t.form->suivreIC->click();
+                                }},
+                      TUndoCase{"ParameterFileRead",
+                                [](UndoTest& t) {
+                                  auto other = std::make_unique<TProject>(t.project());
+                                  other->TotalFrames = 250;
+                                  other->Route.Last = 99;
+                                  other->LegendActive = true;
+                                  ResetKeyFrames(*other);
+                                  BuildFrameTable(*other);
+                                  SaveParamFile(*other, t.ParamPath());
+                                },
+                                [](UndoTest& t) { t.Load(true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -53,8 +53,8 @@ TEST_F(UnsavedTest, WorkUndoneToWhatWasSavedIsNoLongerUnsaved) {
 struct TCloseCase {
   const char* name;
   TAnswer answer;
-  bool closeBox;     // the window manager's close instead of "Fermer"
-  bool saveFails;    // a folder in the parameter file's place
+  bool closeBox;   // the window manager's close instead of "Fermer"
+  bool saveFails;  // a folder in the parameter file's place
   bool closes, saved;
 };
 void PrintTo(const TCloseCase& row, std::ostream* os) { *os << row.name; }
@@ -83,7 +83,8 @@ TEST_P(ClosingWithChanges, AsksAndDoesAsAnswered) {
 INSTANTIATE_TEST_SUITE_P(Answers, ClosingWithChanges,
                          ::testing::Values(TCloseCase{"YesSaves", TAnswer::yes, false, false, true, true},
                                            TCloseCase{"YesFromTheCloseBox", TAnswer::yes, true, false, true, true},
-                                           TCloseCase{"YesWithAFailedSaveStays", TAnswer::yes, false, true, false, false},
+                                           TCloseCase{"YesWithAFailedSaveStays", TAnswer::yes, false, true, false,
+                                                      false},
                                            TCloseCase{"NoQuitsWithoutSaving", TAnswer::no, false, false, true, false},
                                            TCloseCase{"CancelStays", TAnswer::cancel, true, false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -128,7 +129,8 @@ TEST_F(UnsavedTest, RecoveryCopyComesBackAfterACrashAndGoesAtACleanQuit) {
   dialogs.yesNoAnswers.push_back(true);
   EXPECT_TRUE(form->OfferRecovery());
   EXPECT_EQ(dialogs.questions,
-            QStringList{QStringLiteral("Des modifications de %1 n'ont pas été enregistrées : les reprendre ?").arg(copies[0].mapPath)});
+            QStringList{QStringLiteral("Des modifications de %1 n'ont pas été enregistrées : les reprendre ?")
+                            .arg(copies[0].mapPath)});
   EXPECT_EQ(project().MapName, "route.bmp");
   EXPECT_EQ(project().TotalFrames, total);
   EXPECT_EQ(project().Route.Count(), points);

@@ -84,24 +84,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TSpelling{"Version", {"--version"}, kExitOk, "vialu-render " VIALU_VERSION "\n", "", ""},
         TSpelling{"ShortHelp", {"-h"}, kExitOk, "vialu-render", "", ""},
-        TSpelling{"ValuesAfterEquals", QStringList{"MAP", "--output=OUT/equals.png", "--frame=8"} + kTrace, kExitOk, "", "",
-                  "equals.png"},
+        TSpelling{"ValuesAfterEquals", QStringList{"MAP", "--output=OUT/equals.png", "--frame=8"} + kTrace, kExitOk, "",
+                  "", "equals.png"},
         TSpelling{"EveryValueAfterEquals",
                   {"MAP", "--output=OUT/all.png", "--frame=0", "--trace=70,60", "--colour=0000FF", "--duration=00:08",
                    "--size=720x576", "--fps=25", "--tolerance=0", "--scroll=0,0", "--scale=1", "--quiet"},
-                  kExitOk, "", "", "all.png"},
+                  kExitOk,
+                  "",
+                  "",
+                  "all.png"},
         // Runs are in French, whose decimals take a comma, as the messages write them.
-        TSpelling{"ScaleInTheLocalesForm", QStringList{"MAP", "-o", "OUT/comma.png", "--frame", "0", "--scale", "1,5"} + kTrace,
-                  kExitOk, "", "", "comma.png"},
-        TSpelling{"ScaleInCForm", QStringList{"MAP", "-o", "OUT/point.png", "--frame", "0", "--scale", "1.5"} + kTrace, kExitOk,
-                  "", "", "point.png"},
-        TSpelling{"EqualsValueChecked", {"MAP", "-o", "OUT/f.mp4", "--fps=0"}, kExitUsage, "", "--fps 0 : un entier de 1 à 120",
+        TSpelling{"ScaleInTheLocalesForm",
+                  QStringList{"MAP", "-o", "OUT/comma.png", "--frame", "0", "--scale", "1,5"} + kTrace, kExitOk, "", "",
+                  "comma.png"},
+        TSpelling{"ScaleInCForm", QStringList{"MAP", "-o", "OUT/point.png", "--frame", "0", "--scale", "1.5"} + kTrace,
+                  kExitOk, "", "", "point.png"},
+        TSpelling{"EqualsValueChecked",
+                  {"MAP", "-o", "OUT/f.mp4", "--fps=0"},
+                  kExitUsage,
+                  "",
+                  "--fps 0 : un entier de 1 à 120",
                   ""},
         TSpelling{"EmptyValueAfterEquals", {"MAP", "-o", "OUT/f.mp4", "--trace="}, kExitUsage, "", "X,Y", ""},
-        TSpelling{"SwitchTakesNoValue", {"MAP", "-o", "OUT/f.mp4", "--force=yes"}, kExitUsage, "",
-                  "--force=yes : cette option ne prend pas de valeur", ""},
-        TSpelling{"YesReplaces", QStringList{"MAP", "-o", "OUT/replaced.png", "--frame", "8", "-y"} + kTrace, kExitOk, "", "",
-                  "replaced.png"}),
+        TSpelling{"SwitchTakesNoValue",
+                  {"MAP", "-o", "OUT/f.mp4", "--force=yes"},
+                  kExitUsage,
+                  "",
+                  "--force=yes : cette option ne prend pas de valeur",
+                  ""},
+        TSpelling{"YesReplaces", QStringList{"MAP", "-o", "OUT/replaced.png", "--frame", "8", "-y"} + kTrace, kExitOk,
+                  "", "", "replaced.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TTwoFaults {
@@ -128,25 +140,40 @@ TEST_P(TwoFaults, TheOneToFixFirstIsTold) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, TwoFaults,
     ::testing::Values(
-        TTwoFaults{"BadRateMissingMap", {"DATA/nothing.bmp", "-o", "OUT/taken.png", "--frame", "1", "--fps", "0"}, kExitUsage,
+        TTwoFaults{"BadRateMissingMap",
+                   {"DATA/nothing.bmp", "-o", "OUT/taken.png", "--frame", "1", "--fps", "0"},
+                   kExitUsage,
                    "--fps 0"},
-        TTwoFaults{"BadDurationMissingMap", {"DATA/nothing.bmp", "-o", "OUT/f.mp4", "--duration", "six"}, kExitUsage,
+        TTwoFaults{"BadDurationMissingMap",
+                   {"DATA/nothing.bmp", "-o", "OUT/f.mp4", "--duration", "six"},
+                   kExitUsage,
                    "--duration six"},
-        TTwoFaults{"UnknownCodecMissingMap", {"DATA/nothing.bmp", "-o", "OUT/f.avi", "--codec", "divx"}, kExitUsage, "divx"},
-        TTwoFaults{"AviQualityMissingMap", {"DATA/nothing.bmp", "-o", "OUT/f.avi", "--quality", "40"}, kExitUsage,
+        TTwoFaults{
+            "UnknownCodecMissingMap", {"DATA/nothing.bmp", "-o", "OUT/f.avi", "--codec", "divx"}, kExitUsage, "divx"},
+        TTwoFaults{"AviQualityMissingMap",
+                   {"DATA/nothing.bmp", "-o", "OUT/f.avi", "--quality", "40"},
+                   kExitUsage,
                    "--quality 40"},
-        TTwoFaults{"MissingMapExistingOutput", {"DATA/nothing.bmp", "-o", "OUT/taken.png", "--frame", "1", "--trace", "1,1"},
-                   kExitInput, "carte introuvable"},
+        TTwoFaults{"MissingMapExistingOutput",
+                   {"DATA/nothing.bmp", "-o", "OUT/taken.png", "--frame", "1", "--trace", "1,1"},
+                   kExitInput,
+                   "carte introuvable"},
         TTwoFaults{"DamagedParametersExistingOutput",
-                   {"MAP", "-o", "OUT/taken.png", "--frame", "1", "--params", "DATA/render/damaged.vrd"}, kExitInput, "vingt"},
-        TTwoFaults{"TraceOffTheMapExistingOutput", {"MAP", "-o", "OUT/taken.png", "--frame", "1", "--trace", "1600,10"},
-                   kExitInput, "hors de la carte"},
-        TTwoFaults{"FrameBeyondTheFilmExistingOutput", QStringList{"MAP", "-o", "OUT/taken.png", "--frame", "9"} + kTrace,
-                   kExitUsage, "0 à 8"},
-        TTwoFaults{"QualityOfAStillExistingOutput", {"MAP", "-o", "OUT/taken.png", "--frame", "1", "--quality", "5"},
-                   kExitUsage, "--quality"},
-        TTwoFaults{"ExistingOutputAlone", QStringList{"MAP", "-o", "OUT/taken.png", "--frame", "8"} + kTrace, kExitOutput,
-                   "existe déjà"}),
+                   {"MAP", "-o", "OUT/taken.png", "--frame", "1", "--params", "DATA/render/damaged.vrd"},
+                   kExitInput,
+                   "vingt"},
+        TTwoFaults{"TraceOffTheMapExistingOutput",
+                   {"MAP", "-o", "OUT/taken.png", "--frame", "1", "--trace", "1600,10"},
+                   kExitInput,
+                   "hors de la carte"},
+        TTwoFaults{"FrameBeyondTheFilmExistingOutput",
+                   QStringList{"MAP", "-o", "OUT/taken.png", "--frame", "9"} + kTrace, kExitUsage, "0 à 8"},
+        TTwoFaults{"QualityOfAStillExistingOutput",
+                   {"MAP", "-o", "OUT/taken.png", "--frame", "1", "--quality", "5"},
+                   kExitUsage,
+                   "--quality"},
+        TTwoFaults{"ExistingOutputAlone", QStringList{"MAP", "-o", "OUT/taken.png", "--frame", "8"} + kTrace,
+                   kExitOutput, "existe déjà"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TDurationRow {
@@ -163,8 +190,8 @@ class Durations : public CommandLineTest, public ::testing::WithParamInterface<T
 // A frame past the film tells where the film ends.
 TEST_P(Durations, CountedAtTheFilmsRate) {
   const TDurationRow& d = GetParam();
-  const TRun run = RunRender(Arguments({"MAP", "-o", "OUT/d.png", "--trace", "70,60", "--duration", d.duration, "--frame",
-                                        "9999", "--quiet"}));
+  const TRun run = RunRender(Arguments(
+      {"MAP", "-o", "OUT/d.png", "--trace", "70,60", "--duration", d.duration, "--frame", "9999", "--quiet"}));
   EXPECT_EQ(run.exitCode, kExitUsage);
   ASSERT_EQ(run.errorLines.size(), d.warns ? 2 : 1) << run.errorLines.join('\n').toStdString();
   if (d.warns) {
@@ -183,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Notations, Durations,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLineTest, DurationWarningLetsTheRunGoOn) {
-  const TRun run = RunRender(Arguments({"MAP", "-o", "OUT/warned.png", "--trace", "70,60", "--duration", "0:25", "--frame",
-                                        "25", "--quiet"}));
+  const TRun run = RunRender(
+      Arguments({"MAP", "-o", "OUT/warned.png", "--trace", "70,60", "--duration", "0:25", "--frame", "25", "--quiet"}));
   EXPECT_EQ(run.exitCode, kExitOk);
   EXPECT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
   EXPECT_TRUE(QFile::exists(dir->filePath("warned.png")));
@@ -194,8 +221,8 @@ struct TFrameSpanRow {
   const char* name;
   const char* output;  // in a folder of its own
   const char* frames;
-  QStringList files;   // what the folder holds afterwards
-  int filmFrames;      // a film's frames read back; 0: pictures
+  QStringList files;  // what the folder holds afterwards
+  int filmFrames;     // a film's frames read back; 0: pictures
 };
 
 void PrintTo(const TFrameSpanRow& row, std::ostream* os) { *os << row.name; }
@@ -208,7 +235,8 @@ TEST_P(FrameSpans, PartOfTheFilm) {
   const TFrameSpanRow& row = GetParam();
   const QString folder = dir->filePath(row.name);
   ASSERT_TRUE(QDir().mkpath(folder));
-  const TRun run = RunRender(Arguments(QStringList{"MAP", "-o", folder + '/' + row.output, "--frames", row.frames} + kTrace));
+  const TRun run = RunRender(
+      Arguments(QStringList{"MAP", "-o", folder + '/' + row.output, "--frames", row.frames} + kTrace));
   ASSERT_EQ(run.exitCode, kExitOk) << run.errorLines.join('\n').toStdString();
   EXPECT_EQ(FilesIn(folder), row.files);
   if (row.filmFrames) {
@@ -219,18 +247,21 @@ TEST_P(FrameSpans, PartOfTheFilm) {
   }
   const QString last = folder + '/' + row.files.back();
   const QString still = folder + "_still.png";
-  ASSERT_EQ(RunRender(Arguments(QStringList{"MAP", "-o", still, "--frame", QString(row.frames).section('-', 1)} + kTrace)).exitCode,
+  ASSERT_EQ(RunRender(
+                Arguments(QStringList{"MAP", "-o", still, "--frame", QString(row.frames).section('-', 1)} + kTrace))
+                .exitCode,
             kExitOk);
   EXPECT_EQ(QImage(last), QImage(still));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, FrameSpans,
-    ::testing::Values(TFrameSpanRow{"Sequence", "part_%04d.png", "3-5", {"part_0003.png", "part_0004.png", "part_0005.png"}, 0},
-                      TFrameSpanRow{"OneFrame", "f_%d.bmp", "8-8", {"f_8.bmp"}, 0},
-                      TFrameSpanRow{"FilmOfTheEnd", "end.mp4", "5-8", {"end.mp4"}, 4},
-                      TFrameSpanRow{"FilmOfTheStart", "start.webm", "0-4", {"start.webm"}, 5},
-                      TFrameSpanRow{"AviOfTheMiddle", "middle.avi", "2-6", {"middle.avi"}, 5}),
+    ::testing::Values(
+        TFrameSpanRow{"Sequence", "part_%04d.png", "3-5", {"part_0003.png", "part_0004.png", "part_0005.png"}, 0},
+        TFrameSpanRow{"OneFrame", "f_%d.bmp", "8-8", {"f_8.bmp"}, 0},
+        TFrameSpanRow{"FilmOfTheEnd", "end.mp4", "5-8", {"end.mp4"}, 4},
+        TFrameSpanRow{"FilmOfTheStart", "start.webm", "0-4", {"start.webm"}, 5},
+        TFrameSpanRow{"AviOfTheMiddle", "middle.avi", "2-6", {"middle.avi"}, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A split render joined again with FFmpeg's concat, as a job runner would, is the whole film:
@@ -264,7 +295,8 @@ TEST_P(Joins, PartsJoinedWithFfmpegAreTheWholeFilm) {
   list.write(QStringLiteral("file '%1'\nfile '%2'\n").arg(file("start"), file("end")).toUtf8());
   list.close();
   QProcess ffmpeg;
-  ffmpeg.start("ffmpeg", {"-v", "error", "-f", "concat", "-safe", "0", "-i", list.fileName(), "-c", "copy", file("joined")});
+  ffmpeg.start("ffmpeg",
+               {"-v", "error", "-f", "concat", "-safe", "0", "-i", list.fileName(), "-c", "copy", file("joined")});
   ASSERT_TRUE(ffmpeg.waitForFinished(60000));
   ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
 
@@ -292,9 +324,10 @@ TEST_F(CommandLineTest, UnsavedParameterFileCostsNotTheFilm) {
   const QByteArray mountPoint = QFile::encodeName(folder);
   if (::mount(mountPoint.constData(), mountPoint.constData(), nullptr, MS_BIND, nullptr) != 0)
     GTEST_SKIP() << "no folder can be mounted here";
-  const bool readOnly =
-      ::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-  const TRun run = readOnly ? RunRender(Arguments(QStringList{folder + "/carte.bmp", "-o", "OUT/unsaved.mp4", "--save"} + kTrace))
+  const bool readOnly = ::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) ==
+                        0;
+  const TRun run = readOnly ? RunRender(Arguments(
+                                  QStringList{folder + "/carte.bmp", "-o", "OUT/unsaved.mp4", "--save"} + kTrace))
                             : TRun{};
   ::umount2(mountPoint.constData(), MNT_DETACH);
   if (!readOnly) GTEST_SKIP() << "no folder can be made read-only here";

@@ -19,7 +19,8 @@ TEST(RenderTexts, EveryOneInEveryLanguage) {
     TTextTable texts;
     LoadLanguageColumn(QStringLiteral(VIALU_LANGUAGE_TABLE), column, texts);
     for (const auto& [first, last] : kRenderTexts)
-      for (int n = first; n <= last; ++n) EXPECT_FALSE(texts[size_t(n)].isEmpty()) << "text " << n << " of column " << column;
+      for (int n = first; n <= last; ++n)
+        EXPECT_FALSE(texts[size_t(n)].isEmpty()) << "text " << n << " of column " << column;
   }
 }
 
@@ -46,7 +47,8 @@ TEST_P(Languages, HelpAndFaultsInTheEnvironmentsLanguage) {
   QTemporaryDir dir;
   QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), dir.filePath("demo_map.bmp"));
   QStringList fault;
-  for (const QString& a : row.fault) fault << (a == "MAP" ? dir.filePath("demo_map.bmp") : a == "OUT" ? dir.filePath("f.mp4") : a);
+  for (const QString& a : row.fault)
+    fault << (a == "MAP" ? dir.filePath("demo_map.bmp") : a == "OUT" ? dir.filePath("f.mp4") : a);
 
   const TRun help = RunRender({"--help"}, {}, environment);
   EXPECT_EQ(help.exitCode, kExitOk);
@@ -63,30 +65,46 @@ INSTANTIATE_TEST_SUITE_P(
     Locales, Languages,
     ::testing::Values(
         TLanguageRow{"C", {{"LANG", "C"}}, kEnglishHelp, kRateFault, "--fps 0: an integer from 1 to 120 is expected"},
-        TLanguageRow{"EnglishUS", {{"LANG", "en_US.UTF-8"}}, kEnglishHelp, kScaleFault,
+        TLanguageRow{"EnglishUS",
+                     {{"LANG", "en_US.UTF-8"}},
+                     kEnglishHelp,
+                     kScaleFault,
                      "--scale 1.1: at least 1.2 for a 1920 x 1080 film over this map (1600 x 1200)"},
-        TLanguageRow{"French", {{"LANG", "fr_FR.UTF-8"}},
-                     "vialu-render : le film d'une route tracée sur une carte, sans fenêtre.", kScaleFault,
+        TLanguageRow{"French",
+                     {{"LANG", "fr_FR.UTF-8"}},
+                     "vialu-render : le film d'une route tracée sur une carte, sans fenêtre.",
+                     kScaleFault,
                      "--scale 1,1 : au moins 1,2 pour un film de 1920 x 1080 sur cette carte (1600 x 1200)"},
-        TLanguageRow{"German", {{"LANG", "de_DE.UTF-8"}},
-                     "vialu-render: der Film einer auf einer Karte gezeichneten Route, ohne Fenster.", kScaleFault,
+        TLanguageRow{"German",
+                     {{"LANG", "de_DE.UTF-8"}},
+                     "vialu-render: der Film einer auf einer Karte gezeichneten Route, ohne Fenster.",
+                     kScaleFault,
                      "--scale 1,1: mindestens 1,2 für einen Film von 1920 x 1080 auf dieser Karte (1600 x 1200)"},
-        TLanguageRow{"AllOverLang", {{"LANG", "fr_FR.UTF-8"}, {"LC_ALL", "it_IT.UTF-8"}},
-                     "vialu-render: il filmato di un percorso tracciato su una mappa, senza finestra.", kRateFault,
+        TLanguageRow{"AllOverLang",
+                     {{"LANG", "fr_FR.UTF-8"}, {"LC_ALL", "it_IT.UTF-8"}},
+                     "vialu-render: il filmato di un percorso tracciato su una mappa, senza finestra.",
+                     kRateFault,
                      "--fps 0: è atteso un intero da 1 a 120"},
-        TLanguageRow{"MessagesOverLang", {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "es_ES.UTF-8"}},
-                     "vialu-render: la película de una ruta trazada en un mapa, sin ventana.", kRateFault,
+        TLanguageRow{"MessagesOverLang",
+                     {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "es_ES.UTF-8"}},
+                     "vialu-render: la película de una ruta trazada en un mapa, sin ventana.",
+                     kRateFault,
                      "--fps 0: se espera un entero de 1 a 120"},
         // A comma is no decimal point in English.
-        TLanguageRow{"EnglishDecimals", {{"LANG", "en_US.UTF-8"}}, kEnglishHelp,
-                     {"MAP", "-o", "OUT", "--scale", "1,5"}, "--scale 1,5: a number of film pixels per map pixel"},
-        TLanguageRow{"NotOurs", {{"LANG", "pt_BR.UTF-8"}}, kEnglishHelp, kRateFault, "--fps 0: an integer from 1 to 120"}),
+        TLanguageRow{"EnglishDecimals",
+                     {{"LANG", "en_US.UTF-8"}},
+                     kEnglishHelp,
+                     {"MAP", "-o", "OUT", "--scale", "1,5"},
+                     "--scale 1,5: a number of film pixels per map pixel"},
+        TLanguageRow{
+            "NotOurs", {{"LANG", "pt_BR.UTF-8"}}, kEnglishHelp, kRateFault, "--fps 0: an integer from 1 to 120"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The system's reason for a failure, and the line's own start, are the user's language too.
 TEST(RenderTexts, SystemReasonsInTheUsersLanguage) {
-  const std::pair<const char*, const char*> rows[] = {
-      {"en_US.UTF-8", "vialu-render: "}, {"de_DE.UTF-8", "vialu-render: "}, {"fr_FR.UTF-8", "vialu-render : "}};
+  const std::pair<const char*, const char*> rows[] = {{"en_US.UTF-8", "vialu-render: "},
+                                                      {"de_DE.UTF-8", "vialu-render: "},
+                                                      {"fr_FR.UTF-8", "vialu-render : "}};
   const std::map<QString, QString> reasons = {{"en_US.UTF-8", "no such file or folder"},
                                               {"de_DE.UTF-8", "Datei oder Ordner nicht gefunden"},
                                               {"fr_FR.UTF-8", "fichier ou dossier introuvable"}};
@@ -96,7 +114,8 @@ TEST(RenderTexts, SystemReasonsInTheUsersLanguage) {
     QProcessEnvironment environment = InLocale(QStringLiteral("C"));
     environment.insert("LANG", locale);
     const TRun run = RunRender({dir.filePath("demo_map.bmp"), "--trace", "70,60", "--quiet", "-o",
-                                dir.filePath("nowhere/film.mp4")}, {}, environment);
+                                dir.filePath("nowhere/film.mp4")},
+                               {}, environment);
     EXPECT_EQ(run.exitCode, kExitOutput) << locale;
     ASSERT_EQ(run.errorLines.size(), 1) << locale << ": " << run.errorLines.join('\n').toStdString();
     EXPECT_TRUE(run.errorLines[0].startsWith(QString::fromUtf8(start))) << run.errorLines[0].toStdString();

@@ -7,10 +7,10 @@
 #include "samples/demo_route.h"
 
 #include <QCryptographicHash>
-#include <QProcess>
-#include <algorithm>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <signal.h>
@@ -31,7 +31,8 @@ TEST(NothingLost, TraceOverASavedProjectReplacesOnlyTheRoute) {
   const QString map = dir.filePath("carte.bmp"), params = dir.filePath("carte.vrd");
   QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), map);
   // The README's example, run twice.
-  const QStringList example = {map, "--trace", "70,60", "--colour", "0000FF", "--follow", "--save", "--force", "--quiet"};
+  const QStringList example = {map,        "--trace", "70,60",   "--colour", "0000FF",
+                               "--follow", "--save",  "--force", "--quiet"};
   ASSERT_EQ(RunRender(example + QStringList{"-o", dir.filePath("film.png"), "--frame", "0"}).exitCode, 0);
   const QStringList first = ReadTextLines(params);
   ASSERT_EQ(Section(first, "[CHEMIN]").size(), demo::kRoutePixelCount);
@@ -64,10 +65,12 @@ TEST(NothingLost, FilmRateLeavesTheProjectsOwn) {
   const QStringList before = ReadTextLines(params);
   ASSERT_EQ(Section(before, "[IPS]"), QStringList{"25"});
 
-  const TRun run = RunRender({map, "--fps", "60", "--save", "--frame", "1200", "-o", dir.filePath("middle.png"), "--quiet"});
+  const TRun run = RunRender(
+      {map, "--fps", "60", "--save", "--frame", "1200", "-o", dir.filePath("middle.png"), "--quiet"});
   ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
   const QStringList after = ReadTextLines(params);
-  for (const char* header : {"[IPS]", "[CLE]", "[IMGMAX]"}) EXPECT_EQ(Section(after, header), Section(before, header)) << header;
+  for (const char* header : {"[IPS]", "[CLE]", "[IMGMAX]"})
+    EXPECT_EQ(Section(after, header), Section(before, header)) << header;
 }
 
 // Every file of a folder with a digest of its bytes, hidden ones too.
@@ -101,8 +104,13 @@ TEST_P(CutSequence, LeavesTheEarlierFilesAsTheyWere) {
   const bool diskFull = GetParam().cut == TCut::diskFull;
   if (diskFull && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=40m") != 0)
     GTEST_SKIP() << "no tmpfs can be mounted here";
-  const QStringList film = {map, "-o", folder + (diskFull ? "/f_%04d.bmp" : "/f_%04d.png"), "--trace", "70,60",
-                            "--duration", diskFull ? "01:00" : "08:00"};
+  const QStringList film = {map,
+                            "-o",
+                            folder + (diskFull ? "/f_%04d.bmp" : "/f_%04d.png"),
+                            "--trace",
+                            "70,60",
+                            "--duration",
+                            diskFull ? "01:00" : "08:00"};
   ASSERT_EQ(RunRender(film + QStringList{"--colour", "0000FF", "--quiet"}).exitCode, 0);
   const auto earlier = Contents(folder);
   ASSERT_EQ(earlier.size(), diskFull ? 26u : 201u);
@@ -142,8 +150,8 @@ TEST(NothingLost, KilledRenderLeavesTheEarlierFilmAlone) {
     earlier.write("earlier film");
   }
   QProcess render;
-  render.start(QStringLiteral(VIALU_RENDER_EXE), {map, "-o", film, "--codec", "rawvideo", "--trace", "70,60",
-                                                  "--duration", "40:00", "--force"});
+  render.start(QStringLiteral(VIALU_RENDER_EXE),
+               {map, "-o", film, "--codec", "rawvideo", "--trace", "70,60", "--duration", "40:00", "--force"});
   ASSERT_TRUE(render.waitForStarted());
   while (render.state() == QProcess::Running && !render.readAllStandardError().contains("10 %"))
     render.waitForReadyRead(1000);

@@ -2,9 +2,9 @@
 // frame count, rate and codec; bad arguments and files, each with its one line and exit
 // code; outputs that exist; failed renders that leave nothing behind; the progress lines.
 #include "cli/render_options.h"
-#include "session/paramfile.h"
 #include "render_run.h"
 #include "samples/demo_route.h"
+#include "session/paramfile.h"
 #include "tests/film_readback.h"
 
 #include <QDir>
@@ -37,7 +37,11 @@ struct CliTest : ::testing::Test {
     QFile::link(QStringLiteral("bad.mp4"), Out("dangling.mp4"));
     // A parameter file whose frame rate holds a NUL: "2", NUL, "5".
     QFile nul(Out("nul.vrd"));
-    if (nul.open(QIODevice::WriteOnly)) nul.write(QByteArray("[IPS]\r\n2\0" "5\r\n", 12));
+    if (nul.open(QIODevice::WriteOnly))
+      nul.write(
+          QByteArray("[IPS]\r\n2\0"
+                     "5\r\n",
+                     12));
     // Text under a picture's name.
     QFile text(Out("texte.png"));
     if (text.open(QIODevice::WriteOnly)) text.write("pas une carte\n");
@@ -58,7 +62,7 @@ struct TContainer {
   const char* output;
   QStringList extra;
   AVCodecID codec;
-  bool alpha;                 // the frames keep a transparent background
+  bool alpha;  // the frames keep a transparent background
   bool lossless;
   const char* decoder = nullptr;
   const char* demuxer = nullptr;
@@ -92,7 +96,8 @@ TEST_P(Containers, ReadBackWithTheirFramesRateAndCodec) {
   } else {
     qint64 agree = 0;
     for (int y = 0; y < expected.height(); ++y)
-      for (int x = 0; x < expected.width(); ++x) agree += (qAlpha(expected.pixel(x, y)) > 127) == (qAlpha(last.pixel(x, y)) > 127);
+      for (int x = 0; x < expected.width(); ++x)
+        agree += (qAlpha(expected.pixel(x, y)) > 127) == (qAlpha(last.pixel(x, y)) > 127);
     EXPECT_GT(double(agree) / (expected.width() * expected.height()), 0.995);
   }
 }
@@ -111,19 +116,25 @@ TEST_F(CliTest, Mp4IsFor4To2To0PlayersWithItsIndexFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, Containers,
-    ::testing::Values(TContainer{"Mp4", "film.mp4", {}, AV_CODEC_ID_H264, false, false},
-                      TContainer{"WebM", "film.webm", {}, AV_CODEC_ID_VP9, false, false},
-                      TContainer{"AviMotionJpeg", "film.avi", {}, AV_CODEC_ID_MJPEG, false, false},
-                      TContainer{"AviFfv1", "ffv1.avi", {"--codec", "ffv1"}, AV_CODEC_ID_FFV1, false, true},
-                      TContainer{"Gif", "film.gif", {}, AV_CODEC_ID_GIF, false, false},
-                      TContainer{"TransparentWebM", "overlay.webm", {"--transparent"}, AV_CODEC_ID_VP9, true, false,
-                                 "libvpx-vp9"},
-                      TContainer{"Mov", "film.mov", {}, AV_CODEC_ID_PRORES, false, false},
-                      TContainer{"TransparentMov", "overlay.mov", {"--transparent"}, AV_CODEC_ID_PRORES, true, false},
-                      TContainer{"PngSequence", "png/f_%04d.png", {}, AV_CODEC_ID_PNG, false, true, nullptr, "image2"},
-                      TContainer{"TransparentPngSequence", "alpha/f_%04d.png", {"--transparent"}, AV_CODEC_ID_PNG, true,
-                                 true, nullptr, "image2"},
-                      TContainer{"BmpSequence", "bmp/f_%04d.bmp", {}, AV_CODEC_ID_BMP, false, true, nullptr, "image2"}),
+    ::testing::Values(
+        TContainer{"Mp4", "film.mp4", {}, AV_CODEC_ID_H264, false, false},
+        TContainer{"WebM", "film.webm", {}, AV_CODEC_ID_VP9, false, false},
+        TContainer{"AviMotionJpeg", "film.avi", {}, AV_CODEC_ID_MJPEG, false, false},
+        TContainer{"AviFfv1", "ffv1.avi", {"--codec", "ffv1"}, AV_CODEC_ID_FFV1, false, true},
+        TContainer{"Gif", "film.gif", {}, AV_CODEC_ID_GIF, false, false},
+        TContainer{"TransparentWebM", "overlay.webm", {"--transparent"}, AV_CODEC_ID_VP9, true, false, "libvpx-vp9"},
+        TContainer{"Mov", "film.mov", {}, AV_CODEC_ID_PRORES, false, false},
+        TContainer{"TransparentMov", "overlay.mov", {"--transparent"}, AV_CODEC_ID_PRORES, true, false},
+        TContainer{"PngSequence", "png/f_%04d.png", {}, AV_CODEC_ID_PNG, false, true, nullptr, "image2"},
+        TContainer{"TransparentPngSequence",
+                   "alpha/f_%04d.png",
+                   {"--transparent"},
+                   AV_CODEC_ID_PNG,
+                   true,
+                   true,
+                   nullptr,
+                   "image2"},
+        TContainer{"BmpSequence", "bmp/f_%04d.bmp", {}, AV_CODEC_ID_BMP, false, true, nullptr, "image2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TFilmSize {
@@ -146,11 +157,12 @@ TEST_P(FilmSizes, ReadBackAtTheirSizeRateAndLength) {
   EXPECT_EQ(int(film->frames.size()), kFrames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Presets, FilmSizes, ::testing::Values(
-    TFilmSize{"720p", "720p", 1280, 720}, TFilmSize{"1080p", "1080p", 1920, 1080},
-    TFilmSize{"1440p", "1440p", 2560, 1440}, TFilmSize{"4k", "4k", 3840, 2160},
-    TFilmSize{"Custom", "1000x1000", 1000, 1000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Presets, FilmSizes,
+                         ::testing::Values(TFilmSize{"720p", "720p", 1280, 720},
+                                           TFilmSize{"1080p", "1080p", 1920, 1080},
+                                           TFilmSize{"1440p", "1440p", 2560, 1440}, TFilmSize{"4k", "4k", 3840, 2160},
+                                           TFilmSize{"Custom", "1000x1000", 1000, 1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TFasterFilm {
   const char* name;
@@ -166,7 +178,8 @@ class FilmRates : public CliTest, public ::testing::WithParamInterface<TFasterFi
 TEST_P(FilmRates, TakeTheTimelineAtThatRate) {
   const TFasterFilm& c = GetParam();
   QDir().mkpath(QFileInfo(Out(c.output)).path());
-  const TRun run = RunRender(QStringList{Map(), "-o", Out(c.output), "--fps", QString::number(c.rate)} + kFilm + c.extra);
+  const TRun run = RunRender(QStringList{Map(), "-o", Out(c.output), "--fps", QString::number(c.rate)} + kFilm +
+                             c.extra);
   ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
   const auto film = ReadBack(Out(c.output), nullptr, c.demuxer);
   ASSERT_TRUE(film);
@@ -199,8 +212,8 @@ TEST_F(CliTest, PngMapTracedWithAToleranceKeepsIt) {
   QDir().mkpath(folder);
   const QString png = folder + "/demo_map.png";
   ASSERT_TRUE(QImage(Map()).save(png, "PNG"));
-  const TRun run = RunRender({png, "-o", folder + "/still.png", "--frame", "8", "--trace", "70,60", "--tolerance", "7",
-                              "--save", "--quiet"});
+  const TRun run = RunRender(
+      {png, "-o", folder + "/still.png", "--frame", "8", "--trace", "70,60", "--tolerance", "7", "--save", "--quiet"});
   ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
   auto saved = std::make_unique<TProject>();
   ReadParamFile(folder + "/demo_map.vrd", *saved);
@@ -224,7 +237,7 @@ struct TBadRun {
   const char* name;
   QStringList arguments;  // MAP and OUT stand for the map and an output in the test's folder
   int exitCode;
-  const char* says;       // part of the one line on stderr
+  const char* says;  // part of the one line on stderr
 };
 
 class BadRuns : public CliTest, public ::testing::WithParamInterface<TBadRun> {};
@@ -255,22 +268,35 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"OptionWithoutValue", {"MAP", "-o", "OUT", "--trace"}, kExitUsage, "--trace : une valeur"},
         TBadRun{"TwoMaps", {"MAP", "MAP", "-o", "OUT"}, kExitUsage, "une seule carte"},
         // After "--", an argument that looks like an option is the map.
-        TBadRun{"OptionsEndAtDashDash", {"-o", "OUT", "--trace", "1,1", "--", "-o.bmp"}, kExitInput, "-o.bmp : carte introuvable"},
-        TBadRun{"UnknownExtension", {"MAP", "-o", "OUT/film.mkv", "--trace", "70,60"}, kExitUsage, "extension inconnue"},
+        TBadRun{"OptionsEndAtDashDash",
+                {"-o", "OUT", "--trace", "1,1", "--", "-o.bmp"},
+                kExitInput,
+                "-o.bmp : carte introuvable"},
+        TBadRun{
+            "UnknownExtension", {"MAP", "-o", "OUT/film.mkv", "--trace", "70,60"}, kExitUsage, "extension inconnue"},
         TBadRun{"SequenceWithoutNumber", {"MAP", "-o", "OUT/images.png", "--trace", "70,60"}, kExitUsage, "%04d"},
         TBadRun{"StillOfAFilm", {"MAP", "-o", "OUT", "--frame", "3"}, kExitUsage, "--frame"},
         TBadRun{"TransparentMp4", {"MAP", "-o", "OUT", "--transparent"}, kExitUsage, "--transparent"},
         TBadRun{"TransparentBmp", {"MAP", "-o", "OUT/f.bmp", "--frame", "1", "--transparent"}, kExitUsage, "BMP"},
         TBadRun{"CodecForMp4", {"MAP", "-o", "OUT", "--codec", "ffv1"}, kExitUsage, "--codec"},
         TBadRun{"UnknownCodec", {"MAP", "-o", "OUT/f.avi", "--trace", "70,60", "--codec", "divx"}, kExitUsage, "divx"},
-        TBadRun{"QualityOffItsScale", {"MAP", "-o", "OUT/q.avi", "--trace", "70,60", "--quality", "40"}, kExitUsage, "--quality 40"},
-        TBadRun{"QualityOffTheH264Scale", {"MAP", "-o", "OUT", "--trace", "70,60", "--quality", "52"}, kExitUsage, "51"},
-        TBadRun{"QualityForAGif", {"MAP", "-o", "OUT/q.gif", "--trace", "70,60", "--quality", "5"}, kExitUsage, "sans effet"},
+        TBadRun{"QualityOffItsScale",
+                {"MAP", "-o", "OUT/q.avi", "--trace", "70,60", "--quality", "40"},
+                kExitUsage,
+                "--quality 40"},
+        TBadRun{
+            "QualityOffTheH264Scale", {"MAP", "-o", "OUT", "--trace", "70,60", "--quality", "52"}, kExitUsage, "51"},
+        TBadRun{"QualityForAGif",
+                {"MAP", "-o", "OUT/q.gif", "--trace", "70,60", "--quality", "5"},
+                kExitUsage,
+                "sans effet"},
         TBadRun{"SizeNotASize", {"MAP", "-o", "OUT", "--size", "hd"}, kExitUsage, "--size hd"},
         TBadRun{"SizeWithAnOddSide", {"MAP", "-o", "OUT", "--size", "1001x576"}, kExitUsage, "pairs"},
         TBadRun{"ScaleNotANumber", {"MAP", "-o", "OUT", "--scale", "grand"}, kExitUsage, "--scale grand"},
         // 1080p over the 1600 x 1200 demo map needs at least 1.2 film pixels a map pixel.
-        TBadRun{"ScaleBelowTheMap", {"MAP", "-o", "OUT", "--trace", "70,60", "--size", "1080p", "--scale", "1.1"}, kExitUsage,
+        TBadRun{"ScaleBelowTheMap",
+                {"MAP", "-o", "OUT", "--trace", "70,60", "--size", "1080p", "--scale", "1.1"},
+                kExitUsage,
                 "au moins 1,2"},
 
         TBadRun{"RateOfNothing", {"MAP", "-o", "OUT", "--fps", "0"}, kExitUsage, "--fps 0 : un entier de 1 à 120"},
@@ -278,60 +304,129 @@ INSTANTIATE_TEST_SUITE_P(
         TBadRun{"RateAbove120", {"MAP", "-o", "OUT", "--fps", "121"}, kExitUsage, "--fps 121 : un entier de 1 à 120"},
         TBadRun{"TraceNotAPoint", {"MAP", "-o", "OUT", "--trace", "70"}, kExitUsage, "X,Y"},
         TBadRun{"ColourNotHex", {"MAP", "-o", "OUT", "--trace", "70,60", "--colour", "bleu"}, kExitUsage, "RRGGBB"},
-        TBadRun{"ToleranceOffItsScale", {"MAP", "-o", "OUT", "--trace", "70,60", "--tolerance", "300"}, kExitUsage,
+        TBadRun{"ToleranceOffItsScale",
+                {"MAP", "-o", "OUT", "--trace", "70,60", "--tolerance", "300"},
+                kExitUsage,
                 "--tolerance 300 : un entier de 0 à 255"},
-        TBadRun{"ToleranceNotANumber", {"MAP", "-o", "OUT", "--trace", "70,60", "--tolerance", "peu"}, kExitUsage,
+        TBadRun{"ToleranceNotANumber",
+                {"MAP", "-o", "OUT", "--trace", "70,60", "--tolerance", "peu"},
+                kExitUsage,
                 "--tolerance peu"},
-        TBadRun{"ToleranceWithoutATrace", {"MAP", "-o", "OUT", "--tolerance", "5"}, kExitUsage, "--tolerance : seulement avec --trace"},
+        TBadRun{"ToleranceWithoutATrace",
+                {"MAP", "-o", "OUT", "--tolerance", "5"},
+                kExitUsage,
+                "--tolerance : seulement avec --trace"},
         TBadRun{"DurationNotATime", {"MAP", "-o", "OUT", "--trace", "70,60", "--duration", "six"}, kExitUsage, "ss:ii"},
         TBadRun{"DurationTooLong", {"MAP", "-o", "OUT", "--trace", "70,60", "--duration", "99:00"}, kExitUsage, "1000"},
-        TBadRun{"FrameBeyondTheFilm", {"MAP", "-o", "OUT/s.png", "--trace", "70,60", "--frame", "151"}, kExitUsage, "0 à 150"},
+        TBadRun{"FrameBeyondTheFilm",
+                {"MAP", "-o", "OUT/s.png", "--trace", "70,60", "--frame", "151"},
+                kExitUsage,
+                "0 à 150"},
         // Frames are counted at the film's rate: 150 frames at 25 a second are 360 at 60.
-        TBadRun{"FrameBeyondTheFasterFilm", {"MAP", "-o", "OUT/s.png", "--trace", "70,60", "--fps", "60", "--frame", "361"},
-                kExitUsage, "0 à 360"},
-        TBadRun{"FramesBackwards", {"MAP", "-o", "OUT", "--frames", "5-3"}, kExitUsage, "--frames 5-3 : A-B est attendu"},
+        TBadRun{"FrameBeyondTheFasterFilm",
+                {"MAP", "-o", "OUT/s.png", "--trace", "70,60", "--fps", "60", "--frame", "361"},
+                kExitUsage,
+                "0 à 360"},
+        TBadRun{
+            "FramesBackwards", {"MAP", "-o", "OUT", "--frames", "5-3"}, kExitUsage, "--frames 5-3 : A-B est attendu"},
         TBadRun{"FramesNotASpan", {"MAP", "-o", "OUT", "--frames", "5"}, kExitUsage, "--frames 5 : A-B"},
-        TBadRun{"FramesBeyondTheFilm", {"MAP", "-o", "OUT", "--trace", "70,60", "--frames", "100-151"}, kExitUsage,
+        TBadRun{"FramesBeyondTheFilm",
+                {"MAP", "-o", "OUT", "--trace", "70,60", "--frames", "100-151"},
+                kExitUsage,
                 "--frames 100-151 : le film va de 0 à 150"},
-        TBadRun{"FramesOfAStill", {"MAP", "-o", "OUT/s.png", "--frame", "1", "--frames", "1-2"}, kExitUsage, "--frames :"},
+        TBadRun{
+            "FramesOfAStill", {"MAP", "-o", "OUT/s.png", "--frame", "1", "--frames", "1-2"}, kExitUsage, "--frames :"},
         // The overlays' values, each in its form and range.
         TBadRun{"LegendUnknown", {"MAP", "-o", "OUT", "--legend", "kms"}, kExitUsage, "--legend kms : count, km"},
-        TBadRun{"StopwatchWithColons", {"MAP", "-o", "OUT", "--legend", "stopwatch=mm:ss"}, kExitUsage, "stopwatch=ss.cc"},
-        TBadRun{"LegendMaximumNotDigits", {"MAP", "-o", "OUT", "--legend-max", "-5"}, kExitUsage, "--legend-max -5 : un entier de 0 à 2147483"},
-        TBadRun{"LegendMaximumTooLarge", {"MAP", "-o", "OUT", "--legend-max", "99999999999"}, kExitUsage, "--legend-max 99999999999"},
-        TBadRun{"LegendOffTheView", {"MAP", "-o", "OUT", "--legend-at", "721,10"}, kExitUsage, "--legend-at 721 : un entier de 0 à 720"},
-        TBadRun{"LegendFontWithoutSize", {"MAP", "-o", "OUT", "--legend-font", "DejaVu Sans"}, kExitUsage, "NOM,TAILLE"},
-        TBadRun{"LegendFontStyleUnknown", {"MAP", "-o", "OUT", "--legend-font", "DejaVu Sans,20,gras"}, kExitUsage, "gras : RRGGBB"},
-        TBadRun{"ShadowTooFar", {"MAP", "-o", "OUT", "--shadow", "000000,7,0"}, kExitUsage, "--shadow 7 : un entier de -6 à 6"},
+        TBadRun{
+            "StopwatchWithColons", {"MAP", "-o", "OUT", "--legend", "stopwatch=mm:ss"}, kExitUsage, "stopwatch=ss.cc"},
+        TBadRun{"LegendMaximumNotDigits",
+                {"MAP", "-o", "OUT", "--legend-max", "-5"},
+                kExitUsage,
+                "--legend-max -5 : un entier de 0 à 2147483"},
+        TBadRun{"LegendMaximumTooLarge",
+                {"MAP", "-o", "OUT", "--legend-max", "99999999999"},
+                kExitUsage,
+                "--legend-max 99999999999"},
+        TBadRun{"LegendOffTheView",
+                {"MAP", "-o", "OUT", "--legend-at", "721,10"},
+                kExitUsage,
+                "--legend-at 721 : un entier de 0 à 720"},
+        TBadRun{
+            "LegendFontWithoutSize", {"MAP", "-o", "OUT", "--legend-font", "DejaVu Sans"}, kExitUsage, "NOM,TAILLE"},
+        TBadRun{"LegendFontStyleUnknown",
+                {"MAP", "-o", "OUT", "--legend-font", "DejaVu Sans,20,gras"},
+                kExitUsage,
+                "gras : RRGGBB"},
+        TBadRun{"ShadowTooFar",
+                {"MAP", "-o", "OUT", "--shadow", "000000,7,0"},
+                kExitUsage,
+                "--shadow 7 : un entier de -6 à 6"},
         TBadRun{"ShadowWithoutOffsets", {"MAP", "-o", "OUT", "--shadow", "000000"}, kExitUsage, "RRGGBB,DX,DY"},
-        TBadRun{"EndCapTooLong", {"MAP", "-o", "OUT", "--end-cap", "00FF00,201"}, kExitUsage, "--end-cap 201 : un entier de 0 à 200"},
-        TBadRun{"EndCapColourNotHex", {"MAP", "-o", "OUT", "--end-cap", "vert,20"}, kExitUsage, "--end-cap vert : RRGGBB"},
-        TBadRun{"LensWithoutSmoothing", {"MAP", "-o", "OUT", "--lens", "loupe.bmp,40"}, kExitUsage, "FICHIER,ZOOM,ADOUCISSEMENT"},
-        TBadRun{"LensSmoothingOffItsScale", {"MAP", "-o", "OUT", "--lens", "loupe.bmp,40,0"}, kExitUsage, "--lens 0 : un entier de 1 à 50"},
+        TBadRun{"EndCapTooLong",
+                {"MAP", "-o", "OUT", "--end-cap", "00FF00,201"},
+                kExitUsage,
+                "--end-cap 201 : un entier de 0 à 200"},
+        TBadRun{
+            "EndCapColourNotHex", {"MAP", "-o", "OUT", "--end-cap", "vert,20"}, kExitUsage, "--end-cap vert : RRGGBB"},
+        TBadRun{"LensWithoutSmoothing",
+                {"MAP", "-o", "OUT", "--lens", "loupe.bmp,40"},
+                kExitUsage,
+                "FICHIER,ZOOM,ADOUCISSEMENT"},
+        TBadRun{"LensSmoothingOffItsScale",
+                {"MAP", "-o", "OUT", "--lens", "loupe.bmp,40,0"},
+                kExitUsage,
+                "--lens 0 : un entier de 1 à 50"},
         // Known once the lens's picture is read: its width.
-        TBadRun{"LensZoomBeyondItsPicture", {"MAP", "-o", "OUT", "--trace", "70,60", "--lens", "SAMPLES/loupe.bmp,1000,10"},
-                kExitUsage, "--lens 1000 : un zoom de 0 à 300"},
-        TBadRun{"LensMissing", {"MAP", "-o", "OUT", "--trace", "70,60", "--lens", "DATA/nothing.bmp,10,10"}, kExitInput,
+        TBadRun{"LensZoomBeyondItsPicture",
+                {"MAP", "-o", "OUT", "--trace", "70,60", "--lens", "SAMPLES/loupe.bmp,1000,10"},
+                kExitUsage,
+                "--lens 1000 : un zoom de 0 à 300"},
+        TBadRun{"LensMissing",
+                {"MAP", "-o", "OUT", "--trace", "70,60", "--lens", "DATA/nothing.bmp,10,10"},
+                kExitInput,
                 "nothing.bmp : image introuvable"},
-        TBadRun{"DisplayNotAPicture", {"MAP", "-o", "OUT", "--trace", "70,60", "--display", "OUT/texte.png"}, kExitInput,
+        TBadRun{"DisplayNotAPicture",
+                {"MAP", "-o", "OUT", "--trace", "70,60", "--display", "OUT/texte.png"},
+                kExitInput,
                 "texte.png : n'est pas une image lisible"},
-        TBadRun{"DisplayOfAnotherSize", {"MAP", "-o", "OUT", "--trace", "70,60", "--display", "SAMPLES/loupe.bmp"}, kExitInput,
+        TBadRun{"DisplayOfAnotherSize",
+                {"MAP", "-o", "OUT", "--trace", "70,60", "--display", "SAMPLES/loupe.bmp"},
+                kExitInput,
                 "loupe.bmp"},
         TBadRun{"MissingMap", {"DATA/nothing.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
         TBadRun{"MapIsAFolder", {"DATA/bmpsuite", "-o", "OUT", "--trace", "1,1"}, kExitInput, "carte introuvable"},
-        TBadRun{"DamagedMap", {"DATA/bmpsuite/b/badheadersize.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "badheadersize.bmp"},
-        TBadRun{"MapNoPicture", {"OUT/texte.png", "-o", "OUT", "--trace", "1,1"}, kExitInput, "texte.png : n'est pas une image lisible"},
-        TBadRun{"MapTooSmall", {"DATA/bmpsuite/g/rgb24.bmp", "-o", "OUT", "--trace", "1,1"}, kExitInput, "Image 720*576 minimum"},
+        TBadRun{"DamagedMap",
+                {"DATA/bmpsuite/b/badheadersize.bmp", "-o", "OUT", "--trace", "1,1"},
+                kExitInput,
+                "badheadersize.bmp"},
+        TBadRun{"MapNoPicture",
+                {"OUT/texte.png", "-o", "OUT", "--trace", "1,1"},
+                kExitInput,
+                "texte.png : n'est pas une image lisible"},
+        TBadRun{"MapTooSmall",
+                {"DATA/bmpsuite/g/rgb24.bmp", "-o", "OUT", "--trace", "1,1"},
+                kExitInput,
+                "Image 720*576 minimum"},
         TBadRun{"NoParameterFile", {"MAP", "-o", "OUT"}, kExitInput, "--trace X,Y"},
-        TBadRun{"MissingParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/nothing.vrd"}, kExitInput, "introuvable"},
-        TBadRun{"DamagedParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/render/damaged.vrd"}, kExitInput, "vingt"},
+        TBadRun{
+            "MissingParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/nothing.vrd"}, kExitInput, "introuvable"},
+        TBadRun{
+            "DamagedParameterFile", {"MAP", "-o", "OUT", "--params", "DATA/render/damaged.vrd"}, kExitInput, "vingt"},
         // The whole text quoted, past the NUL: the line it is on is told.
-        TBadRun{"NulInANumber", {"MAP", "-o", "OUT", "--params", "OUT/nul.vrd"}, kExitInput,
+        TBadRun{"NulInANumber",
+                {"MAP", "-o", "OUT", "--params", "OUT/nul.vrd"},
+                kExitInput,
                 "'2\\05' n'est pas une valeur entière correcte (ligne 2 de "},
         TBadRun{"TraceOffTheMap", {"MAP", "-o", "OUT", "--trace", "1600,10"}, kExitInput, "hors de la carte"},
-        TBadRun{"TraceOutOfItsView", {"MAP", "-o", "OUT", "--trace", "70,60", "--scroll", "800,0"}, kExitInput, "hors de la vue"},
-        TBadRun{"OutputFolderMissing", {"MAP", "-o", "OUT/nowhere/film.mp4", "--trace", "70,60"}, kExitOutput, "nowhere"},
-        TBadRun{"OutputALinkToNothing", {"MAP", "-o", "OUT/dangling.mp4", "--trace", "70,60"}, kExitOutput, "existe déjà"}),
+        TBadRun{"TraceOutOfItsView",
+                {"MAP", "-o", "OUT", "--trace", "70,60", "--scroll", "800,0"},
+                kExitInput,
+                "hors de la vue"},
+        TBadRun{
+            "OutputFolderMissing", {"MAP", "-o", "OUT/nowhere/film.mp4", "--trace", "70,60"}, kExitOutput, "nowhere"},
+        TBadRun{
+            "OutputALinkToNothing", {"MAP", "-o", "OUT/dangling.mp4", "--trace", "70,60"}, kExitOutput, "existe déjà"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, ExistingOutputStaysUnlessForced) {
@@ -380,11 +475,12 @@ TEST_P(FullDisk, FailedRenderLeavesNothingUnderItsName) {
   const QString folder = Out(QStringLiteral("full_") + GetParam().name);
   QDir().mkpath(folder);
   const rlim_t bytes = GetParam().limit;
-  const TRun run = RunRender(QStringList{Map(), "-o", folder + '/' + GetParam().output} + kFilm + GetParam().extra, [bytes] {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, bytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  });
+  const TRun run = RunRender(QStringList{Map(), "-o", folder + '/' + GetParam().output} + kFilm + GetParam().extra,
+                             [bytes] {
+                               ::signal(SIGXFSZ, SIG_IGN);
+                               const rlimit limit{bytes, bytes};
+                               ::setrlimit(RLIMIT_FSIZE, &limit);
+                             });
   EXPECT_EQ(run.exitCode, kExitOutput);
   ASSERT_EQ(run.errorLines.size(), 1) << run.errorLines.join('\n').toStdString();
   EXPECT_FALSE(run.errorLines.value(0).contains("/.")) << "names the output, not its temporary file";
@@ -432,7 +528,8 @@ TEST_F(CliTest, InterruptedExportLeavesTheEarlierFile) {
   EXPECT_EQ(render.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(render.exitCode(), 128 + SIGINT);
   said += render.readAllStandardError();
-  EXPECT_TRUE(said.endsWith("vialu-render : interrompu, la sortie n'est pas écrite\n")) << said.right(200).toStdString();
+  EXPECT_TRUE(said.endsWith("vialu-render : interrompu, la sortie n'est pas écrite\n"))
+      << said.right(200).toStdString();
   QFile kept(out);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "earlier work");
@@ -497,15 +594,18 @@ TEST_F(CliTest, MapNameThatIsNotUtf8) {
     QProcess shell;
     shell.setProcessEnvironment(InLocale(QStringLiteral("fr_FR.UTF-8")));
     shell.start("sh", QStringList{"-c", R"(map=$(printf '%s/' "$1"; printf "$2"); shift 2; exec "$0" "$map" "$@")",
-                                  VIALU_RENDER_EXE, QString::fromUtf8(folder), name} + rest);
+                                  VIALU_RENDER_EXE, QString::fromUtf8(folder), name} +
+                          rest);
     EXPECT_TRUE(shell.waitForFinished(600000));
     return std::pair{shell.exitCode(), QString::fromUtf8(shell.readAllStandardError())};
   };
-  const auto [rendered, warnings] = run(R"(carte-\351.bmp)", QStringList{"-o", Out("latin1.png"), "--frame", "8"} + kFilm);
+  const auto [rendered, warnings] = run(R"(carte-\351.bmp)",
+                                        QStringList{"-o", Out("latin1.png"), "--frame", "8"} + kFilm);
   EXPECT_EQ(rendered, 0) << warnings.toStdString();
   EXPECT_EQ(QImage(Out("latin1.png")), QImage(Out("last.png")));
 
-  const auto [missing, says] = run(R"(carte-\351-absente.bmp)", QStringList{"-o", Out("absente.png"), "--frame", "8"} + kFilm);
+  const auto [missing, says] = run(R"(carte-\351-absente.bmp)",
+                                   QStringList{"-o", Out("absente.png"), "--frame", "8"} + kFilm);
   EXPECT_EQ(missing, kExitInput);
   EXPECT_TRUE(says.contains("/carte-\\xE9-absente.bmp : carte introuvable")) << says.toStdString();
 
@@ -547,7 +647,7 @@ TEST_F(CliTest, ProgressOnATerminalIsOneLineRewritten) {
   // The terminal turns each line end into CR LF.
   const QString shown = QString::fromUtf8(terminal.readAllStandardOutput()).replace("\r\n", "\n");
   EXPECT_FALSE(shown.contains("%")) << shown.toStdString();  // not the lines for a log
-  EXPECT_EQ(shown.count('\n'), 1) << shown.toStdString();     // ended once, when done
+  EXPECT_EQ(shown.count('\n'), 1) << shown.toStdString();    // ended once, when done
   const QString last = shown.section('\r', -1).trimmed();
   EXPECT_TRUE(last.startsWith("Image 9/9  ")) << last.toStdString();
   EXPECT_TRUE(last.contains("images/s")) << last.toStdString();
@@ -557,11 +657,13 @@ TEST(CliHelp, SaysEveryOptionWithExamples) {
   const TRun run = RunRender({"--help"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.errorLines.isEmpty());
-  for (const char* option : {"--params", "-o", "--trace", "--scroll", "--colour", "--save", "--duration", "--fps",
-                             "--quality", "--follow", "--codec", "--frame", "--transparent", "--force", "--quiet",
-                             "--tolerance", "--legend", "--legend-max", "--legend-at", "--legend-font", "--shadow",
-                             "--end-cap", "--lens", "--display", "--size 480x384 --fps 10", "%04d", "Exemples", "png",
-                             "jpeg", "tiff", "gif"})
+  for (const char* option : {"--params",    "-o",         "--trace",       "--scroll",    "--colour",
+                             "--save",      "--duration", "--fps",         "--quality",   "--follow",
+                             "--codec",     "--frame",    "--transparent", "--force",     "--quiet",
+                             "--tolerance", "--legend",   "--legend-max",  "--legend-at", "--legend-font",
+                             "--shadow",    "--end-cap",  "--lens",        "--display",   "--size 480x384 --fps 10",
+                             "%04d",        "Exemples",   "png",           "jpeg",        "tiff",
+                             "gif"})
     EXPECT_TRUE(run.output.contains(QString::fromUtf8(option))) << option;
 }
 

@@ -1,9 +1,9 @@
 // AVI films: each offered encoder's film read back with FFmpeg, the stream values, what
 // each failing step shows and releases, and a film past AVI's first gigabyte.
 #include "export/avi_export.h"
-#include "tests/faulty_avi_services.h"
 #include "export/bmp_export.h"
 #include "export/encoders.h"
+#include "tests/faulty_avi_services.h"
 #include "tests/film_readback.h"
 
 extern "C" {
@@ -12,9 +12,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QDir>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -162,10 +162,8 @@ TEST_P(EncodedFilms, ReadBackFrameForFrame) {
   ASSERT_EQ(back->frames.size(), size_t(kLastFrame + 1));
   for (int n = 0; n <= kLastFrame; ++n) {
     SCOPED_TRACE(n);
-    if (encoder.lossless)
-      EXPECT_TRUE(back->frames[size_t(n)] == Frames()[size_t(n)]);
-    else
-      EXPECT_GT(Psnr(back->frames[size_t(n)], Frames()[size_t(n)]), 35.0);
+    if (encoder.lossless) EXPECT_TRUE(back->frames[size_t(n)] == Frames()[size_t(n)]);
+    else EXPECT_GT(Psnr(back->frames[size_t(n)], Frames()[size_t(n)]), 35.0);
   }
 }
 
@@ -384,40 +382,118 @@ TEST_P(AviWaysOut, ShowTheMessageThenReleaseWhatIsHeld) {
 const QString kRaw = QStringLiteral("rawvideo");
 INSTANTIATE_TEST_SUITE_P(
     Avi, AviWaysOut,
-    ::testing::Values(
-        TWayOut{"Saved", TAviStep::none, 0, "f.avi", 25, kRaw, "", "", kReleaseAll, kLastFrame + 1, ""},
-        TWayOut{"CancelledDialogGoesOnUncompressed", TAviStep::none, 0, "f.avi", 25, std::nullopt, "", "",
-                kReleaseAll, kLastFrame + 1, ""},
-        TWayOut{"FileOpenFails", TAviStep::fileOpen, 0, "f.avi", 25, kRaw, kAviCreateFailed, "", {"FileExit"}, -1,
-                "Panne simulée"},
-        TWayOut{"FolderMissing", TAviStep::none, 0, "absent/f.avi", 25, kRaw, kAviCreateFailed, "", {"FileExit"}, -1,
-                "introuvable"},
-        TWayOut{"FolderInPlaceOfFile", TAviStep::none, 0, "/tmp", 25, kRaw, kAviCreateFailed, "", {"FileExit"}, -1,
-                "un dossier porte ce nom"},
-        TWayOut{"CreateStreamFails", TAviStep::createStream, 0, "f.avi", 25, kRaw, kAviStreamFailed,
-                "header pixels info file", {"FileRelease", "FileExit"}, -1, "Panne simulée"},
-        TWayOut{"RateZeroFailsAtTheStream", TAviStep::none, 0, "f.avi", 0, kRaw, kAviStreamFailed,
-                "header pixels info file", {"FileRelease", "FileExit"}, -1, "cadence 0/1"},
-        TWayOut{"MakeCompressedStreamFails", TAviStep::makeCompressedStream, 0, "f.avi", 25, kRaw, kAviCompressFailed,
-                "options header pixels info raw file", {"SaveOptionsFree", "StreamRelease raw", "FileRelease", "FileExit"},
-                -1, "Panne simulée"},
-        TWayOut{"UnknownEncoder", TAviStep::none, 0, "f.avi", 25, QStringLiteral("vp9"), kAviCompressFailed,
-                "options header pixels info raw file", {"SaveOptionsFree", "StreamRelease raw", "FileRelease", "FileExit"},
-                -1, "vp9"},
-        TWayOut{"SetFormatFails", TAviStep::setFormat, 0, "f.avi", 25, kRaw, kAviFormatFailed, kHeldAll, kReleaseAll,
-                -1, "Panne simulée"},
-        TWayOut{"FirstWriteFails", TAviStep::write, 0, "f.avi", 25, kRaw, kAviCreateFailed, kHeldAll, kReleaseAll, -1,
-                "Panne simulée"},
-        TWayOut{"WriteFailsAtFrame3", TAviStep::write, 3, "f.avi", 25, kRaw, kAviCreateFailed, kHeldAll, kReleaseAll, -1,
-                "Panne simulée"},
-        TWayOut{"DeviceFull", TAviStep::none, 0, "/dev/full", 25, kRaw, kAviCreateFailed, kHeldAll, kReleaseAll, -1,
-                "disque plein"},
-        // Encoders that hold frames back, and a film small enough for FFmpeg's buffer: the
-        // whole film reaches the device only as the release writes its end.
-        TWayOut{"FramesHeldBackOntoDeviceFull", TAviStep::none, 0, "/dev/full", 25, QStringLiteral("libx264"),
-                kAviCreateFailed, "", {}, -1, "disque plein"},
-        TWayOut{"IndexOntoDeviceFull", TAviStep::none, 0, "/dev/full", 25, QStringLiteral("mjpeg"), kAviCreateFailed,
-                "", {}, -1, "disque plein"}),
+    ::testing::Values(TWayOut{"Saved", TAviStep::none, 0, "f.avi", 25, kRaw, "", "", kReleaseAll, kLastFrame + 1, ""},
+                      TWayOut{"CancelledDialogGoesOnUncompressed", TAviStep::none, 0, "f.avi", 25, std::nullopt, "", "",
+                              kReleaseAll, kLastFrame + 1, ""},
+                      TWayOut{"FileOpenFails",
+                              TAviStep::fileOpen,
+                              0,
+                              "f.avi",
+                              25,
+                              kRaw,
+                              kAviCreateFailed,
+                              "",
+                              {"FileExit"},
+                              -1,
+                              "Panne simulée"},
+                      TWayOut{"FolderMissing",
+                              TAviStep::none,
+                              0,
+                              "absent/f.avi",
+                              25,
+                              kRaw,
+                              kAviCreateFailed,
+                              "",
+                              {"FileExit"},
+                              -1,
+                              "introuvable"},
+                      TWayOut{"FolderInPlaceOfFile",
+                              TAviStep::none,
+                              0,
+                              "/tmp",
+                              25,
+                              kRaw,
+                              kAviCreateFailed,
+                              "",
+                              {"FileExit"},
+                              -1,
+                              "un dossier porte ce nom"},
+                      TWayOut{"CreateStreamFails",
+                              TAviStep::createStream,
+                              0,
+                              "f.avi",
+                              25,
+                              kRaw,
+                              kAviStreamFailed,
+                              "header pixels info file",
+                              {"FileRelease", "FileExit"},
+                              -1,
+                              "Panne simulée"},
+                      TWayOut{"RateZeroFailsAtTheStream",
+                              TAviStep::none,
+                              0,
+                              "f.avi",
+                              0,
+                              kRaw,
+                              kAviStreamFailed,
+                              "header pixels info file",
+                              {"FileRelease", "FileExit"},
+                              -1,
+                              "cadence 0/1"},
+                      TWayOut{"MakeCompressedStreamFails",
+                              TAviStep::makeCompressedStream,
+                              0,
+                              "f.avi",
+                              25,
+                              kRaw,
+                              kAviCompressFailed,
+                              "options header pixels info raw file",
+                              {"SaveOptionsFree", "StreamRelease raw", "FileRelease", "FileExit"},
+                              -1,
+                              "Panne simulée"},
+                      TWayOut{"UnknownEncoder",
+                              TAviStep::none,
+                              0,
+                              "f.avi",
+                              25,
+                              QStringLiteral("vp9"),
+                              kAviCompressFailed,
+                              "options header pixels info raw file",
+                              {"SaveOptionsFree", "StreamRelease raw", "FileRelease", "FileExit"},
+                              -1,
+                              "vp9"},
+                      TWayOut{"SetFormatFails", TAviStep::setFormat, 0, "f.avi", 25, kRaw, kAviFormatFailed, kHeldAll,
+                              kReleaseAll, -1, "Panne simulée"},
+                      TWayOut{"FirstWriteFails", TAviStep::write, 0, "f.avi", 25, kRaw, kAviCreateFailed, kHeldAll,
+                              kReleaseAll, -1, "Panne simulée"},
+                      TWayOut{"WriteFailsAtFrame3", TAviStep::write, 3, "f.avi", 25, kRaw, kAviCreateFailed, kHeldAll,
+                              kReleaseAll, -1, "Panne simulée"},
+                      TWayOut{"DeviceFull", TAviStep::none, 0, "/dev/full", 25, kRaw, kAviCreateFailed, kHeldAll,
+                              kReleaseAll, -1, "disque plein"},
+                      // Encoders that hold frames back, and a film small enough for FFmpeg's buffer: the
+                      // whole film reaches the device only as the release writes its end.
+                      TWayOut{"FramesHeldBackOntoDeviceFull",
+                              TAviStep::none,
+                              0,
+                              "/dev/full",
+                              25,
+                              QStringLiteral("libx264"),
+                              kAviCreateFailed,
+                              "",
+                              {},
+                              -1,
+                              "disque plein"},
+                      TWayOut{"IndexOntoDeviceFull",
+                              TAviStep::none,
+                              0,
+                              "/dev/full",
+                              25,
+                              QStringLiteral("mjpeg"),
+                              kAviCreateFailed,
+                              "",
+                              {},
+                              -1,
+                              "disque plein"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Each frame is written while the next is composed, into the same viewport in place, as

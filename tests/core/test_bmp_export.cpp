@@ -61,10 +61,14 @@ TEST_F(BmpFiles, RowsPaddedToFourBytesReadBackExactly) {
   const struct {
     int width, height;
     QImage::Format format;
-  } rows[] = {{1, 3, QImage::Format_RGB32},  {2, 2, QImage::Format_RGB32},
-              {3, 4, QImage::Format_ARGB32}, {5, 3, QImage::Format_RGB888},
-              {6, 1, QImage::Format_ARGB32_Premultiplied}, {7, 2, QImage::Format_RGB32},
-              {10, 3, QImage::Format_RGB32}, {13, 2, QImage::Format_ARGB32}};
+  } rows[] = {{1, 3, QImage::Format_RGB32},
+              {2, 2, QImage::Format_RGB32},
+              {3, 4, QImage::Format_ARGB32},
+              {5, 3, QImage::Format_RGB888},
+              {6, 1, QImage::Format_ARGB32_Premultiplied},
+              {7, 2, QImage::Format_RGB32},
+              {10, 3, QImage::Format_RGB32},
+              {13, 2, QImage::Format_ARGB32}};
   // A large file first: the buffer kept between files must not lengthen the small ones.
   WriteBmp24(Pattern(720, 576), Path("large.bmp"));
   for (const auto& row : rows) {
@@ -116,10 +120,13 @@ TEST_P(DibRows, HoldEveryPixelBottomUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, DibRows,
-                         ::testing::Values(DibRowsCase{"one", 1, 3}, DibRowsCase{"five", 5, 2}, DibRowsCase{"six", 6, 2},
-                                           DibRowsCase{"seven", 7, 3}, DibRowsCase{"nine", 9, 2},
-                                           DibRowsCase{"seventeen", 17, 2}, DibRowsCase{"viewport", 720, 4}),
-                         [](const ::testing::TestParamInfo<DibRowsCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(DibRowsCase{"one", 1, 3}, DibRowsCase{"five", 5, 2},
+                                           DibRowsCase{"six", 6, 2}, DibRowsCase{"seven", 7, 3},
+                                           DibRowsCase{"nine", 9, 2}, DibRowsCase{"seventeen", 17, 2},
+                                           DibRowsCase{"viewport", 720, 4}),
+                         [](const ::testing::TestParamInfo<DibRowsCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(BmpFiles, ReplacesAnExistingLongerFile) {
   const QString path = Path("again.bmp");

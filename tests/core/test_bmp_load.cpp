@@ -67,40 +67,42 @@ TEST_P(BmpSameAs, MatchesReference) {
   EXPECT_LE(MaxChannelDifference(picture, reference), row.tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Good, BmpSameAs, ::testing::Values(
-    TSameAs{"Rgb24Palette", "g/rgb24pal.bmp", "g/rgb24.bmp", kExact},
-    TSameAs{"Rgb32", "g/rgb32.bmp", "g/rgb24.bmp", kExact},
-    TSameAs{"Rgb32Bitfields", "g/rgb32bf.bmp", "g/rgb24.bmp", kExact},
-    TSameAs{"Rgb32DefaultBitfields", "g/rgb32bfdef.bmp", "g/rgb24.bmp", kExact},
-    TSameAs{"Rgb16", "g/rgb16.bmp", "g/rgb24.bmp", kFiveBits},
-    TSameAs{"Rgb16DefaultBitfields", "g/rgb16bfdef.bmp", "g/rgb24.bmp", kFiveBits},
-    TSameAs{"Rgb16_565", "g/rgb16-565.bmp", "g/rgb24.bmp", kFiveBits},
-    TSameAs{"Rgb16_565Palette", "g/rgb16-565pal.bmp", "g/rgb24.bmp", kFiveBits},
-    TSameAs{"Pal8", "g/pal8.bmp", "g/rgb24.bmp", kPalette8},
-    TSameAs{"Pal8FullPalette", "g/pal8-0.bmp", "g/pal8.bmp", kExact},
-    TSameAs{"Pal8Os2", "g/pal8os2.bmp", "g/pal8.bmp", kExact},
-    TSameAs{"Pal8Rle", "g/pal8rle.bmp", "g/pal8.bmp", kExact},
-    TSameAs{"Pal8TopDown", "g/pal8topdown.bmp", "g/pal8.bmp", kExact},
-    TSameAs{"Pal8V4", "g/pal8v4.bmp", "g/pal8.bmp", kExact},
-    TSameAs{"Pal8V5", "g/pal8v5.bmp", "g/pal8.bmp", kExact},
-    TSameAs{"Pal4Rle", "g/pal4rle.bmp", "g/pal4.bmp", kExact}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Good, BmpSameAs,
+                         ::testing::Values(TSameAs{"Rgb24Palette", "g/rgb24pal.bmp", "g/rgb24.bmp", kExact},
+                                           TSameAs{"Rgb32", "g/rgb32.bmp", "g/rgb24.bmp", kExact},
+                                           TSameAs{"Rgb32Bitfields", "g/rgb32bf.bmp", "g/rgb24.bmp", kExact},
+                                           TSameAs{"Rgb32DefaultBitfields", "g/rgb32bfdef.bmp", "g/rgb24.bmp", kExact},
+                                           TSameAs{"Rgb16", "g/rgb16.bmp", "g/rgb24.bmp", kFiveBits},
+                                           TSameAs{"Rgb16DefaultBitfields", "g/rgb16bfdef.bmp", "g/rgb24.bmp",
+                                                   kFiveBits},
+                                           TSameAs{"Rgb16_565", "g/rgb16-565.bmp", "g/rgb24.bmp", kFiveBits},
+                                           TSameAs{"Rgb16_565Palette", "g/rgb16-565pal.bmp", "g/rgb24.bmp", kFiveBits},
+                                           TSameAs{"Pal8", "g/pal8.bmp", "g/rgb24.bmp", kPalette8},
+                                           TSameAs{"Pal8FullPalette", "g/pal8-0.bmp", "g/pal8.bmp", kExact},
+                                           TSameAs{"Pal8Os2", "g/pal8os2.bmp", "g/pal8.bmp", kExact},
+                                           TSameAs{"Pal8Rle", "g/pal8rle.bmp", "g/pal8.bmp", kExact},
+                                           TSameAs{"Pal8TopDown", "g/pal8topdown.bmp", "g/pal8.bmp", kExact},
+                                           TSameAs{"Pal8V4", "g/pal8v4.bmp", "g/pal8.bmp", kExact},
+                                           TSameAs{"Pal8V5", "g/pal8v5.bmp", "g/pal8.bmp", kExact},
+                                           TSameAs{"Pal4Rle", "g/pal4rle.bmp", "g/pal4.bmp", kExact}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Questionable files that load: they must load as the picture they encode.
-INSTANTIATE_TEST_SUITE_P(Questionable, BmpSameAs, ::testing::Values(
-    TSameAs{"Pal8PixelsFurtherOn", "q/pal8offs.bmp", "g/pal8.bmp", kExact},
-    TSameAs{"Pal8Os2OddHeaderSize", "q/pal8os2-hs.bmp", "g/pal8.bmp", kExact},
-    TSameAs{"Pal8Os2OddFileSize", "q/pal8os2-sz.bmp", "g/pal8.bmp", kExact},
-    TSameAs{"Pal8Os2v2", "q/pal8os2v2.bmp", "g/pal8.bmp", kExact},
-    TSameAs{"Pal8Os2v2OddFileSize", "q/pal8os2v2-sz.bmp", "g/pal8.bmp", kExact},
-    TSameAs{"Pal8Os2v2WindowsHeader", "q/pal8os2v2-40sz.bmp", "g/pal8.bmp", kExact},
-    TSameAs{"Rgb24LargePalette", "q/rgb24largepal.bmp", "g/rgb24.bmp", kExact},
-    TSameAs{"Rgb24LinkedProfile", "q/rgb24lprof.bmp", "g/rgb24.bmp", kExact},
-    TSameAs{"Rgb24EmbeddedProfile", "q/rgb24prof.bmp", "g/rgb24.bmp", kExact},
-    TSameAs{"Rgb32Xbgr", "q/rgb32-xbgr.bmp", "g/rgb24.bmp", kExact},
-    TSameAs{"Rgb32UnusedAlpha", "q/rgb32fakealpha.bmp", "g/rgb24.bmp", kExact},
-    TSameAs{"Rgb16UnusedBit", "q/rgb16faketrns.bmp", "g/rgb24.bmp", kFiveBits},
-    TSameAs{"Rgba16AlphaDropped", "q/rgba16-5551.bmp", "g/rgb24.bmp", kFiveBits}),
+INSTANTIATE_TEST_SUITE_P(
+    Questionable, BmpSameAs,
+    ::testing::Values(TSameAs{"Pal8PixelsFurtherOn", "q/pal8offs.bmp", "g/pal8.bmp", kExact},
+                      TSameAs{"Pal8Os2OddHeaderSize", "q/pal8os2-hs.bmp", "g/pal8.bmp", kExact},
+                      TSameAs{"Pal8Os2OddFileSize", "q/pal8os2-sz.bmp", "g/pal8.bmp", kExact},
+                      TSameAs{"Pal8Os2v2", "q/pal8os2v2.bmp", "g/pal8.bmp", kExact},
+                      TSameAs{"Pal8Os2v2OddFileSize", "q/pal8os2v2-sz.bmp", "g/pal8.bmp", kExact},
+                      TSameAs{"Pal8Os2v2WindowsHeader", "q/pal8os2v2-40sz.bmp", "g/pal8.bmp", kExact},
+                      TSameAs{"Rgb24LargePalette", "q/rgb24largepal.bmp", "g/rgb24.bmp", kExact},
+                      TSameAs{"Rgb24LinkedProfile", "q/rgb24lprof.bmp", "g/rgb24.bmp", kExact},
+                      TSameAs{"Rgb24EmbeddedProfile", "q/rgb24prof.bmp", "g/rgb24.bmp", kExact},
+                      TSameAs{"Rgb32Xbgr", "q/rgb32-xbgr.bmp", "g/rgb24.bmp", kExact},
+                      TSameAs{"Rgb32UnusedAlpha", "q/rgb32fakealpha.bmp", "g/rgb24.bmp", kExact},
+                      TSameAs{"Rgb16UnusedBit", "q/rgb16faketrns.bmp", "g/rgb24.bmp", kFiveBits},
+                      TSameAs{"Rgba16AlphaDropped", "q/rgba16-5551.bmp", "g/rgb24.bmp", kFiveBits}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // RLE files that skip pixels (deltas, early line and picture ends): skipped pixels take
@@ -125,12 +127,12 @@ TEST_P(BmpRleSkips, SkippedPixelsTakeFirstPaletteEntry) {
   EXPECT_GT(skipped, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Questionable, BmpRleSkips, ::testing::Values(
-    TSameAs{"Rle8Deltas", "q/pal8rletrns.bmp", "g/pal8rle.bmp", kExact},
-    TSameAs{"Rle8Cut", "q/pal8rlecut.bmp", "g/pal8rle.bmp", kExact},
-    TSameAs{"Rle4Deltas", "q/pal4rletrns.bmp", "g/pal4rle.bmp", kExact},
-    TSameAs{"Rle4Cut", "q/pal4rlecut.bmp", "g/pal4rle.bmp", kExact}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Questionable, BmpRleSkips,
+                         ::testing::Values(TSameAs{"Rle8Deltas", "q/pal8rletrns.bmp", "g/pal8rle.bmp", kExact},
+                                           TSameAs{"Rle8Cut", "q/pal8rlecut.bmp", "g/pal8rle.bmp", kExact},
+                                           TSameAs{"Rle4Deltas", "q/pal4rletrns.bmp", "g/pal4rle.bmp", kExact},
+                                           TSameAs{"Rle4Cut", "q/pal4rlecut.bmp", "g/pal4rle.bmp", kExact}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Pixels read from the files' own palettes and indexes; colours as 0x00BBGGRR.
 struct TKnownPixel {
@@ -153,28 +155,29 @@ TEST_P(BmpKnownPixel, ReadsPaletteColour) {
   EXPECT_EQ(surface.Pixel(row.x, row.y), row.colour) << "at " << row.x << "," << row.y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Good, BmpKnownPixel, ::testing::Values(
-    TKnownPixel{"Pal1TopLeft", "g/pal1.bmp", 127, 64, 0, 0, 0xFFFFFF},
-    TKnownPixel{"Pal1BottomRight", "g/pal1.bmp", 127, 64, 126, 63, 0x000000},
-    TKnownPixel{"Pal1Letters", "g/pal1.bmp", 127, 64, 40, 20, 0x000000},
-    TKnownPixel{"Pal1ColouredTopLeft", "g/pal1bg.bmp", 127, 64, 0, 0, 0x40FF40},
-    TKnownPixel{"Pal1ColouredBottomLeft", "g/pal1bg.bmp", 127, 64, 0, 63, 0xFF4040},
-    TKnownPixel{"Pal1ReversedTopLeft", "g/pal1wb.bmp", 127, 64, 0, 0, 0xFFFFFF},
-    TKnownPixel{"Pal1ReversedBottomRight", "g/pal1wb.bmp", 127, 64, 126, 63, 0x000000},
-    TKnownPixel{"Pal4TopLeft", "g/pal4.bmp", 127, 64, 0, 0, 0x0000FF},
-    TKnownPixel{"Pal4TopRight", "g/pal4.bmp", 127, 64, 126, 0, 0xFF80FF},
-    TKnownPixel{"Pal4Centre", "g/pal4.bmp", 127, 64, 64, 32, 0xFFFFFF},
-    TKnownPixel{"Pal4GreyTopLeft", "g/pal4gs.bmp", 127, 64, 0, 0, 0x8B8B8B},
-    TKnownPixel{"Pal4GreyBottomRight", "g/pal4gs.bmp", 127, 64, 126, 63, 0x5D5D5D},
-    TKnownPixel{"Pal8TopRight", "g/pal8.bmp", 127, 64, 126, 0, 0xCCAA99},
-    TKnownPixel{"Pal8BottomRight", "g/pal8.bmp", 127, 64, 126, 63, 0x665566},
-    TKnownPixel{"Pal8GreyTopLeft", "g/pal8gs.bmp", 127, 64, 0, 0, 0x808080},
-    TKnownPixel{"Pal8GreyTopRight", "g/pal8gs.bmp", 127, 64, 126, 0, 0xA2A2A2},
-    TKnownPixel{"Pal8NonSquare", "g/pal8nonsquare.bmp", 127, 32, 126, 31, 0x665566},
-    TKnownPixel{"Pal8Width124", "g/pal8w124.bmp", 124, 61, 123, 60, 0x665533},
-    TKnownPixel{"Pal8Width124TopRight", "g/pal8w124.bmp", 124, 61, 123, 0, 0x998099},
-    TKnownPixel{"Pal8Width125", "g/pal8w125.bmp", 125, 62, 124, 0, 0xCCAACC},
-    TKnownPixel{"Pal8Width126", "g/pal8w126.bmp", 126, 63, 125, 62, 0x665533}),
+INSTANTIATE_TEST_SUITE_P(
+    Good, BmpKnownPixel,
+    ::testing::Values(TKnownPixel{"Pal1TopLeft", "g/pal1.bmp", 127, 64, 0, 0, 0xFFFFFF},
+                      TKnownPixel{"Pal1BottomRight", "g/pal1.bmp", 127, 64, 126, 63, 0x000000},
+                      TKnownPixel{"Pal1Letters", "g/pal1.bmp", 127, 64, 40, 20, 0x000000},
+                      TKnownPixel{"Pal1ColouredTopLeft", "g/pal1bg.bmp", 127, 64, 0, 0, 0x40FF40},
+                      TKnownPixel{"Pal1ColouredBottomLeft", "g/pal1bg.bmp", 127, 64, 0, 63, 0xFF4040},
+                      TKnownPixel{"Pal1ReversedTopLeft", "g/pal1wb.bmp", 127, 64, 0, 0, 0xFFFFFF},
+                      TKnownPixel{"Pal1ReversedBottomRight", "g/pal1wb.bmp", 127, 64, 126, 63, 0x000000},
+                      TKnownPixel{"Pal4TopLeft", "g/pal4.bmp", 127, 64, 0, 0, 0x0000FF},
+                      TKnownPixel{"Pal4TopRight", "g/pal4.bmp", 127, 64, 126, 0, 0xFF80FF},
+                      TKnownPixel{"Pal4Centre", "g/pal4.bmp", 127, 64, 64, 32, 0xFFFFFF},
+                      TKnownPixel{"Pal4GreyTopLeft", "g/pal4gs.bmp", 127, 64, 0, 0, 0x8B8B8B},
+                      TKnownPixel{"Pal4GreyBottomRight", "g/pal4gs.bmp", 127, 64, 126, 63, 0x5D5D5D},
+                      TKnownPixel{"Pal8TopRight", "g/pal8.bmp", 127, 64, 126, 0, 0xCCAA99},
+                      TKnownPixel{"Pal8BottomRight", "g/pal8.bmp", 127, 64, 126, 63, 0x665566},
+                      TKnownPixel{"Pal8GreyTopLeft", "g/pal8gs.bmp", 127, 64, 0, 0, 0x808080},
+                      TKnownPixel{"Pal8GreyTopRight", "g/pal8gs.bmp", 127, 64, 126, 0, 0xA2A2A2},
+                      TKnownPixel{"Pal8NonSquare", "g/pal8nonsquare.bmp", 127, 32, 126, 31, 0x665566},
+                      TKnownPixel{"Pal8Width124", "g/pal8w124.bmp", 124, 61, 123, 60, 0x665533},
+                      TKnownPixel{"Pal8Width124TopRight", "g/pal8w124.bmp", 124, 61, 123, 0, 0x998099},
+                      TKnownPixel{"Pal8Width125", "g/pal8w125.bmp", 125, 62, 124, 0, 0xCCAACC},
+                      TKnownPixel{"Pal8Width126", "g/pal8w126.bmp", 126, 63, 125, 62, 0x665533}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpFolders, EveryGoodFileLoads) {
@@ -252,16 +255,17 @@ INSTANTIATE_TEST_SUITE_P(Bad, BmpRefused, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Questionable files this program refuses, with the reason the user reads.
-INSTANTIATE_TEST_SUITE_P(Questionable, BmpRefused, ::testing::Values(
-    TRefusal{"TwoBitPalette", "q/pal2.bmp", "profondeur de couleur non prise en charge"},
-    TRefusal{"Huffman", "q/pal1huffmsb.bmp", "compression non prise en charge"},
-    TRefusal{"EmbeddedJpeg", "q/rgb24jpeg.bmp", "compression non prise en charge"},
-    TRefusal{"EmbeddedPng", "q/rgb24png.bmp", "compression non prise en charge"},
-    TRefusal{"Rle24", "q/rgb24rle24.bmp", "compression non prise en charge"},
-    TRefusal{"PaletteOverPixels", "q/pal8os2sp.bmp", "palette invalide"},
-    TRefusal{"PaletteBeyondDepth", "q/pal8oversizepal.bmp", "palette invalide"},
-    TRefusal{"TenBitChannels", "q/rgb32-111110.bmp", "masques de couleur non pris en charge"},
-    TRefusal{"Header52", "q/rgb32h52.bmp", "en-tête non pris en charge"}),
+INSTANTIATE_TEST_SUITE_P(
+    Questionable, BmpRefused,
+    ::testing::Values(TRefusal{"TwoBitPalette", "q/pal2.bmp", "profondeur de couleur non prise en charge"},
+                      TRefusal{"Huffman", "q/pal1huffmsb.bmp", "compression non prise en charge"},
+                      TRefusal{"EmbeddedJpeg", "q/rgb24jpeg.bmp", "compression non prise en charge"},
+                      TRefusal{"EmbeddedPng", "q/rgb24png.bmp", "compression non prise en charge"},
+                      TRefusal{"Rle24", "q/rgb24rle24.bmp", "compression non prise en charge"},
+                      TRefusal{"PaletteOverPixels", "q/pal8os2sp.bmp", "palette invalide"},
+                      TRefusal{"PaletteBeyondDepth", "q/pal8oversizepal.bmp", "palette invalide"},
+                      TRefusal{"TenBitChannels", "q/rgb32-111110.bmp", "masques de couleur non pris en charge"},
+                      TRefusal{"Header52", "q/rgb32h52.bmp", "en-tête non pris en charge"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpFolders, EveryBadFileHasARefusalRow) {
@@ -342,51 +346,60 @@ TEST_P(BmpDamaged, RefusedWithReason) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BmpDamaged, ::testing::Values(
-    TDamaged{"Missing", [](const QString&) {}, "fichier introuvable"},
-    TDamaged{"Folder", [](const QString& p) { QDir().mkpath(p); }, "n'est pas un fichier"},
-    TDamaged{"Empty", [](const QString& p) { WriteBytes(p, {}); }, "n'est pas une image BMP lisible"},
-    TDamaged{"Png", [](const QString& p) { ASSERT_TRUE(LoadSuite("g/rgb24.bmp").save(p, "PNG")); },
-             "n'est pas une image BMP lisible"},
-    TDamaged{"CutInFileHeader", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 10, false); }, "fichier tronqué"},
-    TDamaged{"CutInInfoHeader", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 40, false); }, "fichier tronqué"},
-    TDamaged{"CutInMasks", [](const QString& p) { WriteCut(p, "g/rgb16-565.bmp", 60, false); }, "fichier tronqué"},
-    TDamaged{"CutInPixels", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 12000, false); }, "fichier tronqué"},
-    // Header sizes rewritten to match the cut: only the pixel data tells.
-    TDamaged{"CutInPixelsHeaderAgrees", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 12000, true); },
-             "fichier tronqué"},
-    TDamaged{"CutInRle8", [](const QString& p) { WriteCut(p, "g/pal8rle.bmp", 5000, true); }, "fichier tronqué"},
-    TDamaged{"CutInRle4", [](const QString& p) { WriteCut(p, "g/pal4rle.bmp", 2001, true); }, "fichier tronqué"},
-    // Cut short once its header agreed with its size, as by a copy over it: what was read
-    // must hold the pixels.
-    TDamaged{"CutAfterItsHeaderWasRead", [](const QString& p) {
-               WriteBytes(p, SuiteBytes("g/rgb24.bmp"));
-               SetBmpReadHook([](const QString& file) { ASSERT_TRUE(QFile::resize(file, 12000)); });
-             }, "fichier tronqué"},
-    TDamaged{"EmptiedAfterItsHeaderWasRead", [](const QString& p) {
-               WriteBytes(p, SuiteBytes("g/rgb24.bmp"));
-               SetBmpReadHook([](const QString& file) { ASSERT_TRUE(QFile::resize(file, 0)); });
-             }, "fichier tronqué"},
-    TDamaged{"Rle8CutAfterItsHeaderWasRead", [](const QString& p) {
-               WriteBytes(p, SuiteBytes("g/pal8rle.bmp"));
-               SetBmpReadHook([](const QString& file) { ASSERT_TRUE(QFile::resize(file, 5000)); });
-             }, "fichier tronqué"},
-    // The largest map is 16384 x 16384 (1 GB in memory); larger ones are refused from the
-    // header, before anything is allocated.
-    TDamaged{"LargerThanTheLargestMap", [](const QString& p) { WriteBytes(p, EmptyRle8(20000, 20000)); },
-             "image trop grande"},
-    TDamaged{"WiderThanTheLargestMap", [](const QString& p) { WriteBytes(p, EmptyRle8(16385, 16384)); },
-             "image trop grande"},
-    // A file whose reading fails on the device itself.
-    TDamaged{"InputOutputError", [](const QString& p) { ASSERT_TRUE(QFile::link("/proc/self/mem", p)); },
-             "erreur d'entrée-sortie pendant la lecture"}),
+INSTANTIATE_TEST_SUITE_P(
+    Files, BmpDamaged,
+    ::testing::Values(
+        TDamaged{"Missing", [](const QString&) {}, "fichier introuvable"},
+        TDamaged{"Folder", [](const QString& p) { QDir().mkpath(p); }, "n'est pas un fichier"},
+        TDamaged{"Empty", [](const QString& p) { WriteBytes(p, {}); }, "n'est pas une image BMP lisible"},
+        TDamaged{"Png", [](const QString& p) { ASSERT_TRUE(LoadSuite("g/rgb24.bmp").save(p, "PNG")); },
+                 "n'est pas une image BMP lisible"},
+        TDamaged{"CutInFileHeader", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 10, false); }, "fichier tronqué"},
+        TDamaged{"CutInInfoHeader", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 40, false); }, "fichier tronqué"},
+        TDamaged{"CutInMasks", [](const QString& p) { WriteCut(p, "g/rgb16-565.bmp", 60, false); }, "fichier tronqué"},
+        TDamaged{"CutInPixels", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 12000, false); }, "fichier tronqué"},
+        // Header sizes rewritten to match the cut: only the pixel data tells.
+        TDamaged{"CutInPixelsHeaderAgrees", [](const QString& p) { WriteCut(p, "g/rgb24.bmp", 12000, true); },
+                 "fichier tronqué"},
+        TDamaged{"CutInRle8", [](const QString& p) { WriteCut(p, "g/pal8rle.bmp", 5000, true); }, "fichier tronqué"},
+        TDamaged{"CutInRle4", [](const QString& p) { WriteCut(p, "g/pal4rle.bmp", 2001, true); }, "fichier tronqué"},
+        // Cut short once its header agreed with its size, as by a copy over it: what was read
+        // must hold the pixels.
+        TDamaged{"CutAfterItsHeaderWasRead",
+                 [](const QString& p) {
+                   WriteBytes(p, SuiteBytes("g/rgb24.bmp"));
+                   SetBmpReadHook([](const QString& file) { ASSERT_TRUE(QFile::resize(file, 12000)); });
+                 },
+                 "fichier tronqué"},
+        TDamaged{"EmptiedAfterItsHeaderWasRead",
+                 [](const QString& p) {
+                   WriteBytes(p, SuiteBytes("g/rgb24.bmp"));
+                   SetBmpReadHook([](const QString& file) { ASSERT_TRUE(QFile::resize(file, 0)); });
+                 },
+                 "fichier tronqué"},
+        TDamaged{"Rle8CutAfterItsHeaderWasRead",
+                 [](const QString& p) {
+                   WriteBytes(p, SuiteBytes("g/pal8rle.bmp"));
+                   SetBmpReadHook([](const QString& file) { ASSERT_TRUE(QFile::resize(file, 5000)); });
+                 },
+                 "fichier tronqué"},
+        // The largest map is 16384 x 16384 (1 GB in memory); larger ones are refused from the
+        // header, before anything is allocated.
+        TDamaged{"LargerThanTheLargestMap", [](const QString& p) { WriteBytes(p, EmptyRle8(20000, 20000)); },
+                 "image trop grande"},
+        TDamaged{"WiderThanTheLargestMap", [](const QString& p) { WriteBytes(p, EmptyRle8(16385, 16384)); },
+                 "image trop grande"},
+        // A file whose reading fails on the device itself.
+        TDamaged{"InputOutputError", [](const QString& p) { ASSERT_TRUE(QFile::link("/proc/self/mem", p)); },
+                 "erreur d'entrée-sortie pendant la lecture"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A name whose bytes are not all UTF-8 ("carte-\xe9.bmp", made under Latin-1) keeps them
 // from argv to the open; UTF-8 reads as Qt reads it.
 TEST(BmpNames, OpenedByTheirBytes) {
-  for (const QByteArray& name : {QByteArray("carte-\xe9.bmp"), QByteArray("\xc0\xaf overlong"), QByteArray("\xed\xa0\x80 surrogate"),
-                                 QByteArray("cut \xe2\x82"), QByteArray("\xff"), QByteArray("carte-é-\xf0\x9f\x97\xba.bmp")}) {
+  for (const QByteArray& name :
+       {QByteArray("carte-\xe9.bmp"), QByteArray("\xc0\xaf overlong"), QByteArray("\xed\xa0\x80 surrogate"),
+        QByteArray("cut \xe2\x82"), QByteArray("\xff"), QByteArray("carte-é-\xf0\x9f\x97\xba.bmp")}) {
     EXPECT_EQ(NativePath(PathFromNative(name)), name) << name.toHex().toStdString();
     if (QString::fromUtf8(name).toUtf8() == name) {
       EXPECT_EQ(PathFromNative(name), QString::fromUtf8(name));
@@ -439,7 +452,9 @@ TEST(BmpLarge, MapBeyondTheMemoryLeftSaysSo) {
   WriteBytes(path, EmptyRle8(16384, 16384));
   const QString expected = RefusalMessage(path, QStringLiteral("mémoire insuffisante"));
   // Room for the process as it stands and 64 MB more: not the 256 MB Qt's decoder needs.
-  EXPECT_EQ(RefusalWithLittleMemory<EFileError>(qint64(64) << 20, [&] { ReadBmpFile(path); }, expected), 0)
+  EXPECT_EQ(RefusalWithLittleMemory<EFileError>(
+                qint64(64) << 20, [&] { ReadBmpFile(path); }, expected),
+            0)
       << "1: another message, 2: loaded";
 }
 

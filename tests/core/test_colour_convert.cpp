@@ -66,7 +66,8 @@ TEST_P(Yuv420Colours, EveryPixelAndBlockAtEveryWidth) {
   for (TBgrLayout layout : {TBgrLayout::bgr24, TBgrLayout::bgrx32}) {
     for (int width : {1, 2, 5, 6, 7, 13, 720}) {
       for (int height : {1, 3, 4}) {
-        SCOPED_TRACE(testing::Message() << width << " x " << height << (layout == TBgrLayout::bgr24 ? " BGR24" : " BGRx"));
+        SCOPED_TRACE(testing::Message() << width << " x " << height
+                                        << (layout == TBgrLayout::bgr24 ? " BGR24" : " BGRx"));
         TPicture picture(width, height, layout);
         picture.Fill(c.r, c.g, c.b);
         picture.Convert(/*bottomUp=*/false, c.range, c.matrix);

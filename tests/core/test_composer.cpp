@@ -64,25 +64,25 @@ TEST_P(ComposerProgress, DrawsPointsUpToProgressWithEndCap) {
   project->EndCapLength = QString::fromLatin1(c.capLength);
   RenderFrame(*project, surfaces, c.progress);
   for (int i = 0; i <= 101; ++i) {
-    const TColor expected = i > c.lastDrawn  ? MapColour(project->Route.X[i], project->Route.Y[i])
+    const TColor expected = i > c.lastDrawn   ? MapColour(project->Route.X[i], project->Route.Y[i])
                             : i >= c.firstCap ? kCapColour
                                               : kRouteColour;
     ASSERT_EQ(ShownAtPoint(i), expected) << "point " << i;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Route101, ComposerProgress, ::testing::Values(
-    TProgressCase{"HalfWay", 500, false, "30", 50, 999},
-    TProgressCase{"HalfWayEndCap30", 500, true, "30", 50, 21},
-    TProgressCase{"EndCapLength0", 500, true, "0", 50, 999},
-    TProgressCase{"EndCapLongerThanDrawn", 500, true, "80", 50, 0},
-    TProgressCase{"EndCapLengthEqualsDrawn", 500, true, "51", 50, 0},
-    TProgressCase{"EndHidesEndCap", 1000, true, "30", 100, 999},
-    TProgressCase{"StartDrawsPointZero", 0, false, "30", 0, 999},
-    TProgressCase{"StartWithEndCap", 0, true, "1", 0, 0},
-    TProgressCase{"DivisionTruncates", 999, false, "30", 99, 999},
-    TProgressCase{"BeyondEndStopsAtLastPoint", 2000, true, "30", 100, 71}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Route101, ComposerProgress,
+                         ::testing::Values(TProgressCase{"HalfWay", 500, false, "30", 50, 999},
+                                           TProgressCase{"HalfWayEndCap30", 500, true, "30", 50, 21},
+                                           TProgressCase{"EndCapLength0", 500, true, "0", 50, 999},
+                                           TProgressCase{"EndCapLongerThanDrawn", 500, true, "80", 50, 0},
+                                           TProgressCase{"EndCapLengthEqualsDrawn", 500, true, "51", 50, 0},
+                                           TProgressCase{"EndHidesEndCap", 1000, true, "30", 100, 999},
+                                           TProgressCase{"StartDrawsPointZero", 0, false, "30", 0, 999},
+                                           TProgressCase{"StartWithEndCap", 0, true, "1", 0, 0},
+                                           TProgressCase{"DivisionTruncates", 999, false, "30", 99, 999},
+                                           TProgressCase{"BeyondEndStopsAtLastPoint", 2000, true, "30", 100, 71}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComposerTest, EndCapLengthMustBeAnInteger) {
   MakeRoute(101);
@@ -110,7 +110,7 @@ TEST_F(ComposerTest, DropsPointsOutsideViewportWithoutWrapping) {
   project->ScrollY = 150;
   const int left = 100, top = 150, right = left + kViewWidth, bottom = top + kViewHeight;
   const std::pair<int, int> outside[] = {{left - 1, 300}, {left - 1, top}, {right, 300}, {right, bottom - 1},
-                                         {400, top - 1}, {400, bottom}, {5, 5}, {right - 1 + kViewWidth, 300}};
+                                         {400, top - 1},  {400, bottom},   {5, 5},       {right - 1 + kViewWidth, 300}};
   for (const auto& [x, y] : outside) project->Route.Append(x, y, kRouteColour, 0);
   project->Route.Append(left, top, kRouteColour, 0);
   project->Route.Append(right - 1, bottom - 1, kRouteColour, 0);

@@ -20,28 +20,28 @@ class DurationSteps : public ::testing::TestWithParam<StepRow> {};
 
 TEST_P(DurationSteps, StayWithinOneAndWhatTheDurationCanShow) {
   const StepRow& r = GetParam();
-  EXPECT_EQ(r.longer ? LengthenTotal(r.total, r.step, r.framesPerSecond) : ShortenTotal(r.total, r.step, r.framesPerSecond),
+  EXPECT_EQ(r.longer ? LengthenTotal(r.total, r.step, r.framesPerSecond)
+                     : ShortenTotal(r.total, r.step, r.framesPerSecond),
             r.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, DurationSteps,
-    ::testing::Values(StepRow{"SecondMoreFrom150At25", 150, 25, true, 175},
-                      StepRow{"FrameLessFrom150", 150, 1, false, 149},
-                      StepRow{"SecondLessFrom10At25", 10, 25, false, 1},
-                      StepRow{"SecondLessToExactlyZero", 25, 25, false, 1},
-                      StepRow{"FrameLessFromOne", 1, 1, false, 1},
-                      StepRow{"SecondMoreAt10", 60, 10, true, 70, 10},
-                      StepRow{"SecondMoreStopsAt1000", 990, 25, true, 1000},
-                      StepRow{"FrameMoreAt1000", 1000, 1, true, 1000},
-                      StepRow{"SecondMoreAt1000At30", 1000, 30, true, 1000, 30},
-                      StepRow{"FrameLessFromBeyondTheTable", 1500, 1, false, 1000},
-                      // 1000 frames at 10 per second are 100 s, which "ss:ii" shows as "00:00".
-                      StepRow{"SecondMoreStopsShortOf100SecondsAt10", 990, 10, true, 999, 10},
-                      StepRow{"FrameMoreAt999At10", 999, 1, true, 999, 10},
-                      StepRow{"FrameLessFrom1000At10", 1000, 1, false, 999, 10},
-                      StepRow{"SecondMoreAt12ReachesTheTable", 995, 12, true, 1000, 12}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, DurationSteps,
+                         ::testing::Values(StepRow{"SecondMoreFrom150At25", 150, 25, true, 175},
+                                           StepRow{"FrameLessFrom150", 150, 1, false, 149},
+                                           StepRow{"SecondLessFrom10At25", 10, 25, false, 1},
+                                           StepRow{"SecondLessToExactlyZero", 25, 25, false, 1},
+                                           StepRow{"FrameLessFromOne", 1, 1, false, 1},
+                                           StepRow{"SecondMoreAt10", 60, 10, true, 70, 10},
+                                           StepRow{"SecondMoreStopsAt1000", 990, 25, true, 1000},
+                                           StepRow{"FrameMoreAt1000", 1000, 1, true, 1000},
+                                           StepRow{"SecondMoreAt1000At30", 1000, 30, true, 1000, 30},
+                                           StepRow{"FrameLessFromBeyondTheTable", 1500, 1, false, 1000},
+                                           // 1000 frames at 10 per second are 100 s, which "ss:ii" shows as "00:00".
+                                           StepRow{"SecondMoreStopsShortOf100SecondsAt10", 990, 10, true, 999, 10},
+                                           StepRow{"FrameMoreAt999At10", 999, 1, true, 999, 10},
+                                           StepRow{"FrameLessFrom1000At10", 1000, 1, false, 999, 10},
+                                           StepRow{"SecondMoreAt12ReachesTheTable", 995, 12, true, 1000, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameRates, LongestFilmReadsBackFromItsDuration) {
   for (int rate : kFrameRates) {
@@ -58,18 +58,24 @@ TEST(FrameRates, LongestFilmReadsBackFromItsDuration) {
 }
 
 TEST(FrameRates, EntriesAndTimerIntervals) {
-  struct Row { const char* entry; int rate, interval; };
-  for (const Row& r : {Row{"10 images/secondes", 10, 100}, Row{"12 images/secondes", 12, 83},
-                       Row{"15 images/secondes", 15, 66}, Row{"20 images/secondes", 20, 50},
-                       Row{"24 images/secondes", 24, 41}, Row{"25 images/secondes", 25, 40},
-                       Row{"30 frames/second", 30, 33}}) {
+  struct Row {
+    const char* entry;
+    int rate, interval;
+  };
+  for (const Row& r :
+       {Row{"10 images/secondes", 10, 100}, Row{"12 images/secondes", 12, 83}, Row{"15 images/secondes", 15, 66},
+        Row{"20 images/secondes", 20, 50}, Row{"24 images/secondes", 24, 41}, Row{"25 images/secondes", 25, 40},
+        Row{"30 frames/second", 30, 33}}) {
     EXPECT_EQ(FrameRateOfEntry(QString::fromUtf8(r.entry)), r.rate) << r.entry;
     EXPECT_EQ(TimerInterval(r.rate), r.interval) << r.rate;
   }
 }
 
 TEST(FrameRates, UnknownRatesAreRefusedWithAMessage) {
-  struct Row { const char* entry; const char* message; };
+  struct Row {
+    const char* entry;
+    const char* message;
+  };
   for (const Row& r : {Row{"ab images", "'ab' n'est pas une valeur entière correcte"},
                        Row{"", "'' n'est pas une valeur entière correcte"},
                        Row{"5 images", "'5 ' n'est pas une valeur entière correcte"},

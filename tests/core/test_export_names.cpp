@@ -24,8 +24,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TNameCase{"DotInUserFolder", "/home/ann.lee/films/image.bmp", "/home/ann.lee/films/image.bmp"},
                       TNameCase{"TwoDots", "/films/a.b.bmp", "/films/a.bmp"},
                       TNameCase{"AfterColon", "D:image.jpg", "D:image.bmp"},
-                      TNameCase{"BareName", "image", "image.bmp"},
-                      TNameCase{"FolderOnly", "/films/", ""},
+                      TNameCase{"BareName", "image", "image.bmp"}, TNameCase{"FolderOnly", "/films/", ""},
                       TNameCase{"Empty", "", ""}),
     RowName);
 
@@ -34,15 +33,14 @@ TEST_P(SequenceNames, FirstFrameName) {
   const QString base = SequenceBaseName(GetParam().path);
   EXPECT_EQ(base.isEmpty() ? QString() : SequenceFrameName(base, 1), GetParam().expected);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Export, SequenceNames,
-    ::testing::Values(TNameCase{"CutToFourCharacters", "/Films/alpes.bmp", "/Films/alpe0001.bmp"},
-                      TNameCase{"NoExtension", "/Films/vol", "/Films/vol0001.bmp"},
-                      TNameCase{"FirstDot", "/Films/ab.cd.bmp", "/Films/ab0001.bmp"},
-                      TNameCase{"DotInFolder", "/mes.films/vol", "/mes.films/vol0001.bmp"},
-                      TNameCase{"EmptyPrefix", "/Films/.bmp", ""},
-                      TNameCase{"FolderOnly", "/Films/", ""}),
-    RowName);
+INSTANTIATE_TEST_SUITE_P(Export, SequenceNames,
+                         ::testing::Values(TNameCase{"CutToFourCharacters", "/Films/alpes.bmp", "/Films/alpe0001.bmp"},
+                                           TNameCase{"NoExtension", "/Films/vol", "/Films/vol0001.bmp"},
+                                           TNameCase{"FirstDot", "/Films/ab.cd.bmp", "/Films/ab0001.bmp"},
+                                           TNameCase{"DotInFolder", "/mes.films/vol", "/mes.films/vol0001.bmp"},
+                                           TNameCase{"EmptyPrefix", "/Films/.bmp", ""},
+                                           TNameCase{"FolderOnly", "/Films/", ""}),
+                         RowName);
 
 TEST(SequenceFrameNames, LastFourDigitsOfTheFrameNumber) {
   const struct {
@@ -56,8 +54,7 @@ struct AviNames : ::testing::TestWithParam<TNameCase> {};
 TEST_P(AviNames, LowerCaseFileNameWithAviExtension) { EXPECT_EQ(AviOutputName(GetParam().path), GetParam().expected); }
 INSTANTIATE_TEST_SUITE_P(
     Export, AviNames,
-    ::testing::Values(TNameCase{"UpperExtension", "Film.AVI", "film.avi"},
-                      TNameCase{"NoExtension", "Film", "film.avi"},
+    ::testing::Values(TNameCase{"UpperExtension", "Film.AVI", "film.avi"}, TNameCase{"NoExtension", "Film", "film.avi"},
                       TNameCase{"OtherExtension", "Film.mpg", "film.mpg.avi"},
                       TNameCase{"FolderKeepsItsCase", "/Mes.Films/Film", "/Mes.Films/film.avi"},
                       TNameCase{"AccentedCapitals", "/Vidéos/ÉTÉ À ÇA.AVI", "/Vidéos/été à ça.avi"},

@@ -68,14 +68,16 @@ TEST_P(FilmViewFraming, SameCentreWithinTheMap) {
 }
 
 // 1080p at its default scale shows 1024 x 576 map pixels; at scale 1, 1920 x 1080.
-INSTANTIATE_TEST_SUITE_P(Views, FilmViewFraming, ::testing::Values(
-    TViewCase{"Viewport", {}, 300, 200, 2000, 1500, 300, 200},
-    TViewCase{"HdCentred", {1920, 1080, 1.875}, 300, 200, 2000, 1500, 300 - 152, 200},
-    TViewCase{"HdAtTheLeftEdge", {1920, 1080, 1.875}, 0, 0, 2000, 1500, 0, 0},
-    TViewCase{"HdAtTheRightEdge", {1920, 1080, 1.875}, 1280, 924, 2000, 1500, 2000 - 1024, 924},
-    TViewCase{"ScaleOneShowsMore", {1920, 1080, 1.0}, 900, 400, 3000, 2000, 900 + 360 - 960, 400 + 288 - 540},
-    TViewCase{"ScaleOneClampedAtTheBottom", {1920, 1080, 1.0}, 900, 900, 3000, 1500, 900 + 360 - 960, 1500 - 1080},
-    TViewCase{"FractionalScale", {1280, 720, 1.5}, 100, 100, 2000, 1500, 100 + 360 - 1280 / 3.0, 100 + 288 - 240}),
+INSTANTIATE_TEST_SUITE_P(
+    Views, FilmViewFraming,
+    ::testing::Values(
+        TViewCase{"Viewport", {}, 300, 200, 2000, 1500, 300, 200},
+        TViewCase{"HdCentred", {1920, 1080, 1.875}, 300, 200, 2000, 1500, 300 - 152, 200},
+        TViewCase{"HdAtTheLeftEdge", {1920, 1080, 1.875}, 0, 0, 2000, 1500, 0, 0},
+        TViewCase{"HdAtTheRightEdge", {1920, 1080, 1.875}, 1280, 924, 2000, 1500, 2000 - 1024, 924},
+        TViewCase{"ScaleOneShowsMore", {1920, 1080, 1.0}, 900, 400, 3000, 2000, 900 + 360 - 960, 400 + 288 - 540},
+        TViewCase{"ScaleOneClampedAtTheBottom", {1920, 1080, 1.0}, 900, 900, 3000, 1500, 900 + 360 - 960, 1500 - 1080},
+        TViewCase{"FractionalScale", {1280, 720, 1.5}, 100, 100, 2000, 1500, 100 + 360 - 1280 / 3.0, 100 + 288 - 240}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A map of flat colour with one route pixel and, far from it, a legend.
@@ -123,7 +125,8 @@ TEST_P(ScaledRoute, EachRoutePixelIsACrispBlockOfTheScale) {
     QImage block = film.copy(expected.adjusted(-1, -1, 1, 1));
     int route = 0;
     for (int y = 0; y < block.height(); ++y)
-      for (int x = 0; x < block.width(); ++x) route += (block.pixel(x, y) & RGB_MASK) == (ColorToRgb(kRoute) & RGB_MASK);
+      for (int x = 0; x < block.width(); ++x)
+        route += (block.pixel(x, y) & RGB_MASK) == (ColorToRgb(kRoute) & RGB_MASK);
     EXPECT_EQ(route, expected.width() * expected.height()) << "point " << i;
     EXPECT_EQ(Box(film.copy(expected), ColorToRgb(kRoute)), QRect(QPoint(0, 0), expected.size())) << "point " << i;
   }
@@ -133,11 +136,13 @@ TEST_P(ScaledRoute, EachRoutePixelIsACrispBlockOfTheScale) {
     for (int x = 0; x < 64; ++x) ASSERT_EQ(corner.pixel(x, y) & RGB_MASK, ColorToRgb(kMap) & RGB_MASK);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScaledRoute, ::testing::Values(
-    TBlockCase{"Hd720", {1280, 720, 1.25}}, TBlockCase{"Hd1080", {1920, 1080, 1.875}},
-    TBlockCase{"Uhd", {3840, 2160, 3.75}}, TBlockCase{"ScaleOne", {1920, 1080, 1.0}},
-    TBlockCase{"Fractional", {1280, 720, 1.5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, ScaledRoute,
+                         ::testing::Values(TBlockCase{"Hd720", {1280, 720, 1.25}},
+                                           TBlockCase{"Hd1080", {1920, 1080, 1.875}},
+                                           TBlockCase{"Uhd", {3840, 2160, 3.75}},
+                                           TBlockCase{"ScaleOne", {1920, 1080, 1.0}},
+                                           TBlockCase{"Fractional", {1280, 720, 1.5}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScaledFrame, LegendScalesAndKeepsItsCorner) {
   project->LegendActive = true;
@@ -170,7 +175,8 @@ TEST(FilmComposer, FollowCameraKeepsTheHeadInEveryHdFrame) {
     const QPoint scroll = ClampedScroll(p, state.scrollX, state.scrollY);
     const TFilmView view = FilmViewAt(shape, scroll.x(), scroll.y(), p.MapWidth, p.MapHeight);
     const int i = int(qint64(state.progress) * p.Route.Last / 1000);
-    const double x = (p.Route.X[size_t(i)] - view.originX) * view.scale, y = (p.Route.Y[size_t(i)] - view.originY) * view.scale;
+    const double x = (p.Route.X[size_t(i)] - view.originX) * view.scale,
+                 y = (p.Route.Y[size_t(i)] - view.originY) * view.scale;
     ASSERT_TRUE(x >= 0 && x < 1920 && y >= 0 && y < 1080) << "frame " << n << " head at " << x << "," << y;
   }
 }

@@ -33,7 +33,9 @@ std::unique_ptr<TProject> Pan() {
   return project;
 }
 
-double Step(const TFrameState& a, const TFrameState& b) { return std::hypot(b.scrollX - a.scrollX, b.scrollY - a.scrollY); }
+double Step(const TFrameState& a, const TFrameState& b) {
+  return std::hypot(b.scrollX - a.scrollX, b.scrollY - a.scrollY);
+}
 
 bool operator==(const TFrameState& a, const TFrameState& b) {
   return a.progress == b.progress && a.scrollX == b.scrollX && a.scrollY == b.scrollY;

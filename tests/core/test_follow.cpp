@@ -122,7 +122,8 @@ TEST(FollowCameraCuts, ManyFarStrokesStayWithinTheTable) {
   project->MapName = QStringLiteral("carte.bmp");
   SetMapSize(*project, 3000, 3000);
   for (int stroke = 0; stroke < 150; ++stroke)
-    for (int i = 0; i < 40; ++i) project->Route.Append(100 + (stroke % 2) * 2500 + i, 100 + stroke * 18, 0x00FF0000, stroke);
+    for (int i = 0; i < 40; ++i)
+      project->Route.Append(100 + (stroke % 2) * 2500 + i, 100 + stroke * 18, 0x00FF0000, stroke);
   project->TotalFrames = kMaxTotalFrames;
   ResetKeyFrames(*project);
   FollowRoute(*project);

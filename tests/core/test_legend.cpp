@@ -35,31 +35,32 @@ TEST_P(LegendText_, CountsWithTheRoute) {
   EXPECT_EQ(LegendText(*project, c.progress), QString::fromUtf8(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LegendText_, ::testing::Values(
-    TLegendCase{"KmsHalfWay", 0, 1, "", "120", 500, "Kms: 60"},
-    TLegendCase{"KmsAtStart", 0, 1, "", "120", 0, "Kms: 0"},
-    TLegendCase{"MilesHalfWay", 0, 2, "", "120", 500, "Miles: 60"},
-    TLegendCase{"NoUnit", 0, 0, "", "120", 500, "60"},
-    TLegendCase{"FreeLabelTruncates", 0, 3, "Jour", "7", 999, "Jour 6"},
-    TLegendCase{"EmptyFreeLabel", 0, 3, "", "7", 1000, " 7"},
-    TLegendCase{"AccentedLabel", 0, 3, "Étape", "3", 1000, "Étape 3"},
-    TLegendCase{"SecondsHundredths", 1, 0, "", "12345", 1000, "03:45"},
-    TLegendCase{"MinutesSecondsHundredths", 2, 0, "", "12345", 1000, "02:03:45"},
-    TLegendCase{"HoursMinutes", 3, 0, "", "2000000", 1000, "05:33"},
-    TLegendCase{"HoursMinutesSeconds", 4, 0, "", "2000000", 1000, "05:33:20"},
-    TLegendCase{"ClockHalfWay", 2, 0, "", "12345", 500, "01:01:72"},
-    TLegendCase{"HoursWrapAtSixty", 4, 0, "", "21960000", 1000, "01:00:00"},
-    TLegendCase{"ClockIgnoresUnit", 1, 1, "Jour", "100", 1000, "01:00"},
-    TLegendCase{"NoModeSelected", -1, 1, "", "120", 500, ""},
-    TLegendCase{"LetterInMaximumGivesZero", 0, 1, "", "12a", 1000, "Kms: 0"},
-    TLegendCase{"MinusSignGivesZero", 0, 1, "", "-", 1000, "Kms: 0"},
-    TLegendCase{"NegativeMaximumGivesZero", 0, 0, "", "-5", 1000, "0"},
-    TLegendCase{"EmptyMaximumGivesZero", 0, 0, "", "", 1000, "0"},
-    TLegendCase{"BlankInMaximumGivesZero", 0, 0, "", " 12", 1000, "0"},
-    TLegendCase{"MaximumPast2147483AtEnd", 0, 1, "", "3000000", 1000, "Kms: 3000000"},
-    TLegendCase{"LargestMaximumAtEnd", 0, 0, "", "2147483647", 1000, "2147483647"},
-    TLegendCase{"LargestMaximumNearEnd", 0, 0, "", "2147483647", 999, "2145336163"},
-    TLegendCase{"LargestMaximumAsClock", 4, 0, "", "2147483647", 1000, "25:13:56"}),
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LegendText_,
+    ::testing::Values(TLegendCase{"KmsHalfWay", 0, 1, "", "120", 500, "Kms: 60"},
+                      TLegendCase{"KmsAtStart", 0, 1, "", "120", 0, "Kms: 0"},
+                      TLegendCase{"MilesHalfWay", 0, 2, "", "120", 500, "Miles: 60"},
+                      TLegendCase{"NoUnit", 0, 0, "", "120", 500, "60"},
+                      TLegendCase{"FreeLabelTruncates", 0, 3, "Jour", "7", 999, "Jour 6"},
+                      TLegendCase{"EmptyFreeLabel", 0, 3, "", "7", 1000, " 7"},
+                      TLegendCase{"AccentedLabel", 0, 3, "Étape", "3", 1000, "Étape 3"},
+                      TLegendCase{"SecondsHundredths", 1, 0, "", "12345", 1000, "03:45"},
+                      TLegendCase{"MinutesSecondsHundredths", 2, 0, "", "12345", 1000, "02:03:45"},
+                      TLegendCase{"HoursMinutes", 3, 0, "", "2000000", 1000, "05:33"},
+                      TLegendCase{"HoursMinutesSeconds", 4, 0, "", "2000000", 1000, "05:33:20"},
+                      TLegendCase{"ClockHalfWay", 2, 0, "", "12345", 500, "01:01:72"},
+                      TLegendCase{"HoursWrapAtSixty", 4, 0, "", "21960000", 1000, "01:00:00"},
+                      TLegendCase{"ClockIgnoresUnit", 1, 1, "Jour", "100", 1000, "01:00"},
+                      TLegendCase{"NoModeSelected", -1, 1, "", "120", 500, ""},
+                      TLegendCase{"LetterInMaximumGivesZero", 0, 1, "", "12a", 1000, "Kms: 0"},
+                      TLegendCase{"MinusSignGivesZero", 0, 1, "", "-", 1000, "Kms: 0"},
+                      TLegendCase{"NegativeMaximumGivesZero", 0, 0, "", "-5", 1000, "0"},
+                      TLegendCase{"EmptyMaximumGivesZero", 0, 0, "", "", 1000, "0"},
+                      TLegendCase{"BlankInMaximumGivesZero", 0, 0, "", " 12", 1000, "0"},
+                      TLegendCase{"MaximumPast2147483AtEnd", 0, 1, "", "3000000", 1000, "Kms: 3000000"},
+                      TLegendCase{"LargestMaximumAtEnd", 0, 0, "", "2147483647", 1000, "2147483647"},
+                      TLegendCase{"LargestMaximumNearEnd", 0, 0, "", "2147483647", 999, "2145336163"},
+                      TLegendCase{"LargestMaximumAsClock", 4, 0, "", "2147483647", 1000, "25:13:56"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LegendMaximum, TooLargeToConvertIsOneConversionError) {
@@ -131,12 +132,11 @@ TEST_P(LegendShadow, IsTheTextMovedByTheOffsetsUnderTheText) {
   EXPECT_EQ(shadowed.shade, moved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Offsets, LegendShadow, ::testing::Values(
-    TShadowCase{"ThreeRightThreeDown", 3, 3},
-    TShadowCase{"SixLeftTwoDown", -6, 2},
-    TShadowCase{"SixRightSixUp", 6, -6},
-    TShadowCase{"NoOffsetHidesIt", 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Offsets, LegendShadow,
+                         ::testing::Values(TShadowCase{"ThreeRightThreeDown", 3, 3},
+                                           TShadowCase{"SixLeftTwoDown", -6, 2}, TShadowCase{"SixRightSixUp", 6, -6},
+                                           TShadowCase{"NoOffsetHidesIt", 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TAccentCase {
   const char* name;
@@ -164,11 +164,12 @@ TEST_P(LegendTop, AccentedCapitalStartsAtThePosition) {
   EXPECT_LE(top, 101);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, LegendTop, ::testing::Values(
-    TAccentCase{"StartUpFont", TFont{}},
-    TAccentCase{"DejaVuSans22", TFont{QStringLiteral("DejaVu Sans"), -22, kInk, 0}},
-    TAccentCase{"LiberationSansBold16", TFont{QStringLiteral("Liberation Sans"), -16, kInk, fsBold}},
-    TAccentCase{"LiberationMono16", TFont{QStringLiteral("Liberation Mono"), -16, kInk, 0}}),
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, LegendTop,
+    ::testing::Values(TAccentCase{"StartUpFont", TFont{}},
+                      TAccentCase{"DejaVuSans22", TFont{QStringLiteral("DejaVu Sans"), -22, kInk, 0}},
+                      TAccentCase{"LiberationSansBold16", TFont{QStringLiteral("Liberation Sans"), -16, kInk, fsBold}},
+                      TAccentCase{"LiberationMono16", TFont{QStringLiteral("Liberation Mono"), -16, kInk, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The composer draws the legend over the route, and only while the legend is on.

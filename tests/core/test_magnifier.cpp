@@ -101,9 +101,9 @@ struct MagnifierTest : ::testing::Test {
 
 struct THeadCase {
   const char* name;
-  int points;      // route points; their smoothed copy lies 1000 to the right
+  int points;  // route points; their smoothed copy lies 1000 to the right
   int progress;
-  int expectedX;   // -1: no lens
+  int expectedX;  // -1: no lens
 };
 void PrintTo(const THeadCase& row, std::ostream* os) { *os << row.name; }
 
@@ -123,16 +123,16 @@ TEST_P(MagnifierHeadAt, LastDrawnPointOfTheSmoothedPath) {
   EXPECT_EQ(head->x, c.expectedX);
 }
 
-INSTANTIATE_TEST_SUITE_P(Progress, MagnifierHeadAt, ::testing::Values(
-    THeadCase{"StartOnFirstPoint", 1000, 0, 1000},
-    THeadCase{"EndOnLastPoint", 1000, 1000, 1999},
-    THeadCase{"HalfWayOf999", 1000, 500, 1499},
-    THeadCase{"BeyondEndStaysOnLastPoint", 1000, 5000, 1999},
-    THeadCase{"BeforeStartStaysOnFirstPoint", 1000, -300, 1000},
-    THeadCase{"OnePointRouteOnThePointItself", 1, 500, 0},
-    THeadCase{"EmptyRouteNoLens", 0, 500, -1},
-    THeadCase{"EmptyRouteAtEndNoLens", 0, 1000, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Progress, MagnifierHeadAt,
+                         ::testing::Values(THeadCase{"StartOnFirstPoint", 1000, 0, 1000},
+                                           THeadCase{"EndOnLastPoint", 1000, 1000, 1999},
+                                           THeadCase{"HalfWayOf999", 1000, 500, 1499},
+                                           THeadCase{"BeyondEndStaysOnLastPoint", 1000, 5000, 1999},
+                                           THeadCase{"BeforeStartStaysOnFirstPoint", 1000, -300, 1000},
+                                           THeadCase{"OnePointRouteOnThePointItself", 1, 500, 0},
+                                           THeadCase{"EmptyRouteNoLens", 0, 500, -1},
+                                           THeadCase{"EmptyRouteAtEndNoLens", 0, 1000, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TSourceCase {
   const char* name;
@@ -154,17 +154,25 @@ TEST_P(MagnifierSourceRect, CentredOnHeadBottomLimited) {
   EXPECT_EQ(r.bottom, c.source.bottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rects, MagnifierSourceRect, ::testing::Values(
-    TSourceCase{"WorkedExample", 300, 300, 100, {500, 400}, 200, 100, {200, 200, 400, 400}},
-    TSourceCase{"BottomLimited", 300, 300, 100, {500, 600}, 200, 100, {200, 400, 400, 576}},
-    TSourceCase{"WidePicture", 300, 200, 100, {500, 400}, 200, 100, {200, 250, 400, 350}},
-    TSourceCase{"ZoomZero", 300, 300, 0, {500, 400}, 200, 100, {150, 150, 450, 450}},
-    TSourceCase{"OddSizeRoundsTowardsZero", 301, 301, 100, {500, 400}, 200, 100, {200, 200, 401, 401}},
-    TSourceCase{"LeftTopAndRightNotLimited", 300, 300, 100, {-50, -20}, 0, 0, {-150, -120, 50, 80}},
-    TSourceCase{"ZoomAtWidthIsEmpty", 300, 300, 300, {500, 400}, 200, 100, {300, 300, 300, 300}},
-    TSourceCase{"TopAtBottomEdgeIsEmpty", 300, 300, 100, {500, 776}, 200, 100, {200, 576, 400, 576}},
-    TSourceCase{"FarCoordinatesDoNotOverflow", 300, 300, 0, {INT_MAX, INT_MIN}, INT_MIN, INT_MAX,
-                {1 << 28, -(1 << 28), 1 << 28, -(1 << 28)}}),
+INSTANTIATE_TEST_SUITE_P(
+    Rects, MagnifierSourceRect,
+    ::testing::Values(
+        TSourceCase{"WorkedExample", 300, 300, 100, {500, 400}, 200, 100, {200, 200, 400, 400}},
+        TSourceCase{"BottomLimited", 300, 300, 100, {500, 600}, 200, 100, {200, 400, 400, 576}},
+        TSourceCase{"WidePicture", 300, 200, 100, {500, 400}, 200, 100, {200, 250, 400, 350}},
+        TSourceCase{"ZoomZero", 300, 300, 0, {500, 400}, 200, 100, {150, 150, 450, 450}},
+        TSourceCase{"OddSizeRoundsTowardsZero", 301, 301, 100, {500, 400}, 200, 100, {200, 200, 401, 401}},
+        TSourceCase{"LeftTopAndRightNotLimited", 300, 300, 100, {-50, -20}, 0, 0, {-150, -120, 50, 80}},
+        TSourceCase{"ZoomAtWidthIsEmpty", 300, 300, 300, {500, 400}, 200, 100, {300, 300, 300, 300}},
+        TSourceCase{"TopAtBottomEdgeIsEmpty", 300, 300, 100, {500, 776}, 200, 100, {200, 576, 400, 576}},
+        TSourceCase{"FarCoordinatesDoNotOverflow",
+                    300,
+                    300,
+                    0,
+                    {INT_MAX, INT_MIN},
+                    INT_MIN,
+                    INT_MAX,
+                    {1 << 28, -(1 << 28), 1 << 28, -(1 << 28)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TEnlargeCase {
@@ -188,14 +196,35 @@ TEST_P(MagnifierEnlarges, SourceIntoTheGlass) {
   EXPECT_EQ(surfaces.fond.Pixel(c.probe.x(), c.probe.y()), Code(c.shows.x(), c.shows.y()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, MagnifierEnlarges, ::testing::Values(
-    // The glass's centre shows the head; 60 pixels right of it, 40 pixels right of the head.
-    TEnlargeCase{"WorkedExampleHead", 300, 300, 100, {500, 400}, {150, 150}, {200, 200, 400, 400}, {300, 300}, {300, 300}},
-    TEnlargeCase{"WorkedExampleOneAndAHalf", 300, 300, 100, {500, 400}, {150, 150}, {200, 200, 400, 400}, {360, 300}, {340, 300}},
-    // 176 source rows over 300: lens row 176 shows source row 400 + 176.5 x 176 / 300.
-    TEnlargeCase{"BottomLimited", 300, 300, 100, {500, 600}, {150, 350}, {200, 400, 400, 576}, {300, 526}, {300, 503}},
-    TEnlargeCase{"WidePictureTwiceDown", 300, 200, 100, {500, 400}, {150, 200}, {200, 250, 400, 350}, {300, 340}, {300, 320}},
-    TEnlargeCase{"ZoomZeroAtOwnSize", 300, 300, 0, {500, 400}, {150, 150}, {150, 150, 450, 450}, {250, 320}, {250, 320}}),
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, MagnifierEnlarges,
+    ::testing::Values(
+        // The glass's centre shows the head; 60 pixels right of it, 40 pixels right of the head.
+        TEnlargeCase{
+            "WorkedExampleHead", 300, 300, 100, {500, 400}, {150, 150}, {200, 200, 400, 400}, {300, 300}, {300, 300}},
+        TEnlargeCase{"WorkedExampleOneAndAHalf",
+                     300,
+                     300,
+                     100,
+                     {500, 400},
+                     {150, 150},
+                     {200, 200, 400, 400},
+                     {360, 300},
+                     {340, 300}},
+        // 176 source rows over 300: lens row 176 shows source row 400 + 176.5 x 176 / 300.
+        TEnlargeCase{
+            "BottomLimited", 300, 300, 100, {500, 600}, {150, 350}, {200, 400, 400, 576}, {300, 526}, {300, 503}},
+        TEnlargeCase{"WidePictureTwiceDown",
+                     300,
+                     200,
+                     100,
+                     {500, 400},
+                     {150, 200},
+                     {200, 250, 400, 350},
+                     {300, 340},
+                     {300, 320}},
+        TEnlargeCase{
+            "ZoomZeroAtOwnSize", 300, 300, 0, {500, 400}, {150, 150}, {150, 150, 450, 450}, {250, 320}, {250, 320}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An empty source rectangle enlarges nothing: the glass shows what the last lens enlarged.
@@ -230,12 +259,12 @@ TEST_P(MagnifierEmptySource, GlassKeepsItsEarlierContent) {
   EXPECT_GT(compared, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rects, MagnifierEmptySource, ::testing::Values(
-    TEmptyCase{"ZoomAtWidth", 300, 300, 300, {360, 250}},
-    TEmptyCase{"ZoomBeyondWidth", 300, 300, 301, {360, 250}},
-    TEmptyCase{"ZoomAtHeightOfAWidePicture", 300, 200, 200, {360, 250}},
-    TEmptyCase{"TopAtTheBottomEdge", 300, 300, 100, {360, 676}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rects, MagnifierEmptySource,
+                         ::testing::Values(TEmptyCase{"ZoomAtWidth", 300, 300, 300, {360, 250}},
+                                           TEmptyCase{"ZoomBeyondWidth", 300, 300, 301, {360, 250}},
+                                           TEmptyCase{"ZoomAtHeightOfAWidePicture", 300, 200, 200, {360, 250}},
+                                           TEmptyCase{"TopAtTheBottomEdge", 300, 300, 100, {360, 676}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MagnifierTest, EnlargedOutsideColourShowsTheFrameThroughTheGlass) {
   for (int y = 300; y < 310; ++y)
@@ -283,17 +312,15 @@ TEST_P(MagnifierAtEdge, DrawnClippedWithoutWrapping) {
   ExpectLens(c.head.x - 150, c.head.y - 150, source);
 }
 
-INSTANTIATE_TEST_SUITE_P(Heads, MagnifierAtEdge, ::testing::Values(
-    TEdgeCase{"Left", {20, 300}, 100},
-    TEdgeCase{"Right", {700, 300}, 100},
-    TEdgeCase{"Top", {360, 10}, 100},
-    TEdgeCase{"BottomRightCorner", {715, 570}, 100},
-    TEdgeCase{"TopLeftCorner", {0, 0}, 100},
-    TEdgeCase{"WhollyOutside", {-400, 300}, 100},
-    // A head above the viewport, strongly enlarged: the glass's rows that stand for what lies
-    // above the top edge let the frame through, as an enlarged outside colour does.
-    TEdgeCase{"HeadAboveTheTopEdge", {360, -30}, 200},
-    TEdgeCase{"HeadLeftOfTheLeftEdge", {-20, 300}, 250}),
+INSTANTIATE_TEST_SUITE_P(
+    Heads, MagnifierAtEdge,
+    ::testing::Values(TEdgeCase{"Left", {20, 300}, 100}, TEdgeCase{"Right", {700, 300}, 100},
+                      TEdgeCase{"Top", {360, 10}, 100}, TEdgeCase{"BottomRightCorner", {715, 570}, 100},
+                      TEdgeCase{"TopLeftCorner", {0, 0}, 100}, TEdgeCase{"WhollyOutside", {-400, 300}, 100},
+                      // A head above the viewport, strongly enlarged: the glass's rows that stand for what lies
+                      // above the top edge let the frame through, as an enlarged outside colour does.
+                      TEdgeCase{"HeadAboveTheTopEdge", {360, -30}, 200},
+                      TEdgeCase{"HeadLeftOfTheLeftEdge", {-20, 300}, 250}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MagnifierTest, EmptyRouteDrawsNoLens) {

@@ -79,15 +79,20 @@ TEST(FrameTime, ParsesAtTheRateInEffect) {
 }
 
 TEST(FrameTime, FormatsTwoDigitsEach) {
-  struct Row { int frame, fps; const char* text; };
-  for (const Row& r : {Row{0, 25, "00:00"}, Row{150, 25, "06:00"}, Row{151, 25, "06:01"},
-                       Row{2499, 25, "99:24"}, Row{2500, 25, "00:00"}, Row{1000, 30, "33:10"},
-                       Row{9, 10, "00:09"}})
+  struct Row {
+    int frame, fps;
+    const char* text;
+  };
+  for (const Row& r : {Row{0, 25, "00:00"}, Row{150, 25, "06:00"}, Row{151, 25, "06:01"}, Row{2499, 25, "99:24"},
+                       Row{2500, 25, "00:00"}, Row{1000, 30, "33:10"}, Row{9, 10, "00:09"}})
     EXPECT_EQ(FormatFrameTime(r.frame, r.fps), QString::fromLatin1(r.text)) << r.frame << " at " << r.fps;
 }
 
 TEST(DigitsOrZero, KeepsOnlyDigitStrings) {
-  struct Row { const char* text; const char* kept; };
+  struct Row {
+    const char* text;
+    const char* kept;
+  };
   for (const Row& r : {Row{"120", "120"}, Row{"007", "007"}, Row{"", "0"}, Row{"12a", "0"}, Row{"-", "0"},
                        Row{"-5", "0"}, Row{" 5", "0"}, Row{"1.5", "0"}})
     EXPECT_EQ(DigitsOrZero(QString::fromLatin1(r.text)), QString::fromLatin1(r.kept)) << r.text;

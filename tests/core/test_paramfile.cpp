@@ -2,8 +2,8 @@
 // for sections, headers and old files; damaged files keep what precedes the fault.
 #include "model/errors.h"
 #include "model/notation.h"
-#include "session/paramfile.h"
 #include "model/textfile.h"
+#include "session/paramfile.h"
 #include "timeline/keyframes.h"
 
 #include "../file_size_limit.h"
@@ -98,8 +98,8 @@ void ExpectSameFileFields(const TProject& want, const TProject& got) {
   ASSERT_EQ(got.Route.Last, want.Route.Last);
   int wrongPoints = 0;
   for (int i = 0; i <= want.Route.Last; ++i)
-    if (got.Route.X[i] != want.Route.X[i] || got.Route.Y[i] != want.Route.Y[i] ||
-        got.Route.C[i] != want.Route.C[i] || got.Route.S[i] != want.Route.S[i])
+    if (got.Route.X[i] != want.Route.X[i] || got.Route.Y[i] != want.Route.Y[i] || got.Route.C[i] != want.Route.C[i] ||
+        got.Route.S[i] != want.Route.S[i])
       ++wrongPoints;
   EXPECT_EQ(wrongPoints, 0);
   ASSERT_EQ(got.Frames.Last, want.Frames.Last);
@@ -189,37 +189,39 @@ TEST_P(RoundTrip, ReadsBackWhatWasWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Projects, RoundTrip,
-    ::testing::Values(
-        TRoundTrip{"EmptyRoute", [](ParamFileTest&) { return Film(0); }},
-        TRoundTrip{"OnePoint", [](ParamFileTest&) { return Film(1); }},
-        TRoundTrip{"ThreeStrokesWithSegmentColours", [](ParamFileTest&) { return Film(300, 3); }},
-        TRoundTrip{"FullRoute", [](ParamFileTest&) { return Film(kRouteCapacity, 4); }},
-        TRoundTrip{"ThousandAndOneFrames", [](ParamFileTest&) { return Film(10, 1, kMaxTotalFrames, 5); }},
-        TRoundTrip{"HundredAndOneKeyFrames",
-                   [](ParamFileTest&) { return Film(10, 1, kMaxTotalFrames, kKeyFrameCapacity); }},
-        TRoundTrip{"EveryOverlaySetting",
-                   [](ParamFileTest& t) {
-                     ProjectPtr p = Film(20, 2, 240, 4, 12);
-                     SetEveryOverlay(*p, t.Touch(QStringLiteral("visu.bmp")), t.Touch(QStringLiteral("loupe.bmp")));
-                     return p;
-                   }},
-        // What only our own block holds: the stopwatch mode, the font's style, a zoom past
-        // 100 once a picture widened its range, the tracer's tolerance, texts Windows-1252
-        // has no characters for.
-        TRoundTrip{"WhatTheSectionsCannotHold",
-                   [](ParamFileTest& t) {
-                     ProjectPtr p = Film(20, 2, 240, 4, 12);
-                     QDir(t.dir.path()).mkdir(QStringLiteral("Łódź"));
-                     SetEveryOverlay(*p, t.Touch(QStringLiteral("Łódź/widok.bmp")), t.Touch(QStringLiteral("Łódź/lupa\nb.bmp")));
-                     p->LegendMode = 3;
-                     p->CounterFont.style = fsBold | fsItalic;
-                     p->CounterFont.name = QStringLiteral("Łatwa Czcionka");
-                     p->MagnifierZoomMaximum = 300;
-                     p->MagnifierZoom = 130;
-                     p->ColourTolerance = 48;
-                     p->LegendLabel = QStringLiteral("Źródło rzeki \\ ☺");
-                     return p;
-                   }}),
+    ::testing::Values(TRoundTrip{"EmptyRoute", [](ParamFileTest&) { return Film(0); }},
+                      TRoundTrip{"OnePoint", [](ParamFileTest&) { return Film(1); }},
+                      TRoundTrip{"ThreeStrokesWithSegmentColours", [](ParamFileTest&) { return Film(300, 3); }},
+                      TRoundTrip{"FullRoute", [](ParamFileTest&) { return Film(kRouteCapacity, 4); }},
+                      TRoundTrip{"ThousandAndOneFrames",
+                                 [](ParamFileTest&) { return Film(10, 1, kMaxTotalFrames, 5); }},
+                      TRoundTrip{"HundredAndOneKeyFrames",
+                                 [](ParamFileTest&) { return Film(10, 1, kMaxTotalFrames, kKeyFrameCapacity); }},
+                      TRoundTrip{"EveryOverlaySetting",
+                                 [](ParamFileTest& t) {
+                                   ProjectPtr p = Film(20, 2, 240, 4, 12);
+                                   SetEveryOverlay(*p, t.Touch(QStringLiteral("visu.bmp")),
+                                                   t.Touch(QStringLiteral("loupe.bmp")));
+                                   return p;
+                                 }},
+                      // What only our own block holds: the stopwatch mode, the font's style, a zoom past
+                      // 100 once a picture widened its range, the tracer's tolerance, texts Windows-1252
+                      // has no characters for.
+                      TRoundTrip{"WhatTheSectionsCannotHold",
+                                 [](ParamFileTest& t) {
+                                   ProjectPtr p = Film(20, 2, 240, 4, 12);
+                                   QDir(t.dir.path()).mkdir(QStringLiteral("Łódź"));
+                                   SetEveryOverlay(*p, t.Touch(QStringLiteral("Łódź/widok.bmp")),
+                                                   t.Touch(QStringLiteral("Łódź/lupa\nb.bmp")));
+                                   p->LegendMode = 3;
+                                   p->CounterFont.style = fsBold | fsItalic;
+                                   p->CounterFont.name = QStringLiteral("Łatwa Czcionka");
+                                   p->MagnifierZoomMaximum = 300;
+                                   p->MagnifierZoom = 130;
+                                   p->ColourTolerance = 48;
+                                   p->LegendLabel = QStringLiteral("Źródło rzeki \\ ☺");
+                                   return p;
+                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The block is ours alone: a reader of the sections alone, or an older program's edit of a
@@ -254,13 +256,63 @@ TEST_F(ParamFileTest, BlockGivesWayToTheSections) {
 TEST_F(ParamFileTest, WritesTheSectionsInOrderWithCrLf) {
   const ProjectPtr p = Film(0, 1, 2, 2);
   const QByteArray bytes = WriteParamFile(*p);
-  const QStringList expected = {
-      "Vialu bloc 1", "mode = 0", "style = 0", "zoom = 0", "zoommax = 100",
-      "[CHEMIN]", "[PHOTO]", "0\t0\t0", "3\t1\t500", "7\t3\t1000", "[IPS]", "25", "[CLE]", "0\t0\t00:00",
-      "7\t3\t00:02", "[IMGMAX]", "2", "[COULROUTE]", "16711680", "[COULFOND]", "-16777211", "[POLICE]",
-      "MS Sans Serif", "[CPTMAX]", "0", "[COULEUR]", "-16777208", "[POSX]", "0", "[POSY]", "0", "[TAILLE]",
-      "-11", "[MONTRE]", "0", "[KM]", "0", "[TXTAUTRE]", "", "[BORDOK]", "0", "[BORDCOUL]", "-16777211",
-      "[BORDNB]", "", "[VISU]", "", "[OMBRE]", "0", "-16777211", "3", "3", "[LOUPE]", "", "0", "10", "0"};
+  const QStringList expected = {"Vialu bloc 1",
+                                "mode = 0",
+                                "style = 0",
+                                "zoom = 0",
+                                "zoommax = 100",
+                                "[CHEMIN]",
+                                "[PHOTO]",
+                                "0\t0\t0",
+                                "3\t1\t500",
+                                "7\t3\t1000",
+                                "[IPS]",
+                                "25",
+                                "[CLE]",
+                                "0\t0\t00:00",
+                                "7\t3\t00:02",
+                                "[IMGMAX]",
+                                "2",
+                                "[COULROUTE]",
+                                "16711680",
+                                "[COULFOND]",
+                                "-16777211",
+                                "[POLICE]",
+                                "MS Sans Serif",
+                                "[CPTMAX]",
+                                "0",
+                                "[COULEUR]",
+                                "-16777208",
+                                "[POSX]",
+                                "0",
+                                "[POSY]",
+                                "0",
+                                "[TAILLE]",
+                                "-11",
+                                "[MONTRE]",
+                                "0",
+                                "[KM]",
+                                "0",
+                                "[TXTAUTRE]",
+                                "",
+                                "[BORDOK]",
+                                "0",
+                                "[BORDCOUL]",
+                                "-16777211",
+                                "[BORDNB]",
+                                "",
+                                "[VISU]",
+                                "",
+                                "[OMBRE]",
+                                "0",
+                                "-16777211",
+                                "3",
+                                "3",
+                                "[LOUPE]",
+                                "",
+                                "0",
+                                "10",
+                                "0"};
   EXPECT_EQ(bytes, Crlf(expected));
 }
 
@@ -348,8 +400,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_FALSE(p.EndCapActive);
                   }},
         TReadCase{"LabelsAtTheRateOfTheFile",
-                  {"[PHOTO]", "0\t0\t0", "0\t0\t1000", "[IPS]", "15", "[CLE]", "0\t0\t00:00", "5\t6\t06:00",
-                   "[IMGMAX]", "90"},
+                  {"[PHOTO]", "0\t0\t0", "0\t0\t1000", "[IPS]", "15", "[CLE]", "0\t0\t00:00", "5\t6\t06:00", "[IMGMAX]",
+                   "90"},
                   [](const TProject& p, const TParamReadReport&) {
                     EXPECT_EQ(p.FramesPerSecond, 15);
                     ASSERT_EQ(p.Keys.Count, 2);
@@ -364,11 +416,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_EQ(p.Keys.Count, 3);
                     EXPECT_EQ(p.Keys.T[1], 12);  // "01:00" at the file's 12 frames a second
                     EXPECT_EQ(p.Keys.X[1], 7);
-                    EXPECT_EQ(p.Keys.X[2], 9);   // the end, at the film's last frame
+                    EXPECT_EQ(p.Keys.X[2], 9);  // the end, at the film's last frame
                     EXPECT_EQ(p.Keys.T[2], 24);
                     EXPECT_EQ(p.Frames.Last, 24);
                   }},
-        TReadCase{"FrameCountZeroIsOne", {"[IMGMAX]", "0"},
+        TReadCase{"FrameCountZeroIsOne",
+                  {"[IMGMAX]", "0"},
                   [](const TProject& p, const TParamReadReport&) {
                     EXPECT_EQ(p.TotalFrames, 1);  // a film has at least frames 0 and 1
                     EXPECT_EQ(p.Keys.T[p.Keys.Count - 1], 1);
@@ -384,8 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"MaximumKeepsOnlyDigits", With({"[CPTMAX]", "12a"}),
                   [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.LegendMaximum, "0"); }},
         TReadCase{"SettingsKeepTheirControlsRanges",
-                  With({"[POSX]", "9000", "[POSY]", "-4", "[OMBRE]", "1", "0", "-40", "40", "[LOUPE]", "", "-3",
-                        "5000", "0"}),
+                  With({"[POSX]", "9000", "[POSY]", "-4", "[OMBRE]", "1", "0", "-40", "40", "[LOUPE]", "", "-3", "5000",
+                        "0"}),
                   [](const TProject& p, const TParamReadReport&) {
                     EXPECT_EQ(p.LegendX, kViewWidth);
                     EXPECT_EQ(p.LegendY, 0);
@@ -397,8 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"MissingPicturesAreReported",
                   With({"[VISU]", "C:\\Cartes\\visu.bmp", "[LOUPE]", "/nulle/part/loupe.bmp", "50", "10", "1"}),
                   [](const TProject& p, const TParamReadReport& r) {
-                    EXPECT_EQ(r.missingPictures,
-                              QStringList({"C:\\Cartes\\visu.bmp", "/nulle/part/loupe.bmp"}));
+                    EXPECT_EQ(r.missingPictures, QStringList({"C:\\Cartes\\visu.bmp", "/nulle/part/loupe.bmp"}));
                     EXPECT_EQ(p.DisplayImagePath, "C:\\Cartes\\visu.bmp");  // kept, written again
                     EXPECT_TRUE(p.MagnifierImagePath.isEmpty());
                     EXPECT_FALSE(p.MagnifierActive);
@@ -535,8 +587,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "'' n'est pas une valeur entière correcte (ligne 13 de %1)", RouteWholeFromTheFile},
         TDamaged{"CutBeforeTheKeyFrames", [](const QByteArray& g) { return g.left(g.indexOf("[IPS]")); }, "",
                  RouteWholeFromTheFile},
-        TDamaged{"OneKeyFrame", [](const QByteArray& g) { return QByteArray(g).replace("7\t3\t00:05\r\n14\t6\t00:10\r\n", ""); },
-                 "",
+        TDamaged{"OneKeyFrame",
+                 [](const QByteArray& g) { return QByteArray(g).replace("7\t3\t00:05\r\n14\t6\t00:10\r\n", ""); }, "",
                  [](const TProject& p, const TParamReadReport&) {
                    ASSERT_EQ(p.Keys.Count, 2);
                    EXPECT_EQ(p.Keys.X[1], p.Keys.X[0]);
@@ -563,11 +615,17 @@ INSTANTIATE_TEST_SUITE_P(
                  RouteWholeFromTheFile},
         // A NUL is shown, and what follows it in the message stays.
         TDamaged{"NulInANumber",
-                 [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", QByteArray("1\0" "2", 3)); },
+                 [](const QByteArray& g) {
+                   return ReplaceLine(g, "[IMGMAX]",
+                                      QByteArray("1\0"
+                                                 "2",
+                                                 3));
+                 },
                  "'1\\02' n'est pas une valeur entière correcte (ligne 29 de %1)", RouteWholeFromTheFile},
         TDamaged{"FrameRateNotInTheList", [](const QByteArray& g) { return ReplaceLine(g, "[IPS]", "0"); },
                  "'0' n'est pas une cadence d'images correcte (ligne 23 de %1)", RouteWholeFromTheFile},
-        TDamaged{"FrameTableShorterThanTheFilm", [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", "20"); }, "",
+        TDamaged{"FrameTableShorterThanTheFilm", [](const QByteArray& g) { return ReplaceLine(g, "[IMGMAX]", "20"); },
+                 "",
                  [](const TProject& p, const TParamReadReport&) {
                    EXPECT_EQ(p.Frames.Last, 20);
                    EXPECT_EQ(p.Frames.FX[20], 14);

@@ -51,8 +51,8 @@ QImage DrawnMap() {
   painter.setPen(QPen(QColor(150, 150, 150), 6));
   painter.drawLine(0, 520, 1100, 470);
   painter.setPen(QPen(QColor(255, 0, 0), 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-  painter.drawPolyline(QPolygon({{40, 60}, {320, 60}, {320, 320}, {720, 320}, {720, 160}, {1040, 160}, {1040, 640},
-                                 {480, 640}}));
+  painter.drawPolyline(
+      QPolygon({{40, 60}, {320, 60}, {320, 320}, {720, 320}, {720, 160}, {1040, 160}, {1040, 640}, {480, 640}}));
   return map;
 }
 
@@ -212,17 +212,21 @@ TEST_P(LosslessMaps, TraceTheBmpsRoute) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, LosslessMaps,
-    ::testing::Values(
-        TLossless{"Png", "carte.png", "png", [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
-        TLossless{"Tiff", "carte.tif", "tiff", [](const QImage& m, const QString& p) { return WriteWith(m, p, "tiff"); }},
-        // Qt's WebP writer is lossless at quality 100.
-        TLossless{"WebpLossless", "carte.webp", "webp",
-                  [](const QImage& m, const QString& p) { return WriteWith(m, p, "webp", 100); }},
-        TLossless{"GifFirstFrame", "carte.gif", "gif", WriteGif},
-        // What the bytes are decides, not the name.
-        TLossless{"PngNamedJpg", "carte.jpg", "png", [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
-        TLossless{"BmpNamedPng", "carte.png", "",
-                  [](const QImage& m, const QString& p) { return m.convertToFormat(QImage::Format_RGB888).save(p, "BMP"); }}),
+    ::testing::Values(TLossless{"Png", "carte.png", "png",
+                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
+                      TLossless{"Tiff", "carte.tif", "tiff",
+                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "tiff"); }},
+                      // Qt's WebP writer is lossless at quality 100.
+                      TLossless{"WebpLossless", "carte.webp", "webp",
+                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "webp", 100); }},
+                      TLossless{"GifFirstFrame", "carte.gif", "gif", WriteGif},
+                      // What the bytes are decides, not the name.
+                      TLossless{"PngNamedJpg", "carte.jpg", "png",
+                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
+                      TLossless{"BmpNamedPng", "carte.png", "",
+                                [](const QImage& m, const QString& p) {
+                                  return m.convertToFormat(QImage::Format_RGB888).save(p, "BMP");
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- JPEG and the tolerance --------------------------------------------------------------
@@ -250,7 +254,8 @@ TEST(ToleranceZero, TracesTheDemoRouteAsItWasTaken) {
   const std::vector<QPoint> traced = TraceMap(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), {70, 60}, 0);
   ASSERT_EQ(int(traced.size()), file->Route.Count());
   int moved = 0;
-  for (int i = 0; i < file->Route.Count(); ++i) moved += traced[size_t(i)] != QPoint(file->Route.X[i], file->Route.Y[i]);
+  for (int i = 0; i < file->Route.Count(); ++i)
+    moved += traced[size_t(i)] != QPoint(file->Route.X[i], file->Route.Y[i]);
   EXPECT_EQ(moved, 0);
 }
 
@@ -371,7 +376,9 @@ TEST_F(PictureTest, LargestPngBeyondTheMemoryLeftSaysSo) {
     EXPECT_TRUE(e.Message().endsWith(QStringLiteral("fichier tronqué"))) << e.what();
   }
   const QString expected = QStringLiteral("Impossible de lire l'image %1 : mémoire insuffisante").arg(path);
-  EXPECT_EQ(RefusalWithLittleMemory<EFileError>(qint64(64) << 20, [&] { ReadPictureFile(path); }, expected), 0)
+  EXPECT_EQ(RefusalWithLittleMemory<EFileError>(
+                qint64(64) << 20, [&] { ReadPictureFile(path); }, expected),
+            0)
       << "1: another message, 2: loaded";
 }
 

@@ -94,9 +94,9 @@ TEST_P(PngSequence, HoldsTheComposedFrames) {
   EXPECT_EQ(probe.exitCode(), 0);
   EXPECT_EQ(probe.readAllStandardError(), QByteArray());
   const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n');
-  for (const QString& expected : {QStringLiteral("codec_name=png"),
-                                  QStringLiteral("pix_fmt=") + (overlay ? "rgba" : "rgb24"),
-                                  QStringLiteral("nb_read_frames=%1").arg(last + 1)})
+  for (const QString& expected :
+       {QStringLiteral("codec_name=png"), QStringLiteral("pix_fmt=") + (overlay ? "rgba" : "rgb24"),
+        QStringLiteral("nb_read_frames=%1").arg(last + 1)})
     EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
 }
 

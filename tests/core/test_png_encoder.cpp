@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -51,7 +51,7 @@ struct TEncodeCase {
   const char* name;
   QImage::Format format;
   bool translucent;
-  int colourType;          // in the file's header
+  int colourType;           // in the file's header
   const char* pixelFormat;  // as ffprobe names it
 };
 
@@ -110,18 +110,17 @@ TEST_P(PngEncoder, ReadsBackAsThePixelsGiven) {
     EXPECT_TRUE(lines.contains(expectedLine)) << expectedLine.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, PngEncoder,
-    ::testing::Values(
-        // The film's opaque frames and its transparent ones.
-        TEncodeCase{"OpaqueFrame", QImage::Format_RGB32, false, 2, "rgb24"},
-        TEncodeCase{"TransparentFrame", QImage::Format_ARGB32, true, 6, "rgba"},
-        // An alpha channel that happens to be opaque everywhere still is one.
-        TEncodeCase{"ArgbOpaque", QImage::Format_ARGB32, false, 6, "rgba"},
-        // Other layouts are turned into one of the two first.
-        TEncodeCase{"Premultiplied", QImage::Format_ARGB32_Premultiplied, true, 6, "rgba"},
-        TEncodeCase{"Rgb888", QImage::Format_RGB888, false, 2, "rgb24"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, PngEncoder,
+                         ::testing::Values(
+                             // The film's opaque frames and its transparent ones.
+                             TEncodeCase{"OpaqueFrame", QImage::Format_RGB32, false, 2, "rgb24"},
+                             TEncodeCase{"TransparentFrame", QImage::Format_ARGB32, true, 6, "rgba"},
+                             // An alpha channel that happens to be opaque everywhere still is one.
+                             TEncodeCase{"ArgbOpaque", QImage::Format_ARGB32, false, 6, "rgba"},
+                             // Other layouts are turned into one of the two first.
+                             TEncodeCase{"Premultiplied", QImage::Format_ARGB32_Premultiplied, true, 6, "rgba"},
+                             TEncodeCase{"Rgb888", QImage::Format_RGB888, false, 2, "rgb24"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngEncoderFault, NullPictureMakesNoBytes) {
   std::vector<uint8_t> png(100, 1);

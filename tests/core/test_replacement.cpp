@@ -2,9 +2,9 @@
 // and what is left around it, for each kind of target, with an unnamed temporary file and
 // with the named one of file systems that cannot make unnamed files (FAT keys, network
 // disks); what a run killed while writing leaves; never replacing.
-#include "model/replacement.h"
 #include "file_size_limit.h"
 #include "model/errors.h"
+#include "model/replacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,9 +69,7 @@ std::string KindName(bool named) { return named ? "Named" : "Unnamed"; }
 // root), else the temporary folder as it is.
 class TScratchDisk {
 public:
-  TScratchDisk() {
-    mounted = ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=8m") == 0;
-  }
+  TScratchDisk() { mounted = ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=8m") == 0; }
   ~TScratchDisk() {
     if (mounted) ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
   }
@@ -88,10 +86,10 @@ private:
 struct TReplaceCase {
   const char* name;
   std::function<QString(const QString& dir)> prepare;  // makes the target's place; gives the path to write
-  rlim_t limit;         // 0: no limit
-  const char* reason;   // empty: written
-  QString expected;     // what the file at "cible" holds afterwards: "new", "earlier", "none"
-  QStringList left;     // the folder's entries afterwards, hidden ones included
+  rlim_t limit;                                        // 0: no limit
+  const char* reason;                                  // empty: written
+  QString expected;        // what the file at "cible" holds afterwards: "new", "earlier", "none"
+  QStringList left;        // the folder's entries afterwards, hidden ones included
   QStringList links = {};  // those of them that are still symbolic links
 };
 void PrintTo(const TReplaceCase& row, std::ostream* os) { *os << row.name; }
@@ -113,10 +111,8 @@ TEST_P(FileReplacement, LeavesTheNewFileOrTheEarlierOne) {
       error = e.Message();
     }
   };
-  if (row.limit > 0)
-    WithFileSizeLimit(row.limit, write);
-  else
-    write();
+  if (row.limit > 0) WithFileSizeLimit(row.limit, write);
+  else write();
 
   if (QString(row.reason).isEmpty()) {
     EXPECT_EQ(error, QString());

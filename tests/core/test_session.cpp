@@ -74,7 +74,10 @@ void Lens(TProject& p, const QString& path, int zoom) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, SessionReadsAFile,
     ::testing::Values(
-        TSessionCase{"ZoomWithinTheTrackBarsRange", [](TProject& p, const TFolder& f) { Lens(p, f.lens, 125); }, {}, {},
+        TSessionCase{"ZoomWithinTheTrackBarsRange",
+                     [](TProject& p, const TFolder& f) { Lens(p, f.lens, 125); },
+                     {},
+                     {},
                      [](const TFilmSession& s, const TFolder&) {
                        EXPECT_EQ(s.project.MagnifierZoom, 100);
                        EXPECT_TRUE(s.project.MagnifierActive);
@@ -82,14 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         TSessionCase{"ZoomUpToTheWidthOfAPictureLoadedBefore",
                      [](TProject& p, const TFolder& f) { Lens(p, f.lens, 400); },
-                     [](TFilmSession& s, const TFolder& f) { s.LoadMagnifier(f.lens); }, {},
+                     [](TFilmSession& s, const TFolder& f) { s.LoadMagnifier(f.lens); },
+                     {},
                      [](const TFilmSession& s, const TFolder&) {
                        EXPECT_EQ(s.ZoomMaximum(), 300);
                        EXPECT_EQ(s.project.MagnifierZoom, 300);
                      }},
-        TSessionCase{"LensOnWithoutAPicture", [](TProject& p, const TFolder&) { Lens(p, QString(), 40); }, {}, {64},
+        TSessionCase{"LensOnWithoutAPicture",
+                     [](TProject& p, const TFolder&) { Lens(p, QString(), 40); },
+                     {},
+                     {64},
                      [](const TFilmSession& s, const TFolder&) { EXPECT_FALSE(s.project.MagnifierActive); }},
-        TSessionCase{"LensOnWithAMissingPicture", [](TProject& p, const TFolder& f) { Lens(p, f.absent, 40); }, {},
+        TSessionCase{"LensOnWithAMissingPicture",
+                     [](TProject& p, const TFolder& f) { Lens(p, f.absent, 40); },
+                     {},
                      {24, 64},
                      [](const TFilmSession& s, const TFolder&) {
                        EXPECT_FALSE(s.project.MagnifierActive);
@@ -100,9 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
                        Lens(p, f.absent, 40);
                        p.MagnifierActive = false;
                      },
-                     {}, {24}, [](const TFilmSession&, const TFolder&) {}},
+                     {},
+                     {24},
+                     [](const TFilmSession&, const TFolder&) {}},
         TSessionCase{"DisplayPictureOfTheMapsSize",
-                     [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.sameSize; }, {}, {},
+                     [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.sameSize; },
+                     {},
+                     {},
                      [](const TFilmSession& s, const TFolder&) {
                        EXPECT_TRUE(s.DisplayPictureShown());
                        EXPECT_EQ(s.surfaces.Image1.Pixel(10, 10), kMagenta);
@@ -110,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         TSessionCase{"DisplayPictureOfAnotherSizeIsNotShownButKept",
                      [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.otherSize; },
                      // Shown before: the map takes its place again.
-                     [](TFilmSession& s, const TFolder& f) { ASSERT_TRUE(s.LoadDisplayPicture(f.sameSize)); }, {63},
+                     [](TFilmSession& s, const TFolder& f) { ASSERT_TRUE(s.LoadDisplayPicture(f.sameSize)); },
+                     {63},
                      [](const TFilmSession& s, const TFolder& f) {
                        EXPECT_FALSE(s.DisplayPictureShown());
                        EXPECT_EQ(s.surfaces.Image1.Width(), 1600);
@@ -120,8 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                        s.SaveParameterFile();
                        EXPECT_TRUE(ReadTextLines(s.ParamFilePath()).contains(f.otherSize));
                      }},
-        TSessionCase{"MissingDisplayPictureIsKept", [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.absent; },
-                     {}, {24},
+        TSessionCase{"MissingDisplayPictureIsKept",
+                     [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.absent; },
+                     {},
+                     {24},
                      [](const TFilmSession& s, const TFolder& f) {
                        EXPECT_FALSE(s.DisplayPictureShown());
                        EXPECT_EQ(s.project.DisplayImagePath, f.absent);
@@ -131,14 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
                        p.LegendActive = true;
                        p.LegendMaximum = QStringLiteral("99999999999");
                      },
-                     {}, {-1}, [](const TFilmSession& s, const TFolder&) { EXPECT_EQ(s.project.LegendMaximum, "0"); }},
+                     {},
+                     {-1},
+                     [](const TFilmSession& s, const TFolder&) { EXPECT_EQ(s.project.LegendMaximum, "0"); }},
         TSessionCase{"PositionWithinAShorterFilm",
                      [](TProject& p, const TFolder&) {
                        p.TotalFrames = 25;
                        RetimeLastKeyFrameTable(p);
                        BuildFrameTable(p);
                      },
-                     [](TFilmSession& s, const TFolder&) { s.ShowFrame(100); }, {},
+                     [](TFilmSession& s, const TFolder&) { s.ShowFrame(100); },
+                     {},
                      [](const TFilmSession& s, const TFolder&) { EXPECT_EQ(s.project.Position, 25); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

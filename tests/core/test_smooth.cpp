@@ -11,7 +11,7 @@ namespace {
 struct TSmoothCase {
   const char* name;
   std::vector<int32_t> x;
-  int passes;                   // the smoothing setting P
+  int passes;  // the smoothing setting P
   std::vector<int32_t> smoothed;
 };
 
@@ -41,21 +41,22 @@ TEST_P(SmoothPathTable, GivesTheAveragedCoordinates) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Routes, SmoothPathTable,
-    ::testing::Values(
-        // First pass 0 3 3 0, then two passes in place: 0 2 1 0 and 0 1 0 0.
-        TSmoothCase{"WorkedExample", {0, 9, 0, 0}, 1, {0, 1, 0, 0}},
-        // Truncation towards zero, not downwards: -5 div 3 is -1.
-        TSmoothCase{"NegativeTruncatesTowardsZero", {0, -9, 0, 0}, 1, {0, -1, 0, 0}},
-        TSmoothCase{"TwoPointsStayOnTheRoute", {3, 40}, 10, {3, 40}},
-        TSmoothCase{"ThreePointsKeepTheMiddlePoint", {3, 40, 5}, 10, {3, 40, 5}},
-        TSmoothCase{"OnePointIsLeftAlone", {12}, 10, {kStale}},
-        // First pass 100 33 16 50, then 100 49 38 50 and 100 62 50 50.
-        TSmoothCase{"EndPointsNeverMove", {100, 0, 0, 50}, 1, {100, 62, 50, 50}},
-        TSmoothCase{"LargestCoordinatesDoNotOverflow", {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, 3,
-                    {INT_MAX, INT_MAX, INT_MAX, INT_MAX}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Routes, SmoothPathTable,
+                         ::testing::Values(
+                             // First pass 0 3 3 0, then two passes in place: 0 2 1 0 and 0 1 0 0.
+                             TSmoothCase{"WorkedExample", {0, 9, 0, 0}, 1, {0, 1, 0, 0}},
+                             // Truncation towards zero, not downwards: -5 div 3 is -1.
+                             TSmoothCase{"NegativeTruncatesTowardsZero", {0, -9, 0, 0}, 1, {0, -1, 0, 0}},
+                             TSmoothCase{"TwoPointsStayOnTheRoute", {3, 40}, 10, {3, 40}},
+                             TSmoothCase{"ThreePointsKeepTheMiddlePoint", {3, 40, 5}, 10, {3, 40, 5}},
+                             TSmoothCase{"OnePointIsLeftAlone", {12}, 10, {kStale}},
+                             // First pass 100 33 16 50, then 100 49 38 50 and 100 62 50 50.
+                             TSmoothCase{"EndPointsNeverMove", {100, 0, 0, 50}, 1, {100, 62, 50, 50}},
+                             TSmoothCase{"LargestCoordinatesDoNotOverflow",
+                                         {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+                                         3,
+                                         {INT_MAX, INT_MAX, INT_MAX, INT_MAX}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SmoothPath, ANewSettingStartsAgainFromTheRawRoute) {
   const std::vector<int32_t> x = {0, 90, 0, 45, 300, 7, 0, 0, 12};

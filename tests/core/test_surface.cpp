@@ -35,8 +35,8 @@ TEST(SurfacePixels, ReadsExactlyWhatWasWritten) {
 TEST(SurfacePixels, OutsideReadsNoneAndWritesNothing) {
   TSurface surface = Numbered(5, 3);
   const QImage before = surface.Image().copy();
-  const std::pair<int, int> outside[] = {{-1, 0}, {0, -1}, {5, 0}, {0, 3}, {-1, -1}, {5, 3},
-                                         {INT_MIN, 0}, {INT_MAX, 0}, {0, INT_MIN}, {0, INT_MAX}};
+  const std::pair<int, int> outside[] = {{-1, 0}, {0, -1},      {5, 0},       {0, 3},       {-1, -1},
+                                         {5, 3},  {INT_MIN, 0}, {INT_MAX, 0}, {0, INT_MIN}, {0, INT_MAX}};
   for (const auto& [x, y] : outside) {
     EXPECT_EQ(surface.Pixel(x, y), clNone) << x << "," << y;
     surface.SetPixel(x, y, kRed);
@@ -70,7 +70,10 @@ TEST(SurfaceFlip, HandsSurfaceToPresenter) {
   surface.Flip();  // no presenter: nothing happens
   const TSurface* shown = nullptr;
   int presented = 0;
-  surface.SetPresenter([&](const TSurface& s) { shown = &s; ++presented; });
+  surface.SetPresenter([&](const TSurface& s) {
+    shown = &s;
+    ++presented;
+  });
   surface.Flip();
   EXPECT_EQ(presented, 1);
   EXPECT_EQ(shown, &surface);
@@ -92,14 +95,14 @@ TEST_P(SurfaceStretchEmpty, CopiesNothing) {
   EXPECT_EQ(surface.Image(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rects, SurfaceStretchEmpty, ::testing::Values(
-    TEmptyCase{"DestZeroWidth", {2, 0, 2, 8}, {0, 0, 8, 8}},
-    TEmptyCase{"DestZeroHeight", {0, 3, 8, 3}, {0, 0, 8, 8}},
-    TEmptyCase{"DestInverted", {8, 8, 0, 0}, {0, 0, 8, 8}},
-    TEmptyCase{"SourceZeroWidth", {0, 0, 8, 8}, {4, 0, 4, 8}},
-    TEmptyCase{"SourceInverted", {0, 0, 8, 8}, {0, 8, 8, 0}},
-    TEmptyCase{"DestOutsideSurface", {8, 0, 16, 8}, {0, 0, 8, 8}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rects, SurfaceStretchEmpty,
+                         ::testing::Values(TEmptyCase{"DestZeroWidth", {2, 0, 2, 8}, {0, 0, 8, 8}},
+                                           TEmptyCase{"DestZeroHeight", {0, 3, 8, 3}, {0, 0, 8, 8}},
+                                           TEmptyCase{"DestInverted", {8, 8, 0, 0}, {0, 0, 8, 8}},
+                                           TEmptyCase{"SourceZeroWidth", {0, 0, 8, 8}, {4, 0, 4, 8}},
+                                           TEmptyCase{"SourceInverted", {0, 0, 8, 8}, {0, 8, 8, 0}},
+                                           TEmptyCase{"DestOutsideSurface", {8, 0, 16, 8}, {0, 0, 8, 8}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Equal sizes: a plain copy; the source rectangle is not clipped and reads black outside the source.
 TEST(SurfaceStretch, EqualSizesCopyAndReadBlackOutsideSource) {
@@ -142,18 +145,27 @@ TEST_P(SurfaceStretchScale, NearestNeighbour) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SurfaceStretchScale, ::testing::Values(
-    TScaleCase{"DoubleSize", {0, 0, 8, 8}, {0, 0, 4, 4},
-               {{{0, 0}, {{0, 0}}}, {{1, 1}, {{0, 0}}}, {{2, 1}, {{1, 0}}}, {{7, 7}, {{3, 3}}}, {{5, 2}, {{2, 1}}}}},
-    TScaleCase{"HalfSize", {0, 0, 2, 2}, {0, 0, 4, 4},
-               {{{0, 0}, {{1, 1}}}, {{1, 0}, {{3, 1}}}, {{1, 1}, {{3, 3}}}}},
-    TScaleCase{"WidenOnly", {0, 0, 8, 4}, {0, 0, 4, 4},
-               {{{0, 3}, {{0, 3}}}, {{1, 3}, {{0, 3}}}, {{6, 2}, {{3, 2}}}}},
-    // The part of the destination left of the surface is cut off, not shifted in.
-    TScaleCase{"DestBeyondLeftEdge", {-2, 0, 6, 8}, {0, 0, 4, 4},
-               {{{0, 0}, {{1, 0}}}, {{1, 0}, {{1, 0}}}, {{2, 0}, {{2, 0}}}, {{5, 7}, {{3, 3}}}}},
-    TScaleCase{"SourceBeyondSource", {0, 0, 8, 8}, {2, 2, 6, 6},
-               {{{0, 0}, {{2, 2}}}, {{3, 3}, {{3, 3}}}, {{4, 4}, std::nullopt}, {{7, 0}, std::nullopt}}}),
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SurfaceStretchScale,
+    ::testing::Values(
+        TScaleCase{
+            "DoubleSize",
+            {0, 0, 8, 8},
+            {0, 0, 4, 4},
+            {{{0, 0}, {{0, 0}}}, {{1, 1}, {{0, 0}}}, {{2, 1}, {{1, 0}}}, {{7, 7}, {{3, 3}}}, {{5, 2}, {{2, 1}}}}},
+        TScaleCase{
+            "HalfSize", {0, 0, 2, 2}, {0, 0, 4, 4}, {{{0, 0}, {{1, 1}}}, {{1, 0}, {{3, 1}}}, {{1, 1}, {{3, 3}}}}},
+        TScaleCase{
+            "WidenOnly", {0, 0, 8, 4}, {0, 0, 4, 4}, {{{0, 3}, {{0, 3}}}, {{1, 3}, {{0, 3}}}, {{6, 2}, {{3, 2}}}}},
+        // The part of the destination left of the surface is cut off, not shifted in.
+        TScaleCase{"DestBeyondLeftEdge",
+                   {-2, 0, 6, 8},
+                   {0, 0, 4, 4},
+                   {{{0, 0}, {{1, 0}}}, {{1, 0}, {{1, 0}}}, {{2, 0}, {{2, 0}}}, {{5, 7}, {{3, 3}}}}},
+        TScaleCase{"SourceBeyondSource",
+                   {0, 0, 8, 8},
+                   {2, 2, 6, 6},
+                   {{{0, 0}, {{2, 2}}}, {{3, 3}, {{3, 3}}}, {{4, 4}, std::nullopt}, {{7, 0}, std::nullopt}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SurfaceStretch, OntoItselfReadsTheOriginal) {
@@ -189,18 +201,16 @@ TEST_P(SurfaceDraw, ClipsToBothSurfaces) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, SurfaceDraw, ::testing::Values(
-    TDrawCase{"Inside", 2, 2, {0, 0, 5, 4}},
-    TDrawCase{"PartOfSource", 3, 1, {1, 1, 4, 3}},
-    TDrawCase{"LeftEdge", -3, 2, {0, 0, 5, 4}},
-    TDrawCase{"RightEdge", 8, 2, {0, 0, 5, 4}},
-    TDrawCase{"TopEdge", 2, -2, {0, 0, 5, 4}},
-    TDrawCase{"BottomEdge", 2, 6, {0, 0, 5, 4}},
-    TDrawCase{"Corner", -4, -3, {0, 0, 5, 4}},
-    TDrawCase{"SourceRectBeyondSource", 1, 1, {-2, -1, 8, 7}},
-    TDrawCase{"AllOutside", 12, 0, {0, 0, 5, 4}},
-    TDrawCase{"FarOutside", INT_MIN, INT_MAX, {0, 0, 5, 4}},
-    TDrawCase{"EmptySource", 0, 0, {3, 0, 3, 4}}),
+INSTANTIATE_TEST_SUITE_P(
+    Edges, SurfaceDraw,
+    ::testing::Values(TDrawCase{"Inside", 2, 2, {0, 0, 5, 4}}, TDrawCase{"PartOfSource", 3, 1, {1, 1, 4, 3}},
+                      TDrawCase{"LeftEdge", -3, 2, {0, 0, 5, 4}}, TDrawCase{"RightEdge", 8, 2, {0, 0, 5, 4}},
+                      TDrawCase{"TopEdge", 2, -2, {0, 0, 5, 4}}, TDrawCase{"BottomEdge", 2, 6, {0, 0, 5, 4}},
+                      TDrawCase{"Corner", -4, -3, {0, 0, 5, 4}},
+                      TDrawCase{"SourceRectBeyondSource", 1, 1, {-2, -1, 8, 7}},
+                      TDrawCase{"AllOutside", 12, 0, {0, 0, 5, 4}},
+                      TDrawCase{"FarOutside", INT_MIN, INT_MAX, {0, 0, 5, 4}},
+                      TDrawCase{"EmptySource", 0, 0, {3, 0, 3, 4}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SurfaceDrawTransparent, SkipsTransparentColourOnly) {

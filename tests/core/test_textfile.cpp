@@ -58,10 +58,8 @@ TEST_P(RefusedTextFile, SaysWhyAtOnce) {
   auto project = std::make_unique<TProject>();
   const QByteArray before = WriteParamFile(*project);
   try {
-    if (reader == TReader::paramFile)
-      ReadParamFile(path, *project);
-    else
-      ReadTextLines(path);
+    if (reader == TReader::paramFile) ReadParamFile(path, *project);
+    else ReadTextLines(path);
     ADD_FAILURE() << "read";
   } catch (const EFileError& e) {
     EXPECT_EQ(e.Message(),
@@ -113,10 +111,8 @@ TEST_P(RefusedTextTarget, IsNotWrittenInPlace) {
   struct stat before {};
   ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
   try {
-    if (writer == TWriter::paramFile)
-      SaveParamFile(*std::make_unique<TProject>(), path);
-    else
-      WriteTextLines(path, {QStringLiteral("3")});
+    if (writer == TWriter::paramFile) SaveParamFile(*std::make_unique<TProject>(), path);
+    else WriteTextLines(path, {QStringLiteral("3")});
     ADD_FAILURE() << "written";
   } catch (const EFileError& e) {
     EXPECT_EQ(e.Message(),
@@ -129,25 +125,25 @@ TEST_P(RefusedTextTarget, IsNotWrittenInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, RefusedTextTarget,
-    ::testing::Combine(
-        ::testing::Values(
-            // No one reads it: the write must not wait for a reader either.
-            TTextCase{"FifoNoOneReads", [](const QString& dir) { return MakeFifo(dir + "/langue.ini"); }, kNotRegular},
-            TTextCase{"LinkToAFifo",
-                      [](const QString& dir) {
-                        MakeFifo(dir + "/tube");
-                        EXPECT_TRUE(QFile::link(dir + "/tube", dir + "/langue.ini"));
-                        return dir + "/langue.ini";
-                      },
-                      kNotRegular},
-            TTextCase{"Device", [](const QString&) { return QStringLiteral("/dev/null"); }, kNotRegular},
-            TTextCase{"Folder",
-                      [](const QString& dir) {
-                        QDir(dir).mkdir("langue.ini");
-                        return dir + "/langue.ini";
-                      },
-                      "un dossier porte ce nom"}),
-        ::testing::Values(TWriter::paramFile, TWriter::languageIni)),
+    ::testing::Combine(::testing::Values(
+                           // No one reads it: the write must not wait for a reader either.
+                           TTextCase{"FifoNoOneReads", [](const QString& dir) { return MakeFifo(dir + "/langue.ini"); },
+                                     kNotRegular},
+                           TTextCase{"LinkToAFifo",
+                                     [](const QString& dir) {
+                                       MakeFifo(dir + "/tube");
+                                       EXPECT_TRUE(QFile::link(dir + "/tube", dir + "/langue.ini"));
+                                       return dir + "/langue.ini";
+                                     },
+                                     kNotRegular},
+                           TTextCase{"Device", [](const QString&) { return QStringLiteral("/dev/null"); }, kNotRegular},
+                           TTextCase{"Folder",
+                                     [](const QString& dir) {
+                                       QDir(dir).mkdir("langue.ini");
+                                       return dir + "/langue.ini";
+                                     },
+                                     "un dossier porte ce nom"}),
+                       ::testing::Values(TWriter::paramFile, TWriter::languageIni)),
     [](const auto& info) { return std::get<0>(info.param).name + WriterName(std::get<1>(info.param)); });
 
 }  // namespace

@@ -187,12 +187,12 @@ TEST_P(TracerCapacity, RouteNeverGrowsPastItsTable) {
   EXPECT_EQ(project->Route.Count(), full ? kRouteCapacity : taken + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blocks, TracerCapacity,
-    ::testing::Values(TCapacityCase{"OneBelowCapacity", 250, 144, TTraceEnd::Exhausted},  // 36000
-                      TCapacityCase{"ExactlyTheCapacity", 259, 139, TTraceEnd::Exhausted},  // 36001
-                      TCapacityCase{"MoreThanTheCapacity", 200, 200, TTraceEnd::RouteFull}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Blocks, TracerCapacity,
+                         ::testing::Values(TCapacityCase{"OneBelowCapacity", 250, 144, TTraceEnd::Exhausted},  // 36000
+                                           TCapacityCase{"ExactlyTheCapacity", 259, 139,
+                                                         TTraceEnd::Exhausted},  // 36001
+                                           TCapacityCase{"MoreThanTheCapacity", 200, 200, TTraceEnd::RouteFull}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The walk reads the composed viewport: a legend drawn in the followed colour across the
 // route is followed like the route.
@@ -262,16 +262,15 @@ TEST_P(TracerTolerance, TakesColoursWithinItOnEveryChannel) {
   EXPECT_EQ(Distinct(Points()), size_t(project->Route.Count()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, TracerTolerance,
-    ::testing::Values(TToleranceCase{"ZeroIsTheExactColour", 0, qRgb(254, 0, 0), false},
-                      TToleranceCase{"EveryChannelAtTheLimit", 5, qRgb(250, 5, 5), true},
-                      TToleranceCase{"RedOneBeyond", 5, qRgb(249, 0, 0), false},
-                      TToleranceCase{"GreenOneBeyond", 5, qRgb(255, 6, 0), false},
-                      TToleranceCase{"BlueOneBeyond", 5, qRgb(255, 0, 6), false},
-                      // Wide, and still not the white paper around the line.
-                      TToleranceCase{"Wide", 200, qRgb(55, 200, 200), true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Colours, TracerTolerance,
+                         ::testing::Values(TToleranceCase{"ZeroIsTheExactColour", 0, qRgb(254, 0, 0), false},
+                                           TToleranceCase{"EveryChannelAtTheLimit", 5, qRgb(250, 5, 5), true},
+                                           TToleranceCase{"RedOneBeyond", 5, qRgb(249, 0, 0), false},
+                                           TToleranceCase{"GreenOneBeyond", 5, qRgb(255, 6, 0), false},
+                                           TToleranceCase{"BlueOneBeyond", 5, qRgb(255, 0, 6), false},
+                                           // Wide, and still not the white paper around the line.
+                                           TToleranceCase{"Wide", 200, qRgb(55, 200, 200), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TScrollCase {
   const char* name;
@@ -300,7 +299,8 @@ TEST_P(TracerScroll, ViewportFollowsTheNewestPointByTens) {
   QPoint scroll = c.startScroll;
   for (const QPoint& asked : host.scrolls) {
     EXPECT_EQ(asked, scroll + c.step);
-    scroll = QPoint(std::clamp(asked.x(), 0, c.mapWidth - kViewWidth), std::clamp(asked.y(), 0, c.mapHeight - kViewHeight));
+    scroll = QPoint(std::clamp(asked.x(), 0, c.mapWidth - kViewWidth),
+                    std::clamp(asked.y(), 0, c.mapHeight - kViewHeight));
   }
   EXPECT_EQ(scroll, c.endScroll);
   // The redraws show the whole route: every point in view is in the route colour.
@@ -382,7 +382,8 @@ TEST_P(TracerScrollsEveryWay, EachScrollShowsAFullRedraw) {
   // earlier one shows, and an earlier one on the red hides that pixel from the walk.
   for (int y = 7; y < 1600; y += 53)
     for (int x = 11; x < 2000; x += 47) project->Route.Append(x, y, TColor(0x00101010 * ((x + y) % 13)), 0);
-  for (int i = 0; i < 40; ++i) project->Route.Append(spiral[size_t(i) * 97].x(), spiral[size_t(i) * 97].y(), 0x00FFFF00, 0);
+  for (int i = 0; i < 40; ++i)
+    project->Route.Append(spiral[size_t(i) * 97].x(), spiral[size_t(i) * 97].y(), 0x00FFFF00, 0);
   const int earlier = project->Route.Count();
   RenderFrame(*project, surfaces, 1000);
   CheckEveryScroll();
@@ -392,7 +393,8 @@ TEST_P(TracerScrollsEveryWay, EachScrollShowsAFullRedraw) {
   std::set<int> steps;  // the ways the viewport moved
   QPoint before(0, 0);
   for (const QPoint& asked : host.scrolls) {
-    steps.insert((asked.x() > before.x()) + 2 * (asked.x() < before.x()) + 4 * (asked.y() > before.y()) + 8 * (asked.y() < before.y()));
+    steps.insert((asked.x() > before.x()) + 2 * (asked.x() < before.x()) + 4 * (asked.y() > before.y()) +
+                 8 * (asked.y() < before.y()));
     before = QPoint(std::clamp(asked.x(), 0, 2000 - kViewWidth), std::clamp(asked.y(), 0, 1600 - kViewHeight));
   }
   EXPECT_TRUE(steps.count(1) && steps.count(2) && steps.count(4) && steps.count(8)) << "right, left, down and up";

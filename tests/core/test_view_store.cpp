@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     Moves, ViewStoreShift,
     ::testing::Values(TShiftCase{"Right", {10, 0}, 1}, TShiftCase{"Left", {-10, 0}, 1}, TShiftCase{"Down", {0, 10}, 1},
                       TShiftCase{"Up", {0, -10}, 1}, TShiftCase{"Diagonal", {7, -13}, 1},
-                      TShiftCase{"AlmostTheWidth", {kWidth - 1, 0}, 3}, TShiftCase{"AlmostTheHeight", {0, 1 - kHeight}, 3},
+                      TShiftCase{"AlmostTheWidth", {kWidth - 1, 0}, 3},
+                      TShiftCase{"AlmostTheHeight", {0, 1 - kHeight}, 3},
                       // Far past the store's edge, round and round: the picture starts anew in its middle.
                       TShiftCase{"ManyStepsRight", {10, 0}, 40}, TShiftCase{"ManyStepsUpLeft", {-3, -4}, 60},
                       TShiftCase{"TheWholeWidth", {kWidth, 0}, 2}),
