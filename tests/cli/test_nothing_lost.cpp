@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 
@@ -120,7 +121,20 @@ TEST_P(CutSequence, LeavesTheEarlierFilesAsTheyWere) {
     const TRun run = RunRender(forced + QStringList{"--quiet"});
     EXPECT_EQ(run.exitCode, kExitOutput);
   } else {
+    // On one core, so that the signal lands well before the last frame is made, however fast
+    // the machine: once it is, the files take their names and a stop no longer stops them.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int core = 0;
+    while (core < CPU_SETSIZE - 1 && !CPU_ISSET(core, &allowed)) ++core;
     QProcess render;
+    render.setChildProcessModifier([core] {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(core, &one);
+      ::sched_setaffinity(0, sizeof one, &one);
+    });
     render.start(QStringLiteral(VIALU_RENDER_EXE), forced);
     ASSERT_TRUE(render.waitForStarted());
     while (render.state() == QProcess::Running && !render.readAllStandardError().contains("20 %"))
