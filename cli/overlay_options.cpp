@@ -158,7 +158,7 @@ bool ParseOverlayOption(const QString& a, const std::function<QString()>& value,
       o.endCap.emplace().on = false;
     } else {
       const auto c = ColourAnd(a, text, 2, 0, kMaxEndCapLength, 0, 0, 406,
-                               QStringLiteral("%1 %2 : RRGGBB,LONGUEUR est attendu"));
+                               QStringLiteral("%1 %2 : RRGGBB,N est attendu"));
       o.endCap = TEndCapChoice{true, c.colour, c.a};
     }
   } else if (a == QLatin1String("--lens")) {
