@@ -57,7 +57,7 @@ QString LegendMaximumValue(const QString& text) {
   static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
   if (!digits.match(text).hasMatch() || !LegendMaximumCounts(text))
     UsageError(401, QStringLiteral("--legend-max %1 : un entier de 0 à %2 est attendu"),
-               {text, QString::number(std::numeric_limits<int>::max() / 1000)});
+               {text, QString::number(std::numeric_limits<int>::max())});
   return text;
 }
 
@@ -89,17 +89,11 @@ TLegendFontChoice LegendFont(const QString& option, const QString& text) {
   return choice;
 }
 
-// "COLOUR,A" or "COLOUR,A,B" (fields 2 or 3), A and B integers in their ranges.
-struct TColourAndTwo {
-  TColor colour;
-  int a, b;
-};
-TColourAndTwo ColourAnd(const QString& option, const QString& text, int fields, int minA, int maxA, int minB, int maxB,
-                        int form, const QString& french) {
+// The value's comma-separated fields, exactly `count` of them.
+QStringList Fields(const QString& option, const QString& text, qsizetype count, int form, const QString& french) {
   const QStringList parts = text.split(',');
-  if (parts.size() != fields) UsageError(form, french, {option, text});
-  return TColourAndTwo{ColourValue(option, parts[0]), IntegerValue(option, parts[1], minA, maxA),
-                       fields > 2 ? IntegerValue(option, parts[2], minB, maxB) : 0};
+  if (parts.size() != count) UsageError(form, french, {option, text});
+  return parts;
 }
 
 // "FILE,ZOOM,SMOOTHING": the numbers from the right, so that a file's name may hold commas.
@@ -120,16 +114,9 @@ TLensChoice Lens(const QString& option, const QString& text) {
 
 [[noreturn]] void InputError(const QString& message) { throw ERenderError(kExitInput, message); }
 
-// A picture the options name: there, and a picture.
-void LoadPicture(const QString& path, const std::function<void()>& load) {
+// A picture the options name is there; whether it reads is the session's to say.
+void RequirePicture(const QString& path) {
   if (!IsRegularFile(path)) InputError(Text(404, QStringLiteral("%1 : image introuvable"), {path}));
-  try {
-    load();
-  } catch (const ERenderError&) {
-    throw;
-  } catch (const EVialuError& e) {
-    InputError(Translated(e));
-  }
 }
 
 }  // namespace
@@ -148,18 +135,17 @@ bool ParseOverlayOption(const QString& a, const std::function<QString()>& value,
     if (text.toLower() == kNone) {
       o.shadow.emplace().on = false;
     } else {
-      const auto s = ColourAnd(a, text, 3, -kMaxShadowOffset, kMaxShadowOffset, -kMaxShadowOffset, kMaxShadowOffset,
-                               405, QStringLiteral("%1 %2 : RRGGBB,DX,DY est attendu"));
-      o.shadow = TShadowChoice{true, s.colour, s.a, s.b};
+      const QStringList f = Fields(a, text, 3, 405, QStringLiteral("%1 %2 : RRGGBB,DX,DY est attendu"));
+      o.shadow = TShadowChoice{true, ColourValue(a, f[0]), IntegerValue(a, f[1], -kMaxShadowOffset, kMaxShadowOffset),
+                               IntegerValue(a, f[2], -kMaxShadowOffset, kMaxShadowOffset)};
     }
   } else if (a == QLatin1String("--end-cap")) {
     const QString text = value();
     if (text.toLower() == kNone) {
       o.endCap.emplace().on = false;
     } else {
-      const auto c = ColourAnd(a, text, 2, 0, kMaxEndCapLength, 0, 0, 406,
-                               QStringLiteral("%1 %2 : RRGGBB,N est attendu"));
-      o.endCap = TEndCapChoice{true, c.colour, c.a};
+      const QStringList f = Fields(a, text, 2, 406, QStringLiteral("%1 %2 : RRGGBB,N est attendu"));
+      o.endCap = TEndCapChoice{true, ColourValue(a, f[0]), IntegerValue(a, f[1], 0, kMaxEndCapLength)};
     }
   } else if (a == QLatin1String("--lens")) {
     o.lens = Lens(a, value());
@@ -212,7 +198,8 @@ void ApplyOverlayOptions(const TOverlayOptions& o, TFilmSession& session) {
   }
   if (o.lens) {
     if (o.lens->on) {
-      LoadPicture(o.lens->file, [&] { session.LoadMagnifier(o.lens->file); });
+      RequirePicture(o.lens->file);
+      session.LoadMagnifier(o.lens->file);
       if (o.lens->zoom > session.ZoomMaximum())
         UsageError(407, QStringLiteral("--lens %1 : un zoom de 0 à %2, la largeur de l'image de la loupe, est attendu"),
                    {QString::number(o.lens->zoom), QString::number(session.ZoomMaximum())});
@@ -227,9 +214,8 @@ void ApplyOverlayOptions(const TOverlayOptions& o, TFilmSession& session) {
       project.DisplayImagePath.clear();  // none, in the film and in a file saved with it
       session.ShowDisplayPicture(false);
     } else {
-      LoadPicture(*o.display, [&] {
-        if (!session.LoadDisplayPicture(*o.display)) InputError(DisplaySizeNotice(*o.display).Line(project.Texts));
-      });
+      RequirePicture(*o.display);
+      if (!session.LoadDisplayPicture(*o.display)) InputError(DisplaySizeNotice(*o.display).Line(project.Texts));
     }
   }
 }

@@ -56,6 +56,6 @@ struct TOverlayOptions {
 bool ParseOverlayOption(const QString& option, const std::function<QString()>& value, TOverlayOptions& overlays);
 
 // Sets the session's overlays as the window's controls would, loading the pictures named.
-// Throws ERenderError: kExitInput for a picture that does not read or does not fit,
-// kExitUsage for a zoom beyond the lens picture's width.
+// Throws ERenderError: kExitInput for a picture that is missing or does not fit, kExitUsage
+// for a zoom beyond the lens picture's width; the session's EFileError for one that does not read.
 void ApplyOverlayOptions(const TOverlayOptions& overlays, TFilmSession& session);

@@ -254,7 +254,7 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
   }
   if (o.trace) Trace(o, session, warnings);
   // After the trace, which switches the lens off as the window does.
-  ApplyOverlayOptions(o.overlays, session);
+  Stage(kExitInput, [&] { ApplyOverlayOptions(o.overlays, session); });
   ApplyFilmOptions(o, session, warnings);
   ApplyFilmShape(o, session);
   if (o.frames && o.frames->last > session.FilmLastFrame())
