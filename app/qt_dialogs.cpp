@@ -79,14 +79,19 @@ void TQtDialogs::ShowMessage(const QString& text) {
   box.exec();
 }
 
+// An answer's button: in French as the window has always said it, in Qt's translation in
+// another language.
+namespace {
+QPushButton* AddAnswer(QMessageBox& box, QMessageBox::StandardButton standard, const QString& french,
+                       QMessageBox::ButtonRole role) {
+  return QLocale().language() == QLocale::French ? box.addButton(french, role) : box.addButton(standard);
+}
+}  // namespace
+
 bool TQtDialogs::AskYesNo(const QString& question) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), question, QMessageBox::NoButton, parent);
-  // French buttons read as they always have; another language takes Qt's translation.
-  const bool french = QLocale().language() == QLocale::French;
-  QPushButton* yes = french ? box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole)
-                            : box.addButton(QMessageBox::Yes);
-  QPushButton* no = french ? box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole)
-                           : box.addButton(QMessageBox::No);
+  QPushButton* yes = AddAnswer(box, QMessageBox::Yes, QStringLiteral("&Oui"), QMessageBox::YesRole);
+  QPushButton* no = AddAnswer(box, QMessageBox::No, QStringLiteral("&Non"), QMessageBox::NoRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(no);
   box.exec();
@@ -95,13 +100,9 @@ bool TQtDialogs::AskYesNo(const QString& question) {
 
 TAnswer TQtDialogs::AskYesNoCancel(const QString& question) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), question, QMessageBox::NoButton, parent);
-  const bool french = QLocale().language() == QLocale::French;
-  QPushButton* yes = french ? box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole)
-                            : box.addButton(QMessageBox::Yes);
-  QPushButton* no = french ? box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole)
-                           : box.addButton(QMessageBox::No);
-  QPushButton* cancel = french ? box.addButton(QStringLiteral("&Annuler"), QMessageBox::RejectRole)
-                               : box.addButton(QMessageBox::Cancel);
+  QPushButton* yes = AddAnswer(box, QMessageBox::Yes, QStringLiteral("&Oui"), QMessageBox::YesRole);
+  QPushButton* no = AddAnswer(box, QMessageBox::No, QStringLiteral("&Non"), QMessageBox::NoRole);
+  QPushButton* cancel = AddAnswer(box, QMessageBox::Cancel, QStringLiteral("&Annuler"), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);
   box.exec();
