@@ -40,7 +40,9 @@ QTemporaryDir& Scratch() {
   return dir;
 }
 
-QStringList FilmArguments(const QString& output) {
+// The demo film as vialu-render makes it from the bare map: the route traced, the camera
+// following it, for `duration`.
+QStringList FilmArguments(const QString& output, const QString& duration = QStringLiteral("40:00")) {
   return {QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"),
           "--trace",
           QStringLiteral("%1,%2").arg(demo::kRouteStartX).arg(demo::kRouteStartY),
@@ -48,7 +50,7 @@ QStringList FilmArguments(const QString& output) {
           "0080FF",
           "--follow",
           "--duration",
-          "40:00",
+          duration,
           "--quiet",
           "--force",
           "-o",
@@ -136,20 +138,7 @@ BENCHMARK(BM_Renderer_AviMotionJpeg)
 constexpr int kSizedFrames = 120;
 
 QStringList SizedArguments(const QString& output, int height) {
-  return {QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"),
-          "--trace",
-          QStringLiteral("%1,%2").arg(demo::kRouteStartX).arg(demo::kRouteStartY),
-          "--colour",
-          "0080FF",
-          "--follow",
-          "--duration",
-          "04:19",
-          "--size",
-          QStringLiteral("%1p").arg(height),
-          "--quiet",
-          "--force",
-          "-o",
-          output};
+  return FilmArguments(output, QStringLiteral("04:19")) + QStringList{"--size", QStringLiteral("%1p").arg(height)};
 }
 
 // The frames in FFmpeg's pixel format `pixels`: yuv420p converted here, bgra as composed.
