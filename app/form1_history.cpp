@@ -142,7 +142,7 @@ void TForm1::KeepRecoveryCopy() {
 }
 
 bool TForm1::OfferRecovery() {
-  for (const TRecoveryCopy& copy : TRecovery::Found()) {
+  for (const TRecoveryCopy& copy : recovery.Found()) {
     const QString question = Txt(76,
                                  QStringLiteral("Des modifications de %1 n'ont pas été enregistrées : les reprendre ?"))
                                  .arg(copy.mapPath);

@@ -145,9 +145,11 @@ int SyncFolder(const QByteArray& folder) {
 
 void TFileReplacement::ForceNamedTemporaries(bool force) { forceNamed = force; }
 
-TFileReplacement::TFileReplacement(const QString& t, TReplace m) : name(t), target(t), mode(m) {
+TFileReplacement::TFileReplacement(const QString& t, TReplace m, TLinks l) : name(t), target(t), mode(m), links(l) {
   const QByteArray asked = Native(t);
   nativeTarget = asked;
+  folder = FolderOf(nativeTarget);
+  if (links == TLinks::replaceName) return;
   resolveError = FollowLinks(nativeTarget);
   // The links of /proc (/dev/stdout included) lead to what has no path, such as a pipe
   // ("pipe:[1234]"): where the kernel still reaches something, its way is taken.
@@ -165,11 +167,13 @@ int TFileReplacement::Create() {
   Discard();
   if (resolveError) return resolveError;
   struct stat existing {};
-  const bool exists = ::stat(nativeTarget.constData(), &existing) == 0;
+  const bool ownName = links == TLinks::replaceName;
+  const bool exists = (ownName ? ::lstat(nativeTarget.constData(), &existing)
+                               : ::stat(nativeTarget.constData(), &existing)) == 0;
   if (!exists && errno != ENOENT) return errno;
   if (exists && S_ISDIR(existing.st_mode)) return EISDIR;
   if (exists && mode == TReplace::never) return EEXIST;
-  if (exists && !S_ISREG(existing.st_mode)) {
+  if (exists && !S_ISREG(existing.st_mode) && !ownName) {
     // Without O_NONBLOCK a FIFO no one reads would hold the open for ever.
     fd = ::open(nativeTarget.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -183,7 +187,7 @@ int TFileReplacement::Create() {
     kind = TKind::inPlace;
     return 0;
   }
-  keepMode = exists;
+  keepMode = exists && S_ISREG(existing.st_mode);
   keptMode = existing.st_mode & 07777;
   if (!forceNamed) {
     const int error = CreateUnnamed();
@@ -333,8 +337,8 @@ void TFileReplacement::Write(const void* data, size_t size) {
   }
 }
 
-void WriteFileReplacing(const QString& target, const void* data, size_t size, TReplace mode) {
-  TFileReplacement file(target, mode);
+void WriteFileReplacing(const QString& target, const void* data, size_t size, TReplace mode, TLinks links) {
+  TFileReplacement file(target, mode, links);
   if (const int error = file.Create()) ThrowWriteError(target, error);
   file.Write(data, size);
   if (const int error = file.Commit()) ThrowWriteError(target, error);

@@ -16,9 +16,14 @@
 // refused (EEXIST).
 enum class TReplace { always, never };
 
+// What a name that is a symbolic link leads to: the file it names, at the end of the chain
+// (the user's outputs), or only the entry itself, replaced whatever it is (the program's own
+// files in a folder of its own, where a link planted there must not reach anything else).
+enum class TLinks { follow, replaceName };
+
 class TFileReplacement {
 public:
-  explicit TFileReplacement(const QString& target, TReplace mode = TReplace::always);
+  explicit TFileReplacement(const QString& target, TReplace mode = TReplace::always, TLinks links = TLinks::follow);
   ~TFileReplacement();  // discards the temporary file unless committed
   TFileReplacement(const TFileReplacement&) = delete;
   TFileReplacement& operator=(const TFileReplacement&) = delete;
@@ -26,13 +31,14 @@ public:
   // Makes the (empty) file to write into and opens it; 0 or an errno value. A folder in
   // the target's place is refused at once, and so is any existing target under `never`.
   // A device (/dev/null, /dev/full) cannot be replaced: it is written in place, and a FIFO
-  // no one reads is refused (ENXIO) rather than waited for.
+  // no one reads is refused (ENXIO) rather than waited for. Under `replaceName` nothing in
+  // place is ever opened: a link, FIFO or device under the name is replaced like a file.
   int Create();
   // The file to write into, once created, by a name this process can open it by again
   // (for an unnamed file, "/proc/self/fd/N"), or through the open descriptor.
   const QString& Path() const { return path; }
   int Descriptor() const { return fd; }
-  // The file replaced: symbolic links followed to the end of their chain.
+  // The file replaced: symbolic links followed to the end of their chain (under `follow`).
   const QString& Target() const { return target; }
   // The name the file was asked for, as messages give it (a link, not what it points to).
   const QString& Name() const { return name; }
@@ -63,6 +69,7 @@ private:
   QByteArray nativeTarget, folder;  // folder: where the target's entry is
   int resolveError = 0;             // from following the links, given by Create
   TReplace mode;
+  TLinks links;
   QString path;
   int fd = -1;
   TKind kind = TKind::none;
@@ -72,7 +79,8 @@ private:
 
 // Writes size bytes as the whole new content of path, through a replacement. Throws
 // EFileError ("Impossible d'écrire le fichier <path> : <raison en français>").
-void WriteFileReplacing(const QString& path, const void* data, size_t size, TReplace mode = TReplace::always);
+void WriteFileReplacing(const QString& path, const void* data, size_t size, TReplace mode = TReplace::always,
+                        TLinks links = TLinks::follow);
 
 // Lets this process hold at least `count` files open at once (as far as its hard limit
 // allows), for work that keeps many replacements pending.

@@ -4,6 +4,11 @@
 // named after the map's path: the parameter file's bytes (KEY.vrd) and the map's path
 // (KEY.map). Two runs on one map keep the latest change of either; a run that ends
 // cleanly removes the copy only while it still holds what that run wrote.
+//
+// The folder is the program's own, 0700: a link there is never followed (a planted
+// KEY.vrd pointing at a file of the user's is replaced as a name, not written through).
+// A folder that is itself a link, or another user's, holds no copies: one line on standard
+// error says so, once a run.
 #pragma once
 #include "model/project.h"
 
@@ -22,8 +27,9 @@ class TRecovery {
 public:
   // $XDG_STATE_HOME/vialu, or ~/.local/state/vialu when the variable is unset or relative.
   static QString Folder();
-  // The copies in the folder, the newest first.
-  static std::vector<TRecoveryCopy> Found();
+  // The copies to offer, the newest first. What cannot be one goes: links, empty files, a
+  // map line over 8 KiB, a copy of a map that is gone or that another map's key names.
+  std::vector<TRecoveryCopy> Found();
   static void Remove(const TRecoveryCopy& copy);
 
   // Keeps the project's work on the map at mapPath; a copy of another map this run kept
@@ -33,6 +39,9 @@ public:
   void Drop();
 
 private:
-  QString paramPath;
+  int OpenFolder();
+
+  QByteArray keptKey;  // of the copy this run last kept
   QByteArray kept;
+  bool refusalTold = false;
 };

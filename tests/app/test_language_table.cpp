@@ -22,7 +22,7 @@ constexpr int kFirstTextInUse = 1, kLastTextInUse = 69;
 // The codec dialog's size list and the words of an export's progress.
 constexpr int kExportTexts[] = {71, 72, 73};
 // The codec dialog, the tooltips, the replace question, the core's errors, vialu --help.
-constexpr std::pair<int, int> kTextRanges[] = {{110, 122}, {130, 145}, {150, 151}, {160, 172}, {450, 459}};
+constexpr std::pair<int, int> kTextRanges[] = {{110, 122}, {130, 145}, {150, 151}, {160, 172}, {450, 459}, {510, 511}};
 constexpr QRgb kRouteRed = qRgb(255, 0, 0);
 
 // A memo's lines and a message's line breaks become blanks: a table line holds neither.

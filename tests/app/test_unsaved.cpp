@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,9 +32,26 @@ struct UnsavedTest : WorkTest {
   void Change() { form->Button4->click(); }
   // The copy the window keeps a moment after a change.
   bool CopyKept() {
-    return QTest::qWaitFor([] { return !TRecovery::Found().empty(); }, 10000);
+    return QTest::qWaitFor([] { return !TRecovery().Found().empty(); }, 10000);
+  }
+  // The copy this window keeps, once a change is past its delay.
+  QString KeptCopy() {
+    if (!QTest::qWaitFor([&] { return !form->recoveryTimer.isActive(); }, 10000)) return QString();
+    const std::vector<TRecoveryCopy> copies = TRecovery().Found();
+    return copies.size() == 1 ? copies[0].paramPath : QString();
   }
 };
+
+void Put(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+void Link(const QString& target, const QString& link) {
+  QFile::remove(link);
+  ASSERT_TRUE(QFile::link(target, link));
+}
 
 TEST_F(UnsavedTest, ClosingWithNothingChangedAsksNothing) {
   Load();
@@ -119,7 +138,7 @@ TEST_F(UnsavedTest, RecoveryCopyComesBackAfterACrashAndGoesAtACleanQuit) {
   Change();
   ASSERT_TRUE(CopyKept());
   EXPECT_FALSE(QFileInfo::exists(ParamPath()));  // nothing beside the map
-  const std::vector<TRecoveryCopy> copies = TRecovery::Found();
+  const std::vector<TRecoveryCopy> copies = TRecovery().Found();
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(copies[0].mapPath, QFileInfo(map).absoluteFilePath());
   EXPECT_TRUE(copies[0].paramPath.startsWith(state.path() + QStringLiteral("/vialu/")));
@@ -140,7 +159,7 @@ TEST_F(UnsavedTest, RecoveryCopyComesBackAfterACrashAndGoesAtACleanQuit) {
   dialogs.questions.clear();
   form->Button1->click();
   EXPECT_EQ(dialogs.questions, QStringList{kSaveChanges});
-  EXPECT_TRUE(TRecovery::Found().empty());
+  EXPECT_TRUE(TRecovery().Found().empty());
 }
 
 TEST_F(UnsavedTest, RecoveryRefusedRemovesTheCopy) {
@@ -150,7 +169,7 @@ TEST_F(UnsavedTest, RecoveryRefusedRemovesTheCopy) {
   Open();
   EXPECT_FALSE(form->OfferRecovery());  // "Non"
   EXPECT_EQ(dialogs.questions.size(), 1);
-  EXPECT_TRUE(TRecovery::Found().empty());
+  EXPECT_TRUE(TRecovery().Found().empty());
   EXPECT_FALSE(project().HasMap());
 }
 
@@ -164,11 +183,64 @@ TEST_F(UnsavedTest, AnotherRunsCopyOfTheSameMapOutlivesThisRunsCleanQuit) {
   other.Charger->click();
   other.Button6->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !other.recoveryTimer.isActive(); }, 10000));
-  const QByteArray kept = Bytes(TRecovery::Found().at(0).paramPath);
+  const QByteArray kept = Bytes(TRecovery().Found().at(0).paramPath);
 
   form->close();  // "Non": this run quits, the other run's work stays
-  ASSERT_EQ(TRecovery::Found().size(), 1u);
-  EXPECT_EQ(Bytes(TRecovery::Found()[0].paramPath), kept);
+  ASSERT_EQ(TRecovery().Found().size(), 1u);
+  EXPECT_EQ(Bytes(TRecovery().Found()[0].paramPath), kept);
+}
+
+// Links planted under the copy's names while the window works: the next copy takes their
+// names, and the user's files they point to stay as they were.
+TEST_F(UnsavedTest, LinksInTheRecoveryFolderAreNotFollowed) {
+  Load();
+  Change();
+  const QString copy = KeptCopy();
+  ASSERT_FALSE(copy.isEmpty());
+  const QString mine = exeDir.filePath("mien.vrd"), line = exeDir.filePath("ligne.txt");
+  Put(mine, "the user's own work\r\n");
+  Put(line, "the user's notes\n");
+  Link(mine, copy);
+  Link(line, copy.chopped(4) + ".map");
+  Change();
+  ASSERT_EQ(KeptCopy(), copy);
+  EXPECT_EQ(Bytes(mine), "the user's own work\r\n");
+  EXPECT_EQ(Bytes(line), "the user's notes\n");
+  EXPECT_FALSE(QFileInfo(copy).isSymLink());
+  EXPECT_FALSE(QFileInfo(copy.chopped(4) + ".map").isSymLink());
+  const int total = project().TotalFrames;
+
+  Open();  // the next start offers the work, once
+  dialogs.yesNoAnswers.push_back(true);
+  EXPECT_TRUE(form->OfferRecovery());
+  EXPECT_EQ(dialogs.questions.size(), 1);
+  EXPECT_EQ(project().TotalFrames, total);
+}
+
+// What an earlier run or another program left: at most the one sound copy is asked about.
+TEST_F(UnsavedTest, WhatCannotBeACopyIsNotAskedAbout) {
+  Load();
+  Change();
+  const QString copy = KeptCopy();
+  ASSERT_FALSE(copy.isEmpty());
+  const QString folder = QFileInfo(copy).path() + '/';
+  // The sound copy under another map's key.
+  QFile::copy(copy, folder + "0123456789abcdef.vrd");
+  QFile::copy(copy.chopped(4) + ".map", folder + "0123456789abcdef.map");
+  // A huge line.
+  Put(folder + "aaaaaaaaaaaaaaaa.vrd", "work\r\n");
+  QFile huge(folder + "aaaaaaaaaaaaaaaa.map");
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
+  huge.close();
+  // A FIFO no one writes.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "bbbbbbbbbbbbbbbb.vrd").constData(), 0600), 0);
+  QFile::copy(copy.chopped(4) + ".map", folder + "bbbbbbbbbbbbbbbb.map");
+
+  Open();
+  EXPECT_FALSE(form->OfferRecovery());  // "Non"
+  EXPECT_EQ(dialogs.questions.size(), 1);
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"bbbbbbbbbbbbbbbb.vrd"});
 }
 
 }  // namespace

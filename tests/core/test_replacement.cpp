@@ -356,6 +356,68 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Bool()),
     [](const auto& info) { return std::get<0>(info.param).name + KindName(std::get<1>(info.param)); });
 
+// The name alone replaced: whatever holds it goes, and nothing it leads to is reached.
+struct TOwnNameCase {
+  const char* name;
+  std::function<void(const QString& dir)> prepare;  // makes what holds "nom"
+  const char* reason;                               // empty: written
+  QStringList left;                                 // the folder's entries afterwards
+};
+void PrintTo(const TOwnNameCase& row, std::ostream* os) { *os << row.name; }
+
+class OwnNameReplacement : public ::testing::TestWithParam<std::tuple<TOwnNameCase, bool>> {};
+
+TEST_P(OwnNameReplacement, ReachesNothingElse) {
+  const auto& [row, named] = GetParam();
+  const TNamedTemporaries kind(named);
+  const QTemporaryDir dir;
+  Put(dir.filePath("cible"), kEarlier);
+  row.prepare(dir.path());
+  const QString path = dir.filePath("nom");
+  QString error;
+  try {
+    WriteFileReplacing(path, kNew.constData(), size_t(kNew.size()), TReplace::always, TLinks::replaceName);
+  } catch (const EFileError& e) {
+    error = e.Message();
+  }
+  if (QString(row.reason).isEmpty()) {
+    EXPECT_EQ(error, QString());
+    ASSERT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+    EXPECT_TRUE(Bytes(path) == kNew);
+  } else {
+    EXPECT_EQ(error, QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, QString::fromUtf8(row.reason)));
+  }
+  EXPECT_TRUE(Bytes(dir.filePath("cible")) == kEarlier);
+  EXPECT_EQ(Entries(dir.path()), row.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwnNameReplacement,
+    ::testing::Combine(::testing::Values(TOwnNameCase{"LinkToAFile",
+                                                      [](const QString& dir) { Link(dir + "/cible", dir + "/nom"); },
+                                                      "",
+                                                      {"cible", "nom"}},
+                                         // What the link names is not created.
+                                         TOwnNameCase{"DanglingLink",
+                                                      [](const QString& dir) { Link(dir + "/absent", dir + "/nom"); },
+                                                      "",
+                                                      {"cible", "nom"}},
+                                         // Neither written into nor waited for.
+                                         TOwnNameCase{"Fifo",
+                                                      [](const QString& dir) {
+                                                        EXPECT_EQ(::mkfifo(QFile::encodeName(dir + "/nom").constData(),
+                                                                           0600),
+                                                                  0);
+                                                      },
+                                                      "",
+                                                      {"cible", "nom"}},
+                                         TOwnNameCase{"Folder",
+                                                      [](const QString& dir) { QDir(dir).mkdir("nom"); },
+                                                      "un dossier porte ce nom",
+                                                      {"cible", "nom"}}),
+                       ::testing::Bool()),
+    [](const auto& info) { return std::get<0>(info.param).name + KindName(std::get<1>(info.param)); });
+
 TEST(NeverReplace, RefusalSaysSoInFrench) {
   QTemporaryDir dir;
   const QString path = dir.filePath("cible");
