@@ -161,6 +161,8 @@ public:
   // Key frames and frame table.
   void RefreshDuration();
   void RetimeLastKeyFrame();
+  // The key-frame list and the frame table's lines as the project has them.
+  void ShowKeyFrames();
   void RefreshKeyFrameButtons();
   void RebuildFrameTable();
   void creerICClick();

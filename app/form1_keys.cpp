@@ -35,11 +35,16 @@ void TForm1::RebuildFrameTable() {
 
 void TForm1::RetimeLastKeyFrame() {
   RetimeLastKeyFrameTable(project);
+  BuildFrameTable(project);
+  ShowKeyFrames();
+}
+
+void TForm1::ShowKeyFrames() {
   FillList(Icle, KeyFrameLabels(project.Keys));
   // Refilling the list drops its selection; without this, "Modifier" would have no
   // key frame to modify after a change of duration.
   RefreshKeyFrameButtons();
-  RebuildFrameTable();
+  ListBox1 = FrameTableLines(project.Frames);
 }
 
 void TForm1::RefreshKeyFrameButtons() {

@@ -17,9 +17,9 @@ namespace {
 int ShownDuration(const TForm1& form) { return ParseFrameTime(form.Dmax->text(), form.project.FramesPerSecond); }
 
 void SetTotalFrames(TForm1& form, int total) {
-  form.project.TotalFrames = total;
+  form.session.SetDuration(total);
   form.RefreshDuration();
-  form.RetimeLastKeyFrame();
+  form.ShowKeyFrames();
 }
 
 }  // namespace

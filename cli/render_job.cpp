@@ -95,13 +95,12 @@ void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session, QStringLis
       warnings << Text(280, QStringLiteral("--duration %1 : %2 images font plus d'une seconde à %3 images par seconde"),
                        {d.text, QString::number(d.frames), QString::number(project.FramesPerSecond)});
     const qint64 frames = qint64(d.seconds) * project.FramesPerSecond + d.frames;
-    if (frames < kMinTotalFrames || frames > kMaxTotalFrames)
+    // As long as the window's duration buttons can make it at this rate, no longer.
+    if (frames < 1 || frames > session.LongestDuration())
       throw ERenderError(kExitUsage, Text(281, QStringLiteral("--duration %1 : de 1 à %2 images"),
-                                          {d.text, QString::number(kMaxTotalFrames)}));
-    project.TotalFrames = int(frames);
-    RetimeLastKeyFrameTable(project);
+                                          {d.text, QString::number(session.LongestDuration())}));
     // A parameter file's own frame table is the film, as in the window, unless changed here.
-    BuildFrameTable(project);
+    session.SetDuration(frames);
   }
   if (o.follow) Stage(kExitInput, [&] { FollowRoute(project); });
 }
@@ -233,8 +232,6 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
 void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList& warnings) {
   TProject& project = session.project;
   project.Texts = EnvironmentTexts();
-  ResetKeyFrames(project);
-  BuildFrameTable(project);
   OpenMap(o.map, session);
 
   const QString params = o.params.isEmpty() ? session.ParamFilePath() : o.params;

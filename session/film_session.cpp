@@ -12,7 +12,9 @@
 #include "render/legend.h"
 #include "render/magnifier.h"
 #include "session/paramfile.h"
+#include "timeline/duration.h"
 #include "timeline/film_rate.h"
+#include "timeline/keyframes.h"
 #include "trace/smooth.h"
 
 #include <QFileInfo>
@@ -121,8 +123,21 @@ struct TFilmSession::TOverlay {
   QImage matted;
 };
 
-TFilmSession::TFilmSession() = default;
+TFilmSession::TFilmSession() {
+  ResetKeyFrames(project);
+  BuildFrameTable(project);
+}
+
 TFilmSession::~TFilmSession() = default;
+
+int TFilmSession::SetDuration(qint64 totalFrames) {
+  project.TotalFrames = ClampTotal(totalFrames, project.FramesPerSecond);
+  RetimeLastKeyFrameTable(project);
+  BuildFrameTable(project);
+  return project.TotalFrames;
+}
+
+int TFilmSession::LongestDuration() const { return MaxTotalFrames(project.FramesPerSecond); }
 
 void TFilmSession::ResetEndCapLength() { project.EndCapLength = QString::number(kEndCapLengthOnOpen); }
 

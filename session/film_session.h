@@ -54,6 +54,7 @@ enum class TPictureFormat { bmp, png };
 
 class TFilmSession {
 public:
+  // A project that plays: key frames at its ends and the frame table built from them.
   TFilmSession();
   ~TFilmSession();
   TFilmSession(const TFilmSession&) = delete;
@@ -115,6 +116,14 @@ public:
   // Frame n as a film takes it: the viewport (ShowFrame), or with `overlay` only the
   // route, end-cap and legend over a transparent background.
   const QImage& ComposeFrame(int n, bool overlay = false);
+
+  // --- The film's length -----------------------------------------------------------
+  // The total frame count, kept within what the frame rate allows (ClampTotal, so that the
+  // duration shown reads back as the count); the last key frame moves to the new end and
+  // the frame table is built again. The count set.
+  int SetDuration(qint64 totalFrames);
+  // The longest film at the project's frame rate, in frames.
+  int LongestDuration() const;
 
   // --- The film ----------------------------------------------------------------------
   // What the exports make: the viewport at the project's rate unless a front end sets

@@ -70,6 +70,64 @@ TEST_F(RendererTest, TraceFromTheCommandLineIsTheWindowsPointForPoint) {
   EXPECT_EQ(rendered->FollowColour, project().FollowColour);
 }
 
+// --- The film's length -------------------------------------------------------------
+// The duration buttons and --duration make the same film: the same total, the same last key
+// frame and frame table, and the same longest film at each rate.
+
+struct TDurationCase {
+  const char* name;
+  int rateIndex;         // in the frame-rate list: 0 is 10 frames a second, 5 is 25
+  int secondsPressed;    // "+1 s" from the 6 seconds a new window shows
+  const char* duration;  // --duration of that film
+  const char* tooLong;   // --duration of a frame more than the buttons can make; empty: none
+};
+
+void PrintTo(const TDurationCase& c, std::ostream* os) { *os << c.name; }
+
+struct DurationTest : RendererTest, ::testing::WithParamInterface<TDurationCase> {
+  std::unique_ptr<TFilmSession> Render(const char* duration) {
+    auto session = std::make_unique<TFilmSession>();
+    QStringList warnings;
+    PrepareSession(ParseRenderArguments({map, "-o", exeDir.filePath("x.mp4"), "--duration", duration}), *session,
+                   warnings);
+    return session;
+  }
+};
+
+TEST_P(DurationTest, ButtonsAndOptionMakeTheSameFilm) {
+  const TDurationCase& row = GetParam();
+  form->Cips->setCurrentIndex(row.rateIndex);
+  emit form->Cips->activated(row.rateIndex);
+  for (int i = 0; i < row.secondsPressed; ++i) form->Button4->click();
+  form->sauver->click();
+
+  const std::unique_ptr<TFilmSession> session = Render(row.duration);
+  const TProject& rendered = session->project;
+  EXPECT_EQ(rendered.TotalFrames, project().TotalFrames);
+  ASSERT_EQ(rendered.Keys.Count, project().Keys.Count);
+  EXPECT_EQ(rendered.Keys.Items[size_t(rendered.Keys.Count - 1)].T, project().TotalFrames);
+  ASSERT_EQ(rendered.Frames.Last, project().Frames.Last);
+  for (int n = 0; n <= rendered.Frames.Last; ++n) ASSERT_EQ(rendered.Frames.FP[n], project().Frames.FP[n]) << n;
+
+  if (*row.tooLong == 0) return;
+  EXPECT_EQ(project().TotalFrames, session->LongestDuration());
+  try {
+    Render(row.tooLong);
+    ADD_FAILURE() << "--duration " << row.tooLong << " was taken";
+  } catch (const ERenderError& e) {
+    EXPECT_EQ(e.Code(), kExitUsage);
+    EXPECT_TRUE(e.Message().contains(QString::number(project().TotalFrames))) << e.Message().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, DurationTest,
+                         ::testing::Values(TDurationCase{"TenPerSecond", 0, 2, "8", ""},
+                                           // 100 s would read "00:00": the film stops a frame short.
+                                           TDurationCase{"TenPerSecondLongest", 0, 100, "99:09", "100"},
+                                           TDurationCase{"TwentyFivePerSecond", 5, 3, "9", ""},
+                                           TDurationCase{"TwentyFivePerSecondLongest", 5, 40, "40", "40:01"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- One parameter file, one film -----------------------------------------------------
 // Each row writes the map's parameter file, then the window exports it through "AVI" and
 // vialu-render renders it; both films must be the same, frame for frame.
