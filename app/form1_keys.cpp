@@ -108,10 +108,8 @@ void TForm1::suivreICClick() {
   }
   if (!dialogs.AskYesNo(Txt(67, QStringLiteral("Remplacer les images clés par une caméra qui suit le tracé ?"))))
     return;
-  FollowRoute(project);
-  FillList(Icle, KeyFrameLabels(project.Keys));
-  RefreshKeyFrameButtons();
-  RebuildFrameTable();
+  session.FollowRoute();
+  ShowKeyFrames();
   session.ShowFrame(project.Position);
   ShowFrameControls();
 }

@@ -3,7 +3,6 @@
 #include "app/form1.h"
 
 #include "trace/segments.h"
-#include "trace/smooth.h"
 #include "trace/tracer.h"
 
 #include <QCheckBox>
@@ -123,17 +122,14 @@ void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
   if (!project.TraceRequested || project.TraceState != tsArmed) return;
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
   if (!InViewport(x, y) || coulmon->Colour() == clNone) return;
-  project.FollowColour = coulmon->Colour();
   const TLongWork work(*this, true);
-  TWindowTraceHost host(*this);
-  TTracer tracer(project, surfaces, host);
-  tracer.Begin(x + project.ScrollX, y + project.ScrollY);
   Ascl->hide();
   Asch->hide();
   calculiti->setText(Txt(55, QStringLiteral("Stop calcul")));
   project.TraceState = tsTracing;
 
-  const TTraceEnd end = tracer.Walk();
+  TWindowTraceHost host(*this);
+  const TTraceEnd end = session.Trace(x + project.ScrollX, y + project.ScrollY, coulmon->Colour(), &host);
   // Presents are paced to the screen: show the finished route now.
   fond->PresentNow();
   if (end == TTraceEnd::RouteFull) dialogs.ShowMessage(kRouteFull);
@@ -144,13 +140,9 @@ void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
   calculiti->setText(Txt(1, QStringLiteral("Vialume")));
   project.TraceState = tsIdle;
   Button9->setEnabled(true);
-  SmoothPath(project);
 }
 
-void TForm1::estompeChange() {
-  project.Smoothing = estompe->value();
-  SmoothPath(project);
-}
+void TForm1::estompeChange() { session.SetSmoothing(estompe->value()); }
 
 void TForm1::Onglet2Change() {
   if (!MapLoaded()) {

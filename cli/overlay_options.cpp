@@ -6,7 +6,6 @@
 #include "model/native_path.h"
 #include "render/legend.h"
 #include "session/film_session.h"
-#include "trace/smooth.h"
 
 #include <QRegularExpression>
 #include <limits>
@@ -204,8 +203,7 @@ void ApplyOverlayOptions(const TOverlayOptions& o, TFilmSession& session) {
         UsageError(407, QStringLiteral("--lens %1 : un zoom de 0 à %2, la largeur de l'image de la loupe, est attendu"),
                    {QString::number(o.lens->zoom), QString::number(session.ZoomMaximum())});
       project.MagnifierZoom = o.lens->zoom;
-      project.Smoothing = o.lens->smoothing;
-      SmoothPath(project);
+      session.SetSmoothing(o.lens->smoothing);
     }
     project.MagnifierActive = o.lens->on;
   }

@@ -5,11 +5,6 @@
 #include "export/encoders.h"
 #include "model/native_path.h"
 #include "model/notation.h"
-#include "timeline/duration.h"
-#include "timeline/follow.h"
-#include "timeline/keyframes.h"
-#include "trace/smooth.h"
-#include "trace/tracer.h"
 
 #include <memory>
 
@@ -60,27 +55,22 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
     InputError(Text(278, QStringLiteral("--trace %1,%2 : hors de la vue %3,%4 (720 x 576)"),
                     {QString::number(at.x), QString::number(at.y), QString::number(project.ScrollX),
                      QString::number(project.ScrollY)}));
-  project.MagnifierActive = false;  // the window switches it off too: its lens would hide the route
   const bool display = session.DisplayPictureShown();
   project.Route.Last = -1;
   Stage(kExitInput, [&] {
     session.ShowDisplayPicture(false);
     session.Redraw();
   });
-  project.FollowColour = session.surfaces.fond.Pixel(at.x - project.ScrollX, at.y - project.ScrollY);
-  project.RouteColour = o.colour ? TColor(*o.colour) : project.FollowColour;
+  const TColor follow = session.ViewportColour(at.x - project.ScrollX, at.y - project.ScrollY);
+  project.RouteColour = o.colour ? TColor(*o.colour) : follow;
   if (o.tolerance) project.ColourTolerance = *o.tolerance;
   project.NewRouteMode = true;
   project.TraceRequested = true;
-  TQuietTraceHost host(project);
-  TTracer tracer(project, session.surfaces, host);
-  tracer.Begin(at.x, at.y);
-  const TTraceEnd end = Stage(kExitInput, [&] { return tracer.Walk(); });
+  const TTraceEnd end = Stage(kExitInput, [&] { return session.Trace(at.x, at.y, follow); });
   project.TraceRequested = false;
   if (end == TTraceEnd::RouteFull)
     warnings << Text(279, QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé"),
                      {QString::number(kRouteCapacity)});
-  SmoothPath(project);
   Stage(kExitInput, [&] { session.ShowDisplayPicture(display); });
 }
 
@@ -102,7 +92,7 @@ void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session, QStringLis
     // A parameter file's own frame table is the film, as in the window, unless changed here.
     session.SetDuration(frames);
   }
-  if (o.follow) Stage(kExitInput, [&] { FollowRoute(project); });
+  if (o.follow) Stage(kExitInput, [&] { session.FollowRoute(); });
 }
 
 // The film's size over this map at its default scale, or the one --scale asks for, never

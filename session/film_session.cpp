@@ -14,6 +14,7 @@
 #include "session/paramfile.h"
 #include "timeline/duration.h"
 #include "timeline/film_rate.h"
+#include "timeline/follow.h"
 #include "timeline/keyframes.h"
 #include "trace/smooth.h"
 
@@ -129,6 +130,24 @@ TFilmSession::TFilmSession() {
 }
 
 TFilmSession::~TFilmSession() = default;
+
+TTraceEnd TFilmSession::Trace(int mapX, int mapY, TColor follow, ITraceHost* host) {
+  project.MagnifierActive = false;
+  project.FollowColour = follow;
+  TQuietTraceHost quiet(project);
+  TTracer tracer(project, surfaces, host ? *host : quiet);
+  tracer.Begin(mapX, mapY);
+  const TTraceEnd end = tracer.Walk();
+  SmoothPath(project);
+  return end;
+}
+
+void TFilmSession::SetSmoothing(int smoothing) {
+  project.Smoothing = smoothing;
+  SmoothPath(project);
+}
+
+void TFilmSession::FollowRoute() { ::FollowRoute(project); }
 
 int TFilmSession::SetDuration(qint64 totalFrames) {
   project.TotalFrames = ClampTotal(totalFrames, project.FramesPerSecond);

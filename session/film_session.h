@@ -11,6 +11,7 @@
 #include "model/replacement.h"
 #include "render/film_composer.h"
 #include "render/surfaces.h"
+#include "trace/tracer.h"
 
 #include <QImage>
 #include <QString>
@@ -116,6 +117,21 @@ public:
   // Frame n as a film takes it: the viewport (ShowFrame), or with `overlay` only the
   // route, end-cap and legend over a transparent background.
   const QImage& ComposeFrame(int n, bool overlay = false);
+
+  // --- The trace ---------------------------------------------------------------------
+  // The viewport's colour at (x, y) within it: what a click there would follow.
+  TColor ViewportColour(int x, int y) const { return surfaces.fond.Pixel(x, y); }
+  // A trace as a click on the viewport at map pixel (mapX, mapY) makes it: the lens goes off
+  // (it would hide pixels of the route), the tracer follows `follow` (the colour the click
+  // was on) with the front end's host, which scrolls, repaints and pumps as it sees fit (a
+  // quiet one when none is given), and the route is smoothed. How the walk ended.
+  TTraceEnd Trace(int mapX, int mapY, TColor follow, ITraceHost* host = nullptr);
+
+  // The magnifier's path follows the route this much more smoothly, smoothed again now.
+  void SetSmoothing(int smoothing);
+  // The camera that follows the route in place of the key frames, and the frame table
+  // built from it. Throws EVialuError without a map or without a route.
+  void FollowRoute();
 
   // --- The film's length -----------------------------------------------------------
   // The total frame count, kept within what the frame rate allows (ClampTotal, so that the

@@ -105,7 +105,7 @@ TEST_P(DurationTest, ButtonsAndOptionMakeTheSameFilm) {
   const TProject& rendered = session->project;
   EXPECT_EQ(rendered.TotalFrames, project().TotalFrames);
   ASSERT_EQ(rendered.Keys.Count, project().Keys.Count);
-  EXPECT_EQ(rendered.Keys.Items[size_t(rendered.Keys.Count - 1)].T, project().TotalFrames);
+  EXPECT_EQ(rendered.Keys.T[size_t(rendered.Keys.Count - 1)], project().TotalFrames);
   ASSERT_EQ(rendered.Frames.Last, project().Frames.Last);
   for (int n = 0; n <= rendered.Frames.Last; ++n) ASSERT_EQ(rendered.Frames.FP[n], project().Frames.FP[n]) << n;
 
