@@ -69,7 +69,8 @@ EFileError CannotWrite(const QString& path, int error) { return CannotWriteFile(
 QString TNotice::Message(const std::array<QString, kTextCount>& texts) const {
   const QString translated = text >= 0 && text < kTextCount ? texts[size_t(text)] : QString();
   const QString head = WithArguments(translated.isEmpty() ? french : translated, TranslatedArguments(args, texts));
-  return detail.isEmpty() ? head : head + '\n' + detail;
+  // A picture's reason after its path is said in the language of the texts too.
+  return detail.isEmpty() ? head : head + '\n' + TranslatedArguments({detail}, texts).front();
 }
 
 QString TNotice::Line(const std::array<QString, kTextCount>& texts) const {

@@ -213,6 +213,10 @@ TEST(SessionNotices, WindowAndCommandLineWordings) {
   const TNotice unreadable = CannotLoadNotice("/cartes/visu.bmp", "fichier tronqué");
   EXPECT_EQ(unreadable.Message(texts), "Impossible de charger\n/cartes/visu.bmp : fichier tronqué");
   EXPECT_EQ(unreadable.Line(texts), "Impossible de charger /cartes/visu.bmp : fichier tronqué");
+  texts[24] = "Cannot load";
+  texts[434] = "permission denied";
+  EXPECT_EQ(CannotLoadNotice("/cartes/visu.bmp", "permission refusée").Message(texts),
+            "Cannot load\n/cartes/visu.bmp : permission denied");
   texts[25] = "Picture of at least 720*576";
   EXPECT_EQ(MapTooSmallNotice("/cartes/x.bmp").Message(texts), "Picture of at least 720*576");
 }
