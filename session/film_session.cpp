@@ -28,6 +28,13 @@ namespace {
 TNotice ErrorNotice(const EVialuError& e) { return TNotice{true, e.Text(), e.French(), {}, {}, e.Arguments()}; }
 TNotice ErrorNotice(const QString& message) { return TNotice{true, -1, message, {}, {}, {}}; }
 
+// Why a picture did not read: the reason its refusal gives after the path, or its whole
+// message for any other fault.
+QString PictureFault(const EVialuError& e, const QString& path) {
+  const QStringList& args = e.Arguments();
+  return args.size() == 2 && args[0] == path ? args[1] : e.Message();
+}
+
 // A frame's state on any project and surfaces: the scroll at its camera within the map,
 // then composed at the film's shape: into the viewport itself, or the composer's frame.
 const QImage& ComposeOn(TProject& p, TSurfaces& s, const TFrameState& state, const TFilmShape& shape,
@@ -65,7 +72,8 @@ EFileError CannotWrite(const QString& path, int error) { return CannotWriteFile(
 QString TNotice::Message(const std::array<QString, kTextCount>& texts) const {
   const QString translated = text >= 0 && text < kTextCount ? texts[size_t(text)] : QString();
   const QString head = WithArguments(translated.isEmpty() ? french : translated, TranslatedArguments(args, texts));
-  return detail.isEmpty() ? head : head + '\n' + detail;
+  // A picture's reason after its path is said in the language of the texts too.
+  return detail.isEmpty() ? head : head + '\n' + TranslatedArguments({detail}, texts).front();
 }
 
 QString TNotice::Line(const std::array<QString, kTextCount>& texts) const {
@@ -78,8 +86,9 @@ TNotice MapTooSmallNotice(const QString& path) {
   return TNotice{false, 25, QStringLiteral("Image 720*576 minimum"), {}, path, {}};
 }
 
-TNotice CannotLoadNotice(const QString& path) {
-  return TNotice{false, 24, QStringLiteral("Impossible de charger"), path, path, {}};
+TNotice CannotLoadNotice(const QString& path, const QString& reason) {
+  const QString detail = reason.isEmpty() ? path : path + QStringLiteral(" : ") + reason;
+  return TNotice{false, 24, QStringLiteral("Impossible de charger"), detail, path, {}};
 }
 
 TNotice DisplaySizeNotice(const QString& path) {
@@ -232,7 +241,7 @@ void TFilmSession::LoadMagnifier(const QString& path) {
 }
 
 TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
-  const TParamReadReport report = ReadParamFile(path, project);
+  TParamReadReport report = ReadParamFile(path, project);
   TNotices notices;
   for (const QString& picture : report.missingPictures) notices.push_back(CannotLoadNotice(picture));
   if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path, {}});
@@ -247,23 +256,22 @@ TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
         shown = PutDisplayPictureInMapSurface(display);
         if (!shown) notices.push_back(DisplaySizeNotice(display));
       } catch (const EVialuError& e) {
-        notices.push_back(ErrorNotice(e));
+        // There but unreadable: told and kept as a missing one is.
+        notices.push_back(CannotLoadNotice(display, PictureFault(e, display)));
       }
     }
     ShowDisplayPicture(shown);
   }
-  bool magnifierWithoutPicture = report.magnifierWithoutPicture;
-  if (report.Has(TParamSection::Loupe) && !project.MagnifierImagePath.isEmpty()) {
+  const QString lens = project.MagnifierImagePath;
+  if (report.Has(TParamSection::Loupe) && !lens.isEmpty()) {
     try {
-      LoadMagnifierPicture(surfaces, project.MagnifierImagePath);
+      LoadMagnifierPicture(surfaces, lens);
     } catch (const EVialuError& e) {
-      notices.push_back(ErrorNotice(e));
-      project.MagnifierImagePath.clear();
-      magnifierWithoutPicture = project.MagnifierActive;
-      project.MagnifierActive = false;
+      notices.push_back(CannotLoadNotice(lens, PictureFault(e, lens)));
+      DropMagnifierPicture(project, report);
     }
   }
-  if (magnifierWithoutPicture) notices.push_back(NoMagnifierPictureNotice());
+  if (report.magnifierWithoutPicture) notices.push_back(NoMagnifierPictureNotice());
   if (!LegendMaximumCounts(project.LegendMaximum)) {
     try {
       LegendMaximum(project.LegendMaximum);

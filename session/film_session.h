@@ -43,7 +43,8 @@ struct TParamFileRead {
 
 // The messages of the session's rules.
 TNotice MapTooSmallNotice(const QString& path);
-TNotice CannotLoadNotice(const QString& path);
+// A picture that is not there, or (with the reason) one that does not read.
+TNotice CannotLoadNotice(const QString& path, const QString& reason = QString());
 TNotice DisplaySizeNotice(const QString& path);
 TNotice NoMagnifierPictureNotice();
 
@@ -190,7 +191,6 @@ private:
   bool PutDisplayPictureInMapSurface(const QString& path);
   void CopyToExportBitmap(const QImage& frame);
   QString MapPath() const { return project.MapDir + project.MapName; }
-  void KeepPicturesOfFile(bool displayRead, bool magnifierRead, bool magnifierAsked, TNotices& notices);
   // Every colour the overlays draw, so that a palette keeps them exact.
   std::vector<QRgb> DrawnColours() const;
 

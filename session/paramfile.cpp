@@ -197,6 +197,12 @@ private:
   }
   TColor Colour(QStringView text) { return TColor(uint32_t(Int(text))); }
   int Bounded(QStringView text, int low, int high) { return std::clamp(Int(text), low, high); }
+  // A camera position: within what the viewport scrolls to over the map once one is open.
+  // Without a map it is kept as the file gives it (the frame table is made in 64 bits).
+  int Scroll(QStringView text, int limit) {
+    const int v = Int(text);
+    return next.HasMap() ? std::clamp(v, 0, std::max(0, limit)) : v;
+  }
   // "0" and "1" switch a flag; any other text leaves it.
   static void Flag(const QString& text, bool& flag) {
     if (text == QLatin1String("0")) flag = false;
@@ -285,8 +291,8 @@ private:
 
   void Frame(const QString& line) {
     const auto [fxField, fyField, fpField] = TabFields<3>(line);
-    const int fx = Int(fxField);
-    const int fy = Int(fyField);
+    const int fx = Scroll(fxField, next.ScrollLimitX);
+    const int fy = Scroll(fyField, next.ScrollLimitY);
     const int fp = Int(fpField);
     TFrameTable& f = next.Frames;
     if (f.Last + 1 >= kFrameCapacity) {
@@ -301,8 +307,8 @@ private:
 
   void KeyFrame(const QString& line) {
     const auto [xField, yField, labelField] = TabFields<3>(line);
-    const int x = Int(xField);
-    const int y = Int(yField);
+    const int x = Scroll(xField, next.ScrollLimitX);
+    const int y = Scroll(yField, next.ScrollLimitY);
     const QString label = labelField.toString();
     const int frame = AtLine([&] { return ParseFrameTime(label, next.FramesPerSecond); });
     TKeyFrameTable& keys = next.Keys;
@@ -338,15 +344,17 @@ private:
     // The tracer's tolerance is the file's: one written before it existed traced exactly.
     next.ColourTolerance = 0;
     number("tolerance", next.ColourTolerance, 0, 255);
-    const auto text = [this](const char* key, QString& field) {
+    // Over a section of this file only: what a file lacks stays as it was, whatever the
+    // block says, and a picture's path is looked for like any the sections give.
+    const auto text = [this](const char* key, TParamSection s, QString& field) {
       const auto v = block.find(key), section = block.find(QByteArray(key) + ".section");
-      if (v != block.end() && section != block.end() && section->second == field) field = v->second;
+      if (report.Has(s) && v != block.end() && section != block.end() && section->second == field) field = v->second;
     };
     LegendFont();
-    text("police", next.CounterFont.name);
-    text("txtautre", next.LegendLabel);
-    text("visu", next.DisplayImagePath);
-    text("loupe", next.MagnifierImagePath);
+    text("police", TParamSection::Police, next.CounterFont.name);
+    text("txtautre", TParamSection::Txtautre, next.LegendLabel);
+    text("visu", TParamSection::Visu, next.DisplayImagePath);
+    text("loupe", TParamSection::Loupe, next.MagnifierImagePath);
   }
 
   // The legend's font, whole or not at all: a file without it leaves the legend's as it was.
@@ -371,16 +379,11 @@ private:
     if (report.Has(TParamSection::Visu) && !display.isEmpty() && !PictureThere(display))
       report.missingPictures << display;
     if (!report.Has(TParamSection::Loupe)) return;
-    QString& lens = next.MagnifierImagePath;
-    if (!lens.isEmpty() && !PictureThere(lens)) {
-      report.missingPictures << lens;
-      lens.clear();
-    }
+    const QString& lens = next.MagnifierImagePath;
+    if (!lens.isEmpty() && PictureThere(lens)) return;
+    if (!lens.isEmpty()) report.missingPictures << lens;
     // A lens needs its picture: the box cannot stay checked without one.
-    if (next.MagnifierActive && lens.isEmpty()) {
-      next.MagnifierActive = false;
-      report.magnifierWithoutPicture = true;
-    }
+    DropMagnifierPicture(next, report);
   }
 
   void Finish() {
@@ -543,6 +546,12 @@ TParamReadReport ReadParamText(const QByteArray& data, TProject& project, const 
 
 TParamReadReport ReadParamFile(const QString& path, TProject& project) {
   return ReadParamText(ReadTextFile(path), project, path);
+}
+
+void DropMagnifierPicture(TProject& project, TParamReadReport& report) {
+  project.MagnifierImagePath.clear();
+  if (project.MagnifierActive) report.magnifierWithoutPicture = true;
+  project.MagnifierActive = false;
 }
 
 QString BeyondCapacityMessage(const QString& path) {

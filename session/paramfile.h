@@ -38,10 +38,10 @@ enum class TParamSection : uint8_t {
 
 // What the window must show or do after a file was read.
 struct TParamReadReport {
-  // Display and magnifier pictures the file names that are not there (no file of that
-  // name, or a folder), in file order.
+  // Display and magnifier pictures the file names (in a section, or in our block over
+  // it) that are not there (no file of that name, or a folder), in file order.
   // A missing display picture stays in the project; a missing magnifier picture is
-  // dropped.
+  // dropped (DropMagnifierPicture).
   QStringList missingPictures;
   // The file switches the magnifier on without a picture it can show (none named, or a
   // missing one): the magnifier stays off.
@@ -70,6 +70,11 @@ void SaveParamFile(const TProject& project, const QString& path);
 TParamReadReport ReadParamText(const QByteArray& data, TProject& project, const QString& fileName = QString());
 // The same for a file; throws EFileError when it cannot be read.
 TParamReadReport ReadParamFile(const QString& path, TProject& project);
+
+// A magnifier picture the file names that cannot be had (no such file, or one that does
+// not read): its path goes, and the lens with it (magnifierWithoutPicture when it was on).
+// A display picture's path stays instead, so that a save writes again what the file names.
+void DropMagnifierPicture(TProject& project, TParamReadReport& report);
 
 // The message for TParamReadReport::beyondCapacity.
 QString BeyondCapacityMessage(const QString& path);

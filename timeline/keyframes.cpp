@@ -3,6 +3,9 @@
 #include "model/errors.h"
 #include "model/notation.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 void SetKey(TKeyFrameTable& keys, int k, int frame, int x, int y, const QString& label) {
@@ -15,6 +18,11 @@ void SetKey(TKeyFrameTable& keys, int k, int frame, int x, int y, const QString&
 void MoveKey(TKeyFrameTable& keys, int from, int to) {
   SetKey(keys, to, keys.T[from], keys.X[from], keys.Y[from], keys.Label[from]);
 }
+
+// The camera g / e of the way from a to b, 0 < g <= e, truncated towards a. In 64 bits: a
+// coordinate may be anything a file holds, and the difference of two need not fit in 32;
+// the result lies between a and b, so it does.
+int Between(int a, int b, int64_t g, int64_t e) { return int(a + g * (int64_t(b) - a) / e); }
 
 }  // namespace
 
@@ -66,22 +74,23 @@ void DeleteKeyFrame(TProject& p) {
 void BuildFrameTable(TProject& p) {
   const TKeyFrameTable& keys = p.Keys;
   TFrameTable& f = p.Frames;
+  const int count = std::clamp(keys.Count, 1, kKeyFrameCapacity);
   int i = 0;
-  for (int k = 0; k + 1 < keys.Count; ++k) {
+  for (int k = 0; k + 1 < count; ++k) {
     f.FX[i] = keys.X[k];
     f.FY[i] = keys.Y[k];
     ++i;
-    const int e = keys.T[k + 1] - keys.T[k];
+    const int64_t e = int64_t(keys.T[k + 1]) - keys.T[k];
     // The bound keeps a table read from elsewhere (unsorted or too long) inside its capacity.
     for (int g = 1; g <= e && i < kFrameCapacity; ++g) {
-      f.FX[i] = keys.X[k] + (g * (keys.X[k + 1] - keys.X[k])) / e;
-      f.FY[i] = keys.Y[k] + (g * (keys.Y[k + 1] - keys.Y[k])) / e;
+      f.FX[i] = Between(keys.X[k], keys.X[k + 1], g, e);
+      f.FY[i] = Between(keys.Y[k], keys.Y[k + 1], g, e);
       ++i;
     }
     --i;
   }
-  f.FX[i] = keys.X[keys.Count - 1];
-  f.FY[i] = keys.Y[keys.Count - 1];
+  f.FX[i] = keys.X[count - 1];
+  f.FY[i] = keys.Y[count - 1];
   f.Last = i;
   for (int n = 0; n <= i; ++n) f.FP[n] = i > 0 ? (n * 1000) / i : 1000;
 }

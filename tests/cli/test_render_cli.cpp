@@ -582,6 +582,28 @@ TEST_F(CliTest, TerminatedTraceWritesNothing) {
   EXPECT_FALSE(QFile::exists(out));
 }
 
+// A parameter file whose last key frame is two billion pixels away and whose lens our block
+// names where there is none: the camera stops where the map ends, and the run says why the
+// lens is off.
+TEST_F(CliTest, FarKeyFrameAndMissingLensFromTheBlock) {
+  QFile file(Out("loin.vrd"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "Vialu bloc 1\r\nloupe = /nulle/\xC5\x81\xC3\xB3"
+      "d\xC5\xBA/loupe.bmp\r\nloupe.section = \r\n"
+      "[IPS]\r\n25\r\n[CLE]\r\n0\t0\t00:00\r\n2000000000\t-2000000000\t06:00\r\n[IMGMAX]\r\n150\r\n"
+      "[LOUPE]\r\n\r\n40\r\n10\r\n1\r\n");
+  file.close();
+  const TRun run = RunRender({Map(), "--params", Out("loin.vrd"), "--frame", "150", "-o", Out("loin.png"), "--quiet"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+  EXPECT_EQ(run.errorLines.join('\n').toStdString(),
+            "vialu-render : Impossible de charger /nulle/\u0141\u00F3d\u017A/loupe.bmp\n"
+            "vialu-render : Il n'y a pas de fichier \"loupe\" Cliquer sur \"CHARGE\" avant");
+  const QImage map(Map());
+  EXPECT_EQ(QImage(Out("loin.png")).convertToFormat(QImage::Format_RGB32),
+            map.copy(map.width() - 720, 0, 720, 576).convertToFormat(QImage::Format_RGB32));
+}
+
 // A map named in Latin-1 ("carte-\xe9.bmp", from an older system) is read by its bytes,
 // and a message spells the byte out; its parameter file beside it is read and written by
 // its bytes too.

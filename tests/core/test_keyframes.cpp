@@ -1,8 +1,9 @@
 #include "model/errors.h"
 #include "timeline/keyframes.h"
 
+#include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -113,4 +114,53 @@ TEST_F(KeyFrames, TableFromElsewhereStaysInCapacity) {
   SetKeys({{0, 0, 0}, {1000, 10, 0}, {0, 0, 0}, {1000, 5, 5}});
   BuildFrameTable(*p);
   EXPECT_LE(p->Frames.Last, kMaxTotalFrames);
+}
+
+namespace {
+
+// Key frames whose coordinates sit anywhere an int reaches: the frames between them go
+// from one to the other, truncated towards the first, with no arithmetic that overflows.
+struct TFarKeys {
+  const char* name;
+  int t1;         // the second key frame's frame
+  int x0, x1;     // the two key frames' horizontal scroll; the vertical goes from x1 to x0
+  int frame;      // a frame between them
+  int expectedX;  // its horizontal scroll
+};
+void PrintTo(const TFarKeys& row, std::ostream* os) { *os << row.name; }
+
+struct FarKeyFrames : KeyFrames, ::testing::WithParamInterface<TFarKeys> {};
+
+}  // namespace
+
+TEST_P(FarKeyFrames, InterpolateWithinTheirCoordinates) {
+  const TFarKeys& row = GetParam();
+  SetKeys({{0, row.x0, row.x1}, {row.t1, row.x1, row.x0}});
+  BuildFrameTable(*p);
+  ASSERT_EQ(p->Frames.Last, row.t1);
+  EXPECT_EQ(p->Frames.FX[row.frame], row.expectedX);
+  EXPECT_EQ(p->Frames.FX[0], row.x0);
+  EXPECT_EQ(p->Frames.FX[row.t1], row.x1);
+  const auto [low, high] = std::minmax(row.x0, row.x1);
+  for (int n = 0; n <= row.t1; ++n) {
+    ASSERT_GE(p->Frames.FX[n], low) << n;
+    ASSERT_LE(p->Frames.FX[n], high) << n;
+    ASSERT_GE(p->Frames.FY[n], low) << n;
+    ASSERT_LE(p->Frames.FY[n], high) << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Coordinates, FarKeyFrames,
+                         ::testing::Values(TFarKeys{"TwoBillionAway", 150, 0, 2000000000, 75, 1000000000},
+                                           TFarKeys{"NearTheEndOfTheRange", 1000, 0, INT_MAX, 999, 2145336163},
+                                           TFarKeys{"FromOneEndToTheOther", 1000, INT_MIN, INT_MAX, 500, -1},
+                                           TFarKeys{"DownFromTheTop", 3, INT_MAX, INT_MIN, 1, 715827882},
+                                           TFarKeys{"NegativeTowardsZero", 3, -100, 0, 1, -67}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyFrames, NoKeyFramesGiveOneFrameAtTheOrigin) {
+  p->Keys.Count = 0;
+  BuildFrameTable(*p);
+  EXPECT_EQ(p->Frames.Last, 0);
+  EXPECT_EQ(p->Frames.FP[0], 1000);
 }

@@ -456,6 +456,44 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_FALSE(p.MagnifierActive);
                     EXPECT_EQ(p.MagnifierZoom, 50);
                   }},
+        // Our block's paths (UTF-8 where the section's lost a character) are looked for as the
+        // sections' are, and apply only over their section.
+        TReadCase{"MissingLensFromTheBlock",
+                  With({"Vialu bloc 1", "loupe = /nulle/ete/loupe.bmp", "loupe.section = /nulle/?te/loupe.bmp",
+                        "[LOUPE]", "/nulle/?te/loupe.bmp", "50", "10", "1"}),
+                  [](const TProject& p, const TParamReadReport& r) {
+                    EXPECT_EQ(r.missingPictures, QStringList{"/nulle/ete/loupe.bmp"});
+                    EXPECT_TRUE(p.MagnifierImagePath.isEmpty());
+                    EXPECT_FALSE(p.MagnifierActive);
+                    EXPECT_TRUE(r.magnifierWithoutPicture);
+                  }},
+        TReadCase{"MissingDisplayPictureFromTheBlockIsKept",
+                  With({"Vialu bloc 1", "visu = /nulle/ete.bmp", "visu.section = /nulle/?te.bmp", "[VISU]",
+                        "/nulle/?te.bmp"}),
+                  [](const TProject& p, const TParamReadReport& r) {
+                    EXPECT_EQ(r.missingPictures, QStringList{"/nulle/ete.bmp"});
+                    EXPECT_EQ(p.DisplayImagePath, "/nulle/ete.bmp");
+                  }},
+        TReadCase{"BlockPathsWithoutTheirSectionsLeaveThePictures",
+                  With({"Vialu bloc 1", "loupe = /nulle/loupe.bmp", "loupe.section = /ailleurs/loupe.bmp",
+                        "visu = /nulle/visu.bmp", "visu.section = /ailleurs/visu.bmp"}),
+                  [](const TProject& p, const TParamReadReport& r) {
+                    EXPECT_TRUE(r.missingPictures.isEmpty());
+                    EXPECT_EQ(p.MagnifierImagePath, "/ailleurs/loupe.bmp");
+                    EXPECT_EQ(p.DisplayImagePath, "/ailleurs/visu.bmp");
+                  }},
+        // Without a map the file's camera stays as it is; the frames between stay between.
+        TReadCase{"KeyFrameTwoBillionAway",
+                  {"[IPS]", "25", "[CLE]", "0\t0\t00:00", "2000000000\t-2000000000\t06:00", "[IMGMAX]", "150"},
+                  [](const TProject& p, const TParamReadReport& r) {
+                    EXPECT_TRUE(r.error.isEmpty());
+                    ASSERT_EQ(p.Keys.Count, 2);
+                    EXPECT_EQ(p.Keys.X[1], 2000000000);
+                    ASSERT_EQ(p.Frames.Last, 150);
+                    EXPECT_EQ(p.Frames.FX[75], 1000000000);
+                    EXPECT_EQ(p.Frames.FY[75], -1000000000);
+                    EXPECT_EQ(p.Frames.FX[150], 2000000000);
+                  }},
         TReadCase{"AFolderIsNoPicture", With({"[VISU]", "<folder>", "[LOUPE]", "<folder>", "0", "10", "0"}),
                   [](const TProject&, const TParamReadReport& r) { EXPECT_EQ(r.missingPictures.size(), 2); }},
         TReadCase{"SectionsTheFileLacksStayAsTheyWere", With({"[KM]", "1"}),
@@ -793,3 +831,65 @@ TEST_F(ParamFileTest, EveryByteOfATextComesBackAsItWas) {
   EXPECT_EQ(text[0xE9 - 0x20], QChar(0xE9));    // é
   EXPECT_EQ(WriteParamFile(*read), bytes);
 }
+
+// With a map open, the camera the file gives stays within what the viewport scrolls to
+// over it: the key frames and the frame table alike.
+TEST_F(ParamFileTest, CameraWithinTheMapsScroll) {
+  ProjectPtr p = Elsewhere();
+  p->MapName = QStringLiteral("carte.bmp");
+  SetMapSize(*p, 1600, 1200);
+  const TParamReadReport report =
+      ReadParamText(Crlf({"[PHOTO]", "0\t0\t0", "2000000000\t-7\t500", "-2147483648\t2147483647\t1000", "[IPS]", "25",
+                          "[CLE]", "0\t0\t00:00", "2000000000\t-2000000000\t00:02", "[IMGMAX]", "2"}),
+                    *p);
+  EXPECT_TRUE(report.error.isEmpty());
+  ASSERT_EQ(p->Keys.Count, 2);
+  EXPECT_EQ(p->Keys.X[1], 1600 - kViewWidth);
+  EXPECT_EQ(p->Keys.Y[1], 0);
+  ASSERT_EQ(p->Frames.Last, 2);
+  EXPECT_EQ(p->Frames.FX[1], 1600 - kViewWidth);
+  EXPECT_EQ(p->Frames.FY[1], 0);
+  EXPECT_EQ(p->Frames.FX[2], 0);
+  EXPECT_EQ(p->Frames.FY[2], 1200 - kViewHeight);
+  EXPECT_EQ(p->Frames.FP[1], 500);
+}
+
+// What the writer writes of any file it read reads back to the same bytes: the block's
+// paths, checked or not, and far key frames included.
+struct TRewrite {
+  const char* name;
+  QStringList lines;
+};
+void PrintTo(const TRewrite& row, std::ostream* os) { *os << row.name; }
+
+struct Rewrite : ParamFileTest, ::testing::WithParamInterface<TRewrite> {};
+
+TEST_P(Rewrite, WriteReadWriteKeepsTheBytes) {
+  const auto startUp = [] {
+    auto p = std::make_unique<TProject>();
+    ResetKeyFrames(*p);
+    BuildFrameTable(*p);
+    return p;
+  };
+  ProjectPtr first = startUp(), second = startUp();
+  ReadParamText(Crlf(GetParam().lines), *first);
+  const QByteArray written = WriteParamFile(*first);
+  ReadParamText(written, *second);
+  EXPECT_EQ(WriteParamFile(*second), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Rewrite,
+    ::testing::Values(
+        // A lens the block names for a section the file lacks: start-up's empty path.
+        TRewrite{"LensFromTheBlockWithoutItsSection",
+                 {"Vialu bloc 1", "loupe = /nulle/loupe.bmp", "loupe.section = ", "[CHEMIN]", "[IMGMAX]", "10"}},
+        TRewrite{"MissingLensFromTheBlock",
+                 {"Vialu bloc 1", "loupe = /nulle/ete.bmp", "loupe.section = /nulle/?te.bmp", "[LOUPE]",
+                  "/nulle/?te.bmp", "50", "10", "1"}},
+        TRewrite{"MissingDisplayPictureFromTheBlock",
+                 {"Vialu bloc 1", "visu = /nulle/ete.bmp", "visu.section = /nulle/?te.bmp", "[VISU]",
+                  "/nulle/?te.bmp"}},
+        TRewrite{"KeyFrameTwoBillionAway",
+                 {"[IPS]", "25", "[CLE]", "0\t0\t00:00", "2000000000\t2000000000\t06:00", "[IMGMAX]", "150"}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -24,6 +24,7 @@ struct TFolder {
   QString sameSize = dir.filePath("visu.bmp");     // the map's size, magenta
   QString otherSize = dir.filePath("petite.bmp");  // 800 x 600
   QString absent = dir.filePath("absente.bmp");
+  QString damaged = dir.filePath("abimee.bmp");  // there, but no picture
   TFolder() {
     QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), map);
     QFile::copy(QStringLiteral(VIALU_SAMPLES "/loupe.bmp"), lens);
@@ -31,6 +32,7 @@ struct TFolder {
     picture.fill(QColor(255, 0, 255));
     WriteBmp24(picture, sameSize);
     WriteBmp24(picture.copy(0, 0, 800, 600), otherSize);
+    WriteTextFile(damaged, "pas une image");
   }
 };
 
@@ -112,6 +114,44 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {24},
                      [](const TFilmSession&, const TFolder&) {}},
+        // A picture that is there but does not read is told as a missing one is, and kept or
+        // dropped as one.
+        TSessionCase{"LensOnWithAnUnreadablePicture",
+                     [](TProject& p, const TFolder& f) { Lens(p, f.damaged, 40); },
+                     {},
+                     {24, 64},
+                     [](const TFilmSession& s, const TFolder&) {
+                       EXPECT_FALSE(s.project.MagnifierActive);
+                       EXPECT_TRUE(s.project.MagnifierImagePath.isEmpty());
+                     }},
+        TSessionCase{"UnreadableDisplayPictureIsKept",
+                     [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.damaged; },
+                     [](TFilmSession& s, const TFolder& f) { ASSERT_TRUE(s.LoadDisplayPicture(f.sameSize)); },
+                     {24},
+                     [](const TFilmSession& s, const TFolder& f) {
+                       EXPECT_FALSE(s.DisplayPictureShown());
+                       EXPECT_NE(s.surfaces.Image1.Pixel(10, 10), kMagenta);
+                       EXPECT_EQ(s.project.DisplayImagePath, f.damaged);
+                     }},
+        // Paths our block gives (a character Windows-1252 lacks) are looked for alike.
+        TSessionCase{"LensFromTheBlockMissing",
+                     [](TProject& p, const TFolder& f) { Lens(p, f.dir.filePath("Łódź.bmp"), 40); },
+                     {},
+                     {24, 64},
+                     [](const TFilmSession& s, const TFolder&) { EXPECT_FALSE(s.project.MagnifierActive); }},
+        TSessionCase{"LensFromTheBlock",
+                     [](TProject& p, const TFolder& f) {
+                       const QString lens = f.dir.filePath("Łódź.bmp");
+                       QFile::copy(f.lens, lens);
+                       Lens(p, lens, 40);
+                     },
+                     {},
+                     {},
+                     [](const TFilmSession& s, const TFolder& f) {
+                       EXPECT_TRUE(s.project.MagnifierActive);
+                       EXPECT_EQ(s.project.MagnifierImagePath, f.dir.filePath("Łódź.bmp"));
+                       EXPECT_EQ(s.surfaces.loupe.Width(), 300);
+                     }},
         TSessionCase{"DisplayPictureOfTheMapsSize",
                      [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.sameSize; },
                      {},
@@ -170,6 +210,13 @@ TEST(SessionNotices, WindowAndCommandLineWordings) {
   EXPECT_EQ(missing.Line(texts), "Impossible de charger /cartes/loupe.bmp");
   EXPECT_EQ(DisplaySizeNotice("/cartes/petite.bmp").Line(texts),
             "/cartes/petite.bmp : L'image de visu doit avoir la même dimension que l'image de calcul");
+  const TNotice unreadable = CannotLoadNotice("/cartes/visu.bmp", "fichier tronqué");
+  EXPECT_EQ(unreadable.Message(texts), "Impossible de charger\n/cartes/visu.bmp : fichier tronqué");
+  EXPECT_EQ(unreadable.Line(texts), "Impossible de charger /cartes/visu.bmp : fichier tronqué");
+  texts[24] = "Cannot load";
+  texts[434] = "permission denied";
+  EXPECT_EQ(CannotLoadNotice("/cartes/visu.bmp", "permission refusée").Message(texts),
+            "Cannot load\n/cartes/visu.bmp : permission denied");
   texts[25] = "Picture of at least 720*576";
   EXPECT_EQ(MapTooSmallNotice("/cartes/x.bmp").Message(texts), "Picture of at least 720*576");
 }
@@ -194,3 +241,21 @@ TEST(SessionMap, TooSmallLeavesNoMapAndTheScrollItsRange) {
 }
 
 }  // namespace
+
+// A picture there that does not read: the notice names it and says why.
+TEST(SessionNotices, UnreadablePictureSaysWhy) {
+  const TFolder folder;
+  auto session = std::make_unique<TFilmSession>();
+  ASSERT_TRUE(session->OpenMap(folder.map));
+  auto file = std::make_unique<TProject>(session->project);
+  file->DisplayImagePath = folder.damaged;
+  file->MagnifierImagePath = folder.damaged;
+  SaveParamFile(*file, session->ParamFilePath());
+  const TParamFileRead read = session->ReadParameterFile(session->ParamFilePath());
+  std::array<QString, kTextCount> texts;
+  QStringList messages;
+  for (const TNotice& n : read.notices) messages << n.Message(texts);
+  const QString said =
+      QStringLiteral("Impossible de charger\n%1 : n'est pas une image BMP lisible").arg(folder.damaged);
+  EXPECT_EQ(messages, QStringList({said, said}));
+}
