@@ -159,8 +159,9 @@ void LimitHeldFrames(AVCodecContext* context, AVDictionary** options) {
   const std::string name = context->codec->name;
   if (name == "libx264") {
     // x264's own choice is one and a half frame threads a core, each holding frames of its
-    // own, and 40 frames looked ahead (preset medium).
-    const int threads = std::max(1, held / 4);
+    // own (two, with the frames it waits for), and 40 frames looked ahead (preset medium).
+    // At 1080p that choice stands on up to 18 cores.
+    const int threads = std::max(1, held / 3);
     if (threads < av_cpu_count() * 3 / 2) context->thread_count = threads;
     LowerOption(options, "rc-lookahead", held / 2, 40);
   } else if (name == "libvpx-vp9" || name == "libaom-av1") {

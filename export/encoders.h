@@ -41,9 +41,10 @@ int HelperThreads();
 std::optional<EVialuError> FrameSizeRefusal(const QString& encoder, int width, int height);
 
 // Keeps what an opened encoder holds within a few GB whatever the cores: its frame
-// threads and the frames it looks ahead each hold whole pictures, so fewer of both as the
-// frames grow (none fewer up to 1920 x 1080). Sets the threads and the private options of
-// a context allocated for its codec, with its width and height, before it is opened.
+// threads and the frames it looks ahead each hold whole pictures, so fewer of both as
+// the frames grow (at 1920 x 1080, as many as 18 cores ask for). Sets the threads and
+// the private options of a context allocated for its codec, with its width and height,
+// before it is opened.
 void LimitHeldFrames(AVCodecContext* context, AVDictionary** options);
 
 // Probed once, in the dialog's order: uncompressed first.
