@@ -99,6 +99,14 @@ void RefuseOptionsWithoutEffect(const TRenderOptions& o) {
     UsageError(257, QStringLiteral("--quality : sans effet sur %1"), {o.output});
 }
 
+TSequencePattern SequencePattern(const QString& name) {
+  try {
+    return ParseSequencePattern(name);
+  } catch (const EVialuError& fault) {
+    UsageError(fault);
+  }
+}
+
 void PickKind(TRenderOptions& o) {
   const QString name = o.output.toLower();
   const bool numbered = HoldsNumberField(o.output);
@@ -109,11 +117,7 @@ void PickKind(TRenderOptions& o) {
       UsageError(260, QStringLiteral("%1 : une suite d'images demande un nom avec %04d, une image seule --frame N"),
                  {o.output});
     o.kind = o.frame ? TOutputKind::still : TOutputKind::sequence;
-    if (o.kind == TOutputKind::sequence) try {
-        o.sequence = ParseSequencePattern(o.output);
-      } catch (const EVialuError& fault) {
-        UsageError(fault);
-      }
+    if (o.kind == TOutputKind::sequence) o.sequence = SequencePattern(o.output);
     if (o.frames && o.kind == TOutputKind::still)
       UsageError(291, QStringLiteral("--frames : pour une suite d'images ou un film .mp4, .webm, .avi, .gif, .mov"));
     if (o.transparent && !o.png)
