@@ -77,10 +77,6 @@ TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int fl
 
   // Below the settings that were there before it, so that they keep their places.
   sizes = new QComboBox;
-  for (const TFilmSizePreset& preset : FilmSizePresets()) {
-    sizes->addItem(SizeText(preset), QSize(preset.width, preset.height));
-    if (preset.width == options.width && preset.height == options.height) sizes->setCurrentIndex(sizes->count() - 1);
-  }
   form->addRow(Words(71, QStringLiteral("Taille :")), sizes);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -108,6 +104,19 @@ void TCodecDialog::ShowEncoderSettings() {
   }
   keyFrames->parentWidget()->setEnabled(e && e->keyFrames);
   dataRate->parentWidget()->setEnabled(e && e->dataRate);
+  ShowSizes();
+}
+
+void TCodecDialog::ShowSizes() {
+  // The size chosen stays while the encoder takes it; at first, the options' size.
+  const QSize chosen = sizes->count() > 0 ? sizes->currentData().toSize() : QSize(initial.width, initial.height);
+  const QString encoder = encoders->currentData().toString();
+  sizes->clear();
+  for (const TFilmSizePreset& preset : FilmSizePresets()) {
+    if (FrameSizeRefusal(encoder, preset.width, preset.height)) continue;
+    sizes->addItem(SizeText(preset), QSize(preset.width, preset.height));
+    if (QSize(preset.width, preset.height) == chosen) sizes->setCurrentIndex(sizes->count() - 1);
+  }
 }
 
 TCodecOptions TCodecDialog::Options() const {
@@ -117,8 +126,9 @@ TCodecOptions TCodecDialog::Options() const {
   options.quality = e && e->quality ? quality->value() : -1;
   if (flags & kOfferKeyFrames) options.keyFrameInterval = keyFrames->isChecked() ? keyFrameInterval->value() : 0;
   if (flags & kOfferDataRate) options.dataRate = dataRate->isChecked() ? dataRateValue->value() : 0;
-  // The first size is the viewport's, which a default record stands for.
-  const QSize size = sizes->currentIndex() > 0 ? sizes->currentData().toSize() : QSize(0, 0);
+  // The viewport's size (the first) is what a default record stands for.
+  QSize size = sizes->currentData().toSize();
+  if (size == QSize(kViewWidth, kViewHeight)) size = QSize(0, 0);
   options.width = size.width();
   options.height = size.height();
   return options;

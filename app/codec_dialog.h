@@ -29,10 +29,11 @@ public:
   QSpinBox* keyFrameInterval;
   QCheckBox* dataRate;
   QSpinBox* dataRateValue;
-  QComboBox* sizes;  // FilmSizePresets(), 720 x 576 first
+  QComboBox* sizes;  // FilmSizePresets() the encoder takes, 720 x 576 first
 
 private:
   void ShowEncoderSettings();
+  void ShowSizes();
 
   QString Words(int n, const QString& french) const { return words ? words(n, french) : french; }
 

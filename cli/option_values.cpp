@@ -9,6 +9,8 @@ void UsageError(int number, const QString& french, const QStringList& args) {
   throw ERenderError(kExitUsage, Text(number, french, args) + QStringLiteral(" (vialu-render --help)"));
 }
 
+void UsageError(const EVialuError& refusal) { UsageError(refusal.Text(), refusal.French(), refusal.Arguments()); }
+
 int IntegerValue(const QString& option, const QString& text, int minimum, int maximum) {
   bool ok = false;
   const int value = text.toInt(&ok);

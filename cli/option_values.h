@@ -2,6 +2,7 @@
 // a fault names the option and the value, in the user's language.
 #pragma once
 #include "model/colour.h"
+#include "model/errors.h"
 
 #include <QPoint>
 #include <QString>
@@ -9,6 +10,8 @@
 
 // A fault of the command line: text `number` of the table, and where to read about it.
 [[noreturn]] void UsageError(int number, const QString& french, const QStringList& args = {});
+// A core's refusal of what the command line asks for, as a fault of it.
+[[noreturn]] void UsageError(const EVialuError& refusal);
 
 // A decimal integer from minimum to maximum.
 int IntegerValue(const QString& option, const QString& text, int minimum, int maximum);

@@ -120,15 +120,6 @@ void RefuseExisting(const QString& path, bool force) {
     OutputError(Text(283, QStringLiteral("Le fichier %1 existe déjà (--force pour le remplacer)"), {path}));
 }
 
-TFilmFormat FilmFormat(TOutputKind kind) {
-  switch (kind) {
-    case TOutputKind::webm: return TFilmFormat::webm;
-    case TOutputKind::gif: return TFilmFormat::gif;
-    case TOutputKind::mov: return TFilmFormat::mov;
-    default: return TFilmFormat::mp4;
-  }
-}
-
 // Without --force an output is never replaced: one that appears while the film is made
 // (a second render onto the same name) fails this one rather than being lost.
 TReplace Replacing(const TRenderOptions& o) { return o.force ? TReplace::always : TReplace::never; }
@@ -189,7 +180,7 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
       break;
     case TOutputKind::sequence: {
       // Numbered as in the whole film, so that the parts of a split render make its sequence.
-      for (int n = first; n <= last; ++n) RefuseExisting(SequenceFileName(o.output, n), o.force);
+      for (int n = first; n <= last; ++n) RefuseExisting(o.sequence.FileName(n), o.force);
       progress.Started(count);
       // Once the last frame is composed, the files are written and renamed in turn: a stop
       // would leave part of the sequence, so it no longer stops the run.
@@ -199,8 +190,8 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& pr
       };
       Stage(kExitOutput, [&] {
         session.ExportPictures(
-            first, [&o](int n) { return SequenceFileName(o.output, n); }, pictures, o.transparent, landing,
-            Replacing(o), last);
+            first, [&o](int n) { return o.sequence.FileName(n); }, pictures, o.transparent, landing, Replacing(o),
+            last);
       });
       break;
     }

@@ -2,6 +2,7 @@
 
 #include "cli/option_values.h"
 #include "cli/texts.h"
+#include "export/bmp_export.h"
 #include "export/encoders.h"
 #include "export/film_writer.h"
 #include "model/film_shape.h"
@@ -12,11 +13,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-const QRegularExpression& NumberField() {
-  static const QRegularExpression field(QStringLiteral("%(0[1-9])?d"));
-  return field;
-}
 
 TPixelPoint Point(const QString& option, const QString& text) {
   const QPoint p = PointValue(option, text, 1 << 20, 1 << 20);
@@ -103,15 +99,25 @@ void RefuseOptionsWithoutEffect(const TRenderOptions& o) {
     UsageError(257, QStringLiteral("--quality : sans effet sur %1"), {o.output});
 }
 
+TSequencePattern SequencePattern(const QString& name) {
+  try {
+    return ParseSequencePattern(name);
+  } catch (const EVialuError& fault) {
+    UsageError(fault);
+  }
+}
+
 void PickKind(TRenderOptions& o) {
   const QString name = o.output.toLower();
-  const bool numbered = NumberField().match(o.output).hasMatch();
+  const bool numbered = HoldsNumberField(o.output);
   o.png = name.endsWith(QStringLiteral(".png"));
   if (o.png || name.endsWith(QStringLiteral(".bmp"))) {
-    if (numbered == o.frame.has_value())
+    // A still's name is its file's, "%" and all; a sequence's "%" is read as a number field.
+    if (o.frame ? numbered : !o.output.contains('%'))
       UsageError(260, QStringLiteral("%1 : une suite d'images demande un nom avec %04d, une image seule --frame N"),
                  {o.output});
-    o.kind = numbered ? TOutputKind::sequence : TOutputKind::still;
+    o.kind = o.frame ? TOutputKind::still : TOutputKind::sequence;
+    if (o.kind == TOutputKind::sequence) o.sequence = SequencePattern(o.output);
     if (o.frames && o.kind == TOutputKind::still)
       UsageError(291, QStringLiteral("--frames : pour une suite d'images ou un film .mp4, .webm, .avi, .gif, .mov"));
     if (o.transparent && !o.png)
@@ -142,6 +148,14 @@ void PickKind(TRenderOptions& o) {
     UsageError(267, QStringLiteral("--quality %1 : de 0 (sans perte) à 51 pour H.264"), {QString::number(*o.quality)});
 }
 
+// Before anything is opened: a film larger than its codec's highest level.
+void CheckFilmSize(const TRenderOptions& o) {
+  const bool film = o.kind != TOutputKind::still && o.kind != TOutputKind::sequence;
+  if (!film) return;
+  const QString encoder = o.kind == TOutputKind::avi ? o.codec : FilmEncoder(FilmFormat(o.kind), o.transparent);
+  if (const std::optional<EVialuError> refused = FrameSizeRefusal(encoder, o.width, o.height)) UsageError(*refused);
+}
+
 // The list in lines of the help's width, indented.
 QString FormatLines(const QStringList& names) {
   QString lines, line;
@@ -157,12 +171,13 @@ QString FormatLines(const QStringList& names) {
 
 }  // namespace
 
-QString SequenceFileName(const QString& pattern, int n) {
-  const QRegularExpressionMatch m = NumberField().match(pattern);
-  if (!m.hasMatch()) return pattern;
-  const int width = m.captured(1).isEmpty() ? 0 : m.captured(1).mid(1).toInt();
-  QString name = pattern;
-  return name.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')));
+TFilmFormat FilmFormat(TOutputKind kind) {
+  switch (kind) {
+    case TOutputKind::webm: return TFilmFormat::webm;
+    case TOutputKind::gif: return TFilmFormat::gif;
+    case TOutputKind::mov: return TFilmFormat::mov;
+    default: return TFilmFormat::mp4;
+  }
 }
 
 TRenderOptions ParseRenderArguments(const QStringList& arguments) {
@@ -222,6 +237,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
   for (const auto& [given, option] : traceOnly)
     if (given && !o.trace) UsageError(274, QStringLiteral("%1 : seulement avec --trace"), {QLatin1String(option)});
   PickKind(o);
+  CheckFilmSize(o);
   return o;
 }
 
@@ -249,6 +265,8 @@ QString RenderHelpText() {
       Text(311, QStringLiteral("                       .gif, .mov (ProRes 4444), un nom avec %04d et .png ou .bmp")),
       Text(312, QStringLiteral("                       pour une suite numérotée (images 0 à N), .png ou .bmp avec")),
       Text(313, QStringLiteral("                       --frame N pour une image seule")),
+      Text(495, QStringLiteral("                       (le numéro : %d, ou %0Nd ou %Nd sur N chiffres au moins, N de")),
+      Text(496, QStringLiteral("                       1 à 9, une seule fois, et %% y écrit un %)")),
       Text(314, QStringLiteral("  --frame N            l'image N du film seulement (comptée à la cadence de --fps)")),
       Text(367, QStringLiteral("  --frames A-B         les images A à B seulement : une suite numérotée depuis A, ou")),
       Text(368, QStringLiteral("                       un film de ces images, à joindre aux autres parties")),
@@ -292,6 +310,9 @@ QString RenderHelpText() {
            QStringLiteral("                       2160p (ou 4k), ou LxH en pixels (côtés pairs) : le film montre")),
       Text(346,
            QStringLiteral("                       la partie de la carte que montre la vue, autour du même centre")),
+      Text(497, QStringLiteral("                       (H.264 : 139264 macroblocs de 16 x 16 au plus, VP9 et AV1 :")),
+      Text(498,
+           QStringLiteral("                       35651584 pixels au plus, soit 8192 x 4352, ProRes 8192 x 8192)")),
       Text(347,
            QStringLiteral("  --scale S            pixels du film par pixel de la carte (par défaut la hauteur du")),
       Text(348, QStringLiteral("                       film sur 576 : 1.875 en 1080p), 1 montre la carte pixel pour")),

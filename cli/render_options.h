@@ -2,6 +2,8 @@
 // codes that tell a script what went wrong.
 #pragma once
 #include "cli/overlay_options.h"
+#include "export/bmp_export.h"
+#include "export/film_writer.h"
 #include "model/errors.h"
 
 #include <QString>
@@ -51,7 +53,8 @@ struct TRenderOptions {
   QString params;  // empty: the map's own parameter file
   QString output;
   TOutputKind kind = TOutputKind::mp4;
-  bool png = false;  // sequence or still: PNG (otherwise BMP)
+  TSequencePattern sequence;  // a sequence's files, from output
+  bool png = false;           // sequence or still: PNG (otherwise BMP)
   std::optional<TPixelPoint> trace, scroll;
   std::optional<quint32> colour;  // 0x00BBGGRR
   std::optional<int> tolerance;   // the trace's colour tolerance, 0 to 255
@@ -66,6 +69,9 @@ struct TRenderOptions {
   TOverlayOptions overlays;
 };
 
+// The film format of a film output (MP4 for any other kind).
+TFilmFormat FilmFormat(TOutputKind kind);
+
 // Parses the arguments after the program's name. Throws ERenderError(kExitUsage) naming
 // the argument at fault.
 TRenderOptions ParseRenderArguments(const QStringList& arguments);
@@ -74,6 +80,3 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments);
 QString RenderVersionText();
 // Everything --help says, with examples.
 QString RenderHelpText();
-
-// Frame n's file of a sequence: the name's "%04d" (or %d, %0Nd) replaced by n.
-QString SequenceFileName(const QString& pattern, int n);

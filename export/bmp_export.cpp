@@ -1,5 +1,6 @@
 #include "export/bmp_export.h"
 
+#include "model/errors.h"
 #include "model/notation.h"
 #include "model/replacement.h"
 
@@ -37,6 +38,55 @@ __attribute__((target("ssse3"))) int PackRowVector(const uint32_t* from, uint8_t
   return x;
 }
 #endif
+
+// A sequence name read once from left to right: its text, fields and first fault.
+struct TPatternScan {
+  TSequencePattern pattern;
+  int fields = 0;
+  QString fault;   // the first "%" sequence that is neither a field nor "%%"
+  QString second;  // the second field
+};
+
+TPatternScan ScanPattern(const QString& name) {
+  TPatternScan scan;
+  QString* text = &scan.pattern.before;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    if (name[i] != QLatin1Char('%')) {
+      *text += name[i];
+      continue;
+    }
+    const QString rest = name.mid(i + 1);
+    if (rest.startsWith(QLatin1Char('%'))) {
+      *text += QLatin1Char('%');
+      ++i;
+      continue;
+    }
+    // "%d", or one digit N from 1 to 9 then "d", after a "0" or not: N digits at least,
+    // padded with zeros as FFmpeg's picture sequences are either way.
+    const qsizetype zero = rest.startsWith(QLatin1Char('0')) ? 1 : 0;
+    const int width = rest.size() > zero + 1 && rest[zero + 1] == QLatin1Char('d') ? rest[zero].digitValue() : -1;
+    const bool padded = width >= 1;
+    const qsizetype length = rest.startsWith(QLatin1Char('d')) ? 2 : padded ? zero + 3 : 0;
+    if (length == 0) {
+      // What was written in its place: "%", its digits and the character after them
+      // ("%s", "%10d", "%0d"), or "%" alone at the end.
+      qsizetype end = i + 1;
+      while (end < name.size() && name[end].isDigit()) ++end;
+      if (end < name.size()) ++end;
+      if (scan.fault.isEmpty()) scan.fault = name.mid(i, end - i);
+      *text += name[i];
+      continue;
+    }
+    if (++scan.fields == 1) {
+      scan.pattern.digits = padded ? width : 0;
+      text = &scan.pattern.after;
+    } else if (scan.second.isEmpty()) {
+      scan.second = name.mid(i, length);
+    }
+    i += length - 1;
+  }
+  return scan;
+}
 
 void PutU16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 void PutU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
@@ -113,6 +163,28 @@ QString SequenceBaseName(const QString& path) {
 
 QString SequenceFrameName(const QString& base, int n) {
   return base + (QStringLiteral("0000") + QString::number(n)).right(4) + QStringLiteral(".bmp");
+}
+
+QString TSequencePattern::FileName(int n) const {
+  return before + QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0')) + after;
+}
+
+bool HoldsNumberField(const QString& name) { return ScanPattern(name).fields > 0; }
+
+TSequencePattern ParseSequencePattern(const QString& name) {
+  const TPatternScan scan = ScanPattern(name);
+  if (!scan.fault.isEmpty())
+    throw EVialuError(490,
+                      QStringLiteral("%1 : « %2 » ne numérote pas les images (%d ou %0Nd, N de 1 à 9, et %% pour "
+                                     "un %)"),
+                      {name, scan.fault});
+  if (scan.fields > 1)
+    throw EVialuError(491, QStringLiteral("%1 : un seul numéro d'image par nom, « %2 » en est un second"),
+                      {name, scan.second});
+  if (scan.fields == 0)
+    throw EVialuError(492, QStringLiteral("%1 : le nom d'une suite d'images numérote ses images par %d ou %0Nd"),
+                      {name});
+  return scan.pattern;
 }
 
 QString AviOutputName(const QString& path) {

@@ -58,5 +58,18 @@ QString SingleBmpName(const QString& path);
 QString SequenceBaseName(const QString& path);
 // Frame n of a sequence: base, n on four digits (its last four), ".bmp".
 QString SequenceFrameName(const QString& base, int n);
+// A numbered sequence named as the command line names it: one number field, "%d" or
+// "%0Nd" (the number on N digits at least, N from 1 to 9; "%Nd" alike), "%%" for a "%".
+struct TSequencePattern {
+  QString before, after;  // the name around the field, each "%%" made "%"
+  int digits = 0;         // 0: as many as the number has
+  // Frame n's file.
+  QString FileName(int n) const;
+};
+// Whether name holds a number field, as a name that asks for a sequence does.
+bool HoldsNumberField(const QString& name);
+// The pattern of name. Throws EVialuError when it holds no number field, a second one,
+// or a "%" that is neither a field nor "%%".
+TSequencePattern ParseSequencePattern(const QString& name);
 // An AVI: the file-name part in lower case; ".avi" appended unless that is its extension.
 QString AviOutputName(const QString& path);

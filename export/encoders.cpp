@@ -9,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -101,7 +102,77 @@ const TEncoderRecipe* FindRecipe(const QString& name) {
   return it == recipes.end() ? nullptr : &*it;
 }
 
+// The highest level of a codec we encode with: the most a frame may hold.
+struct TTopLevel {
+  const char* encoder;
+  const char* codec;
+  const char* level;
+  bool macroblocks;  // counted in 16 x 16 macroblocks, not in pixels
+  int64_t limit;
+};
+
+constexpr TTopLevel kTopLevels[] = {
+    {"libx264", "H.264", "6.2", true, 139264},
+    {"libvpx-vp9", "VP9", "6.2", false, 35651584},
+    {"libaom-av1", "AV1", "6.3", false, 35651584},
+    {"libsvtav1", "AV1", "6.3", false, 35651584},
+};
+
+// Whole frames of that size an encoder may hold at once, in its frame threads and the
+// frames it looks ahead: 40 of 4096 x 2160, 20 of 8192 x 4352, as the memory a film may
+// take grows with its side rather than its area.
+int HeldFrames(int width, int height) {
+  const double pixels = std::max(1.0, double(width) * double(height));
+  return std::max(4, int(40 * std::sqrt(4096.0 * 2160.0 / pixels)));
+}
+
+// A private option set to value where that is less than the encoder's own.
+void LowerOption(AVDictionary** options, const char* key, int value, int own) {
+  if (value < own) av_dict_set(options, key, std::to_string(value).c_str(), 0);
+}
+
 }  // namespace
+
+std::optional<EVialuError> FrameSizeRefusal(const QString& encoder, int width, int height) {
+  for (const TTopLevel& top : kTopLevels) {
+    if (encoder != QLatin1String(top.encoder)) continue;
+    const int64_t size = top.macroblocks ? int64_t((width + 15) / 16) * ((height + 15) / 16) : int64_t(width) * height;
+    if (size <= top.limit) return std::nullopt;
+    const QStringList args{QString::number(width),   QString::number(height),    QLatin1String(top.codec),
+                           QLatin1String(top.level), QString::number(top.limit), QString::number(size)};
+    if (top.macroblocks)
+      return EVialuError(493,
+                         QStringLiteral("%1 x %2 : trop grand pour %3, dont le plus haut niveau (%4) prend au plus "
+                                        "%5 macroblocs de 16 x 16 par image, et non %6"),
+                         args);
+    return EVialuError(494,
+                       QStringLiteral("%1 x %2 : trop grand pour %3, dont le plus haut niveau (%4) prend au plus %5 "
+                                      "pixels par image, et non %6"),
+                       args);
+  }
+  return std::nullopt;
+}
+
+void LimitHeldFrames(AVCodecContext* context, AVDictionary** options) {
+  if (!context->codec) return;
+  const int held = HeldFrames(context->width, context->height);
+  const std::string name = context->codec->name;
+  if (name == "libx264") {
+    // x264's own choice is one and a half frame threads a core, each holding frames of its
+    // own (two, with the frames it waits for), and 40 frames looked ahead (preset medium).
+    // At 1080p that choice stands on up to 18 cores.
+    const int threads = std::max(1, held / 3);
+    if (threads < av_cpu_count() * 3 / 2) context->thread_count = threads;
+    LowerOption(options, "rc-lookahead", held / 2, 40);
+  } else if (name == "libvpx-vp9" || name == "libaom-av1") {
+    // Their threads share each frame; the frames held are those looked ahead (25 for VP9).
+    LowerOption(options, "lag-in-frames", held / 2, 25);
+  } else if (context->codec->capabilities & AV_CODEC_CAP_FRAME_THREADS && context->thread_type & FF_THREAD_FRAME) {
+    // ProRes, PNG, Motion JPEG: each frame thread holds a frame of its own.
+    const int wanted = context->thread_count > 0 ? context->thread_count : av_cpu_count();
+    if (held / 2 < wanted) context->thread_count = std::max(1, held / 2);
+  }
+}
 
 int HelperThreads() { return std::max(av_cpu_count() >= 2 ? 2 : 1, av_cpu_count() / 3); }
 
@@ -154,4 +225,5 @@ void ConfigureEncoder(const TEncoderInfo& encoder, const TCodecOptions& settings
     }
   }
   for (const auto& [key, value] : recipe->privateOptions) av_dict_set(options, key, value, 0);
+  LimitHeldFrames(context, options);
 }

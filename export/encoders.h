@@ -2,6 +2,7 @@
 // file can carry, with the settings each one takes and how they reach FFmpeg.
 #pragma once
 #include "export/codec_options.h"
+#include "model/errors.h"
 
 #include <QString>
 #include <optional>
@@ -32,6 +33,19 @@ struct TEncoderInfo {
 // slices wait for the slowest thread), and two wherever there are two cores, or a small
 // machine encodes on one.
 int HelperThreads();
+
+// Why an encoder (FFmpeg's name) does not take frames of that size: the highest level of
+// its codec (H.264, VP9, AV1) holds no bigger picture, which players are not made for and
+// which the encoder's frames would need more memory than a machine has to hold. Nothing
+// when it takes them.
+std::optional<EVialuError> FrameSizeRefusal(const QString& encoder, int width, int height);
+
+// Keeps what an opened encoder holds within a few GB whatever the cores: its frame
+// threads and the frames it looks ahead each hold whole pictures, so fewer of both as
+// the frames grow (at 1920 x 1080, as many as 18 cores ask for). Sets the threads and
+// the private options of a context allocated for its codec, with its width and height,
+// before it is opened.
+void LimitHeldFrames(AVCodecContext* context, AVDictionary** options);
 
 // Probed once, in the dialog's order: uncompressed first.
 const std::vector<TEncoderInfo>& OfferedEncoders();

@@ -226,7 +226,7 @@ void TFilmWriter::TState::Open() {
   e->framerate = AVRational{settings.rate, 1};
   e->pix_fmt = recipe.pixelFormat;
   // x264 picks its own threads, as FFmpeg's command line lets it: one and a half a core,
-  // which large films need to keep every core busy.
+  // which large films need to keep every core busy (LimitHeldFrames then bounds them).
   e->thread_count = std::string(recipe.encoder) == "libx264" ? 0 : std::min(av_cpu_count(), 16);
   const AVPixFmtDescriptor* pixels = av_pix_fmt_desc_get(recipe.pixelFormat);
   const bool hd = IsHd(settings.height);
@@ -249,6 +249,7 @@ void TFilmWriter::TState::Open() {
     e->bit_rate = 0;  // constant quality
     e->gop_size = 10 * settings.rate;
   }
+  LimitHeldFrames(e, &options);
   Check(avcodec_open2(e, codec, &options), Said(kOpenEncoder, {recipe.encoder}));
   if (const AVDictionaryEntry* unknown = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX))
     Fail(AVERROR_OPTION_NOT_FOUND, Said(kEncoderOptionUnknown, {unknown->key, recipe.encoder}));
@@ -299,6 +300,10 @@ TFilmWriter::TFilmWriter(const QString& path, const TFilmSettings& settings) : s
   const std::optional<TRecipe> recipe = FindRecipe(settings.format, settings.alpha);
   if (!recipe) state->Fail(AVERROR_ENCODER_NOT_FOUND, Said(kNoEncoderForFormat));
   if (settings.rate <= 0) state->Fail(AVERROR(EINVAL), Said(kFrameRate, {QString::number(settings.rate)}));
+  // Before the file is made: a film its codec cannot hold is not begun.
+  if (std::optional<EVialuError> refused = FrameSizeRefusal(QString::fromLatin1(recipe->encoder), settings.width,
+                                                            settings.height))
+    throw EFileError(refused->Text(), refused->French(), refused->Arguments());
   state->recipe = *recipe;
   state->Open();
 }

@@ -2,6 +2,7 @@
 // and Annuler.
 #include "app/codec_dialog.h"
 #include "export/avi_services.h"
+#include "export/encoders.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,6 +141,35 @@ TEST(CodecDialog, OkGivesTheSizeChosen) {
   EXPECT_TRUE(RunAndPress(options, "OK", [](TCodecDialog& d) { d.sizes->setCurrentIndex(0); }));
   EXPECT_EQ(options.width, 0);
   EXPECT_EQ(options.height, 0);
+}
+
+// H.264 above its highest level is refused by the renderer: the window offers no such size
+// either, and keeps the size chosen from one encoder to another while both take it.
+TEST(CodecDialog, OffersOnlySizesTheEncoderTakes) {
+  TCodecOptions options;
+  options.encoder = QStringLiteral("libx264");
+  options.width = 3840;
+  options.height = 2160;
+  TCodecDialog dialog(nullptr, options, kBothOffers);
+  if (dialog.encoders->findData(options.encoder) < 0) GTEST_SKIP() << "no libx264 in this FFmpeg";
+  for (int e = 0; e < dialog.encoders->count(); ++e) {
+    dialog.encoders->setCurrentIndex(e);
+    const QString encoder = dialog.encoders->currentData().toString();
+    SCOPED_TRACE(encoder.toStdString());
+    ASSERT_GT(dialog.sizes->count(), 0);
+    EXPECT_EQ(dialog.sizes->currentText(), "2160p (3840 x 2160)");
+    for (int i = 0; i < dialog.sizes->count(); ++i) {
+      const QSize size = dialog.sizes->itemData(i).toSize();
+      EXPECT_FALSE(FrameSizeRefusal(encoder, size.width(), size.height())) << size.width() << " x " << size.height();
+    }
+  }
+  Select(dialog, "libx264");
+  EXPECT_EQ(dialog.Options().width, 3840);
+  // A size beyond H.264's highest level in the options is neither shown nor given back.
+  options.width = options.height = 8192;
+  const TCodecDialog refused(nullptr, options, kBothOffers);
+  EXPECT_EQ(refused.sizes->findData(QSize(8192, 8192)), -1);
+  EXPECT_EQ(refused.Options().width, 0);
 }
 
 TEST(CodecDialog, AnnulerLeavesTheOptionsAsTheyWere) {

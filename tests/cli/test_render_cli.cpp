@@ -259,6 +259,27 @@ TEST_P(BadRuns, OneLineNamingTheFaultAndItsExitCode) {
   EXPECT_FALSE(QFile::exists(Out("bad.mp4")));
 }
 
+// Refused on the command line, before the map is read or any output (or its temporary
+// file) is made.
+TEST_F(CliTest, RefusedSizeOrSequenceNameCreatesNothing) {
+  const QStringList outputs[] = {{"f.mp4", "--size", "8192x8192"},
+                                 {"f.avi", "--codec", "libx264", "--size", "8192x8192"},
+                                 {"f.webm", "--size", "8192x4354"},
+                                 {"f_%04d%04d.png"},
+                                 {"f_%s.bmp"}};
+  for (const QStringList& output : outputs) {
+    SCOPED_TRACE(output.join(' ').toStdString());
+    QTemporaryDir folder;
+    const TRun run = RunRender(QStringList{Map(), "-o", folder.filePath(output[0])} + output.mid(1) + kFilm);
+    EXPECT_EQ(run.exitCode, kExitUsage);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        << QDir(folder.path())
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+               .join(' ')
+               .toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BadRuns,
     ::testing::Values(
@@ -292,6 +313,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "sans effet"},
         TBadRun{"SizeNotASize", {"MAP", "-o", "OUT", "--size", "hd"}, kExitUsage, "--size hd"},
         TBadRun{"SizeWithAnOddSide", {"MAP", "-o", "OUT", "--size", "1001x576"}, kExitUsage, "pairs"},
+        TBadRun{"H264AboveItsHighestLevel",
+                {"MAP", "-o", "OUT", "--size", "8192x8192"},
+                kExitUsage,
+                "8192 x 8192 : trop grand pour H.264, dont le plus haut niveau (6.2) prend au plus 139264 macroblocs"},
+        TBadRun{"AviH264AboveItsHighestLevel",
+                {"MAP", "-o", "OUT/f.avi", "--codec", "libx264", "--size", "8192x4354"},
+                kExitUsage,
+                "et non 139776"},
+        TBadRun{"Vp9AboveItsHighestLevel",
+                {"MAP", "-o", "OUT/f.webm", "--size", "8192x4354"},
+                kExitUsage,
+                "35651584 pixels par image"},
+        TBadRun{"SequenceWithTwoNumbers",
+                {"MAP", "-o", "OUT/o_%04d%04d.png"},
+                kExitUsage,
+                "un seul numéro d'image par nom, « %04d » en est un second"},
+        TBadRun{"SequenceWithAnotherField", {"MAP", "-o", "OUT/o_%s.png"}, kExitUsage, "« %s » ne numérote pas"},
+        TBadRun{"SequenceWithTenDigits", {"MAP", "-o", "OUT/o_%10d.bmp"}, kExitUsage, "« %10d »"},
+        TBadRun{"SequenceWithALonePercent", {"MAP", "-o", "OUT/o_%.png"}, kExitUsage, "« %. »"},
         TBadRun{"ScaleNotANumber", {"MAP", "-o", "OUT", "--scale", "grand"}, kExitUsage, "--scale grand"},
         // 1080p over the 1600 x 1200 demo map needs at least 1.2 film pixels a map pixel.
         TBadRun{"ScaleBelowTheMap",

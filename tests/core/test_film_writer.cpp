@@ -1,6 +1,7 @@
 // The films to share, written directly: frames it cannot take are refused with a reason
 // before any pixel is read, a film finished twice stays whole, every film says its colours
 // and holds the ones it was given at every size, and our conversion matches swscale's.
+#include "export/encoders.h"
 #include "export/film_writer.h"
 #include "model/errors.h"
 #include "tests/film_readback.h"
@@ -9,6 +10,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,58 @@ TEST(FilmWriter, RefusesARateOfNothingAndAFolderThatIsNot) {
   EXPECT_THROW(TFilmWriter(dir.filePath("film.mp4"), settings), EFileError);
   EXPECT_THROW(TFilmWriter(dir.filePath("nowhere/film.mp4"), TFilmSettings{}), EFileError);
 }
+
+// The highest levels: H.264 counts 16 x 16 macroblocks (139264), VP9 and AV1 pixels
+// (35651584), ProRes has no such bound.
+struct TFilmSize {
+  const char* name;
+  TFilmFormat format;
+  int width, height;
+  const char* refusal;  // what the refusal says; nullptr: taken
+};
+
+class FilmSizes : public ::testing::TestWithParam<TFilmSize> {};
+
+TEST_P(FilmSizes, AboveTheCodecsHighestLevelRefusedBeforeTheFileIsMade) {
+  const TFilmSize& row = GetParam();
+  const QString encoder = FilmEncoder(row.format, false);
+  ASSERT_FALSE(encoder.isEmpty());
+  const std::optional<EVialuError> refused = FrameSizeRefusal(encoder, row.width, row.height);
+  ASSERT_EQ(refused.has_value(), row.refusal != nullptr);
+  if (!refused) return;
+  EXPECT_TRUE(refused->Message().contains(QString::fromUtf8(row.refusal))) << refused->Message().toStdString();
+  QTemporaryDir dir;
+  TFilmSettings settings;
+  settings.format = row.format;
+  settings.width = row.width;
+  settings.height = row.height;
+  try {
+    TFilmWriter writer(dir.filePath("film"), settings);
+    ADD_FAILURE() << "opened";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.Message(), refused->Message());
+  }
+  EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, FilmSizes,
+    ::testing::Values(TFilmSize{"H264AtItsTop", TFilmFormat::mp4, 8192, 4352, nullptr},
+                      TFilmSize{"H264RoundedUpToMacroblocks", TFilmFormat::mp4, 8190, 4350, nullptr},
+                      TFilmSize{"H264TallAtItsTop", TFilmFormat::mp4, 4352, 8192, nullptr},
+                      TFilmSize{"H264OneRowAbove", TFilmFormat::mp4, 8192, 4354,
+                                "8192 x 4354 : trop grand pour H.264, dont le plus haut niveau (6.2) prend au plus "
+                                "139264 macroblocs de 16 x 16 par image, et non 139776"},
+                      // Fewer pixels than VP9's bound, more macroblocks than H.264's.
+                      TFilmSize{"H264CountsWholeMacroblocks", TFilmFormat::mp4, 8178, 4358, "et non 139776"},
+                      TFilmSize{"H264Square", TFilmFormat::mp4, 8192, 8192, "et non 262144"},
+                      TFilmSize{"Vp9AtItsTop", TFilmFormat::webm, 8192, 4352, nullptr},
+                      TFilmSize{"Vp9CountsPixels", TFilmFormat::webm, 8178, 4358, nullptr},
+                      TFilmSize{"Vp9OneRowAbove", TFilmFormat::webm, 8192, 4354,
+                                "35651584 pixels par image, et non 35667968"},
+                      TFilmSize{"ProResSquare", TFilmFormat::mov, 8192, 8192, nullptr},
+                      TFilmSize{"GifSquare", TFilmFormat::gif, 8192, 8192, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FilmWriter, FinishedTwiceIsOneWholeFilm) {
   QTemporaryDir dir;
