@@ -72,8 +72,13 @@ EFileError CannotWrite(const QString& path, int error) { return CannotWriteFile(
 QString TNotice::Message(const std::array<QString, kTextCount>& texts) const {
   const QString translated = text >= 0 && text < kTextCount ? texts[size_t(text)] : QString();
   const QString head = WithArguments(translated.isEmpty() ? french : translated, TranslatedArguments(args, texts));
-  // A picture's reason after its path is said in the language of the texts too.
-  return detail.isEmpty() ? head : head + '\n' + TranslatedArguments({detail}, texts).front();
+  if (detail.isEmpty()) return head;
+  if (reason.isEmpty()) return head + '\n' + detail;
+  // The path as it is, the reason after it in the language of the texts.
+  const QString& join = texts[size_t(film_reason::kStep.text)];
+  return head + '\n' +
+         WithArguments(join.isEmpty() ? Said(film_reason::kStep) : join,
+                       {detail, TranslatedArguments({reason}, texts).front()});
 }
 
 QString TNotice::Line(const std::array<QString, kTextCount>& texts) const {
@@ -87,8 +92,7 @@ TNotice MapTooSmallNotice(const QString& path) {
 }
 
 TNotice CannotLoadNotice(const QString& path, const QString& reason) {
-  const QString detail = reason.isEmpty() ? path : path + QStringLiteral(" : ") + reason;
-  return TNotice{false, 24, QStringLiteral("Impossible de charger"), detail, path, {}};
+  return TNotice{false, 24, QStringLiteral("Impossible de charger"), path, path, {}, reason};
 }
 
 TNotice DisplaySizeNotice(const QString& path) {
@@ -160,7 +164,7 @@ void TFilmSession::FollowRoute() { ::FollowRoute(project); }
 
 int TFilmSession::SetDuration(qint64 totalFrames) {
   project.TotalFrames = ClampTotal(totalFrames, project.FramesPerSecond);
-  RetimeLastKeyFrameTable(project);
+  NormaliseKeyFrames(project, false);
   BuildFrameTable(project);
   return project.TotalFrames;
 }

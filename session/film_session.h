@@ -27,6 +27,7 @@ struct TNotice {
   QString detail;    // follows the text on a line of its own
   QString file;      // the file the message is about, for a front end that names it
   QStringList args;  // fill %1, %2... of the text
+  QString reason;    // why, after the detail (a picture's path): said in the texts' language
 
   // The message in the language of `texts`.
   QString Message(const std::array<QString, kTextCount>& texts) const;

@@ -404,45 +404,7 @@ private:
     const bool shortened = longest < next.TotalFrames;
     next.TotalFrames = longest;
 
-    TKeyFrameTable& keys = next.Keys;
-    if (keysRead) {
-      // A label is a time at the film's rate: one read before the file gave its rate (a
-      // "[CLE]" ahead of "[IPS]", by hand) is timed at that rate now.
-      for (int k = 0; k < keys.Count; ++k) {
-        try {
-          keys.T[k] = ParseFrameTime(keys.Label[k], next.FramesPerSecond);
-        } catch (const EVialuError&) {
-          // It converted at the earlier rate; its time stays.
-        }
-      }
-    }
-    if (keys.Count >= 1 && keys.T[0] != 0) {
-      keys.T[0] = 0;
-      keys.Label[0] = FormatFrameTime(0, next.FramesPerSecond);
-    }
-    // In time order, each after the one before: key frames out of order give way. The last
-    // one is the film's end whatever its label says (1000 frames at 10 a second read
-    // "00:00"): it stays, and goes to the total below.
-    int kept = std::min(keys.Count, 1);
-    for (int k = 1; k < keys.Count; ++k) {
-      if (k < keys.Count - 1 && keys.T[k] <= keys.T[kept - 1]) continue;
-      keys.T[kept] = keys.T[k];
-      keys.X[kept] = keys.X[k];
-      keys.Y[kept] = keys.Y[k];
-      keys.Label[kept] = keys.Label[k];
-      ++kept;
-    }
-    keys.Count = kept;
-    if (keys.Count < 1) {
-      ResetKeyFrames(next);
-    } else if (keys.Count == 1) {
-      // One key frame: the camera stays where it says, to the end.
-      keys.T[1] = next.TotalFrames;
-      keys.X[1] = keys.X[0];
-      keys.Y[1] = keys.Y[0];
-      keys.Count = 2;
-    }
-    RetimeLastKeyFrameTable(next);
+    NormaliseKeyFrames(next, keysRead);
     // A whole frame table is the film as the file has it; one that is missing while the
     // key frames or the length came from the file, or one shorter than the film, is made
     // again from the key frames.

@@ -46,6 +46,42 @@ void RetimeLastKeyFrameTable(TProject& p) {
   keys.Label[last] = FormatFrameTime(p.TotalFrames, p.FramesPerSecond);
 }
 
+void NormaliseKeyFrames(TProject& p, bool retimeLabels) {
+  TKeyFrameTable& keys = p.Keys;
+  if (retimeLabels)
+    for (int k = 0; k < keys.Count; ++k) {
+      try {
+        keys.T[k] = ParseFrameTime(keys.Label[k], p.FramesPerSecond);
+      } catch (const EVialuError&) {
+        // It converted at the earlier rate; its time stays.
+      }
+    }
+  if (keys.Count >= 1 && keys.T[0] != 0) {
+    keys.T[0] = 0;
+    keys.Label[0] = FormatFrameTime(0, p.FramesPerSecond);
+  }
+  // In time order, each after the one before: key frames out of order give way. The last
+  // one is the film's end whatever its label says (1000 frames at 10 a second read
+  // "00:00"): it stays, and goes to the total below.
+  int kept = std::min(keys.Count, 1);
+  for (int k = 1; k < keys.Count; ++k) {
+    if (k < keys.Count - 1 && keys.T[k] <= keys.T[kept - 1]) continue;
+    MoveKey(keys, k, kept);
+    ++kept;
+  }
+  keys.Count = kept;
+  if (keys.Count < 1) {
+    ResetKeyFrames(p);
+  } else if (keys.Count == 1) {
+    // One key frame: the camera stays where it says, to the end.
+    keys.T[1] = p.TotalFrames;
+    keys.X[1] = keys.X[0];
+    keys.Y[1] = keys.Y[0];
+    keys.Count = 2;
+  }
+  RetimeLastKeyFrameTable(p);
+}
+
 int FirstKeyFrameAtOrAfter(const TKeyFrameTable& keys, int frame) {
   int k = 0;
   while (k < keys.Count && keys.T[k] < frame) ++k;

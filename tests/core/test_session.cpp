@@ -215,8 +215,11 @@ TEST(SessionNotices, WindowAndCommandLineWordings) {
   EXPECT_EQ(unreadable.Line(texts), "Impossible de charger /cartes/visu.bmp : fichier tronqué");
   texts[24] = "Cannot load";
   texts[434] = "permission denied";
+  texts[size_t(film_reason::kStep.text)] = "%1: %2";
   EXPECT_EQ(CannotLoadNotice("/cartes/visu.bmp", "permission refusée").Message(texts),
-            "Cannot load\n/cartes/visu.bmp : permission denied");
+            "Cannot load\n/cartes/visu.bmp: permission denied");
+  EXPECT_EQ(CannotLoadNotice("/cartes/d : disque plein.bmp", "permission refusée").Line(texts),
+            "Cannot load /cartes/d : disque plein.bmp: permission denied");
   texts[25] = "Picture of at least 720*576";
   EXPECT_EQ(MapTooSmallNotice("/cartes/x.bmp").Message(texts), "Picture of at least 720*576");
 }
