@@ -18,6 +18,12 @@ void RefusePicture(const QString& path, const QString& reason) {
 QString ReadErrorReason() { return QStringLiteral("erreur d'entrée-sortie pendant la lecture"); }
 
 QString NoMemoryReason() { return QStringLiteral("mémoire insuffisante"); }
+QString NotPictureReason() { return QStringLiteral("n'est pas une image lisible"); }
+QString TruncatedReason() { return QStringLiteral("fichier tronqué"); }
+QString TooLargeReason() { return QStringLiteral("image trop grande"); }
+QString DamagedReason() { return QStringLiteral("image endommagée"); }
+QString FormatNotTakenReason(const QString& format) { return QStringLiteral("format non pris : %1").arg(format); }
+QString TooManyScansReason(int scans) { return QStringLiteral("trop de passes (%1)").arg(scans); }
 
 void OpenPictureFile(QFile& file, const QString& path) {
   // Without waiting on a FIFO: anything but a regular file is refused once open.
