@@ -19,38 +19,28 @@
 
 namespace {
 
-// An AVI failure's text in the window's language: the failing step's message leads it;
-// the file and the reason after it stay as the export wrote them.
-QString AviFailureInLanguage(const TForm1& form, const QString& text) {
-  if (text.startsWith(kAviCreateFailed))
-    return form.Txt(170, kAviCreateFailedHead) + '\n' + form.Txt(171, kAviCreateFailedAdvice) +
-           text.mid(kAviCreateFailed.size());
-  for (const QString& step : {kAviStreamFailed, kAviCompressFailed, kAviFormatFailed})
-    if (text.startsWith(step))
-      return WithArguments(form.Txt(172, kAviStepFailed), {step.section('\'', 1, 1)}) + text.mid(step.size());
-  return text;
-}
-
 // The window's dialogs as the AVI export asks for them. The codec was asked before the
 // export began, since the film's size comes with it: the export gets that answer. A
 // message ends the frames' showing first, so the controls show the frame it speaks of.
 class TAviDialogs : public IAviDialogs {
 public:
-  TAviDialogs(const TCodecOptions& chosen, const TForm1& form, IDialogs& d, std::function<void()> endFrames)
-      : chosen(chosen), form(form), dialogs(d), endFrames(std::move(endFrames)) {}
+  TAviDialogs(const TCodecOptions& chosen, const TForm1& form, IDialogs& d, QString outputName,
+              std::function<void()> endFrames)
+      : chosen(chosen), form(form), dialogs(d), outputName(std::move(outputName)), endFrames(std::move(endFrames)) {}
   bool PickCodec(TCodecOptions& options, int) override {
     options = chosen;
     return true;
   }
   void ShowMessage(const QString& text) override {
     endFrames();
-    dialogs.ShowMessage(AviFailureInLanguage(form, text));
+    dialogs.ShowMessage(AviFailureInLanguage(text, outputName, form.project.Texts));
   }
 
 private:
   TCodecOptions chosen;
   const TForm1& form;
   IDialogs& dialogs;
+  QString outputName;
   std::function<void()> endFrames;
 };
 
@@ -229,7 +219,7 @@ void TForm1::Button11Click() {
   {
     const TFilmSizeForExport size(session, codec);
     TExportRun run(*this, 0, session.FilmLastFrame());
-    TAviDialogs aviDialogs(codec, *this, dialogs, [&run] { run.End(); });
+    TAviDialogs aviDialogs(codec, *this, dialogs, AviOutputName(*path), [&run] { run.End(); });
     run.Completes([&](const TFrameShown& shown) {
       saved = session
                   .ExportAvi(AviOutputName(*path), AviRateForCipsIndex(Cips->currentIndex()), *aviServices, aviDialogs,

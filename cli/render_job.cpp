@@ -183,7 +183,7 @@ void RenderAvi(const TRenderOptions& o, TFilmSession& session, const TFrameSpan&
     if (!session
              .ExportAvi(o.output, session.FilmRate(), services, dialogs, shown, Replacing(o), frames.first, frames.last)
              .saved)
-      throw EFileError(dialogs.message);
+      throw EFileError(AviFailureInLanguage(dialogs.message, o.output, EnvironmentTexts()));
   });
 }
 

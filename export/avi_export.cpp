@@ -3,6 +3,7 @@
 #include "export/bmp_export.h"
 #include "export/frame_queue.h"
 #include "model/errors.h"
+#include "model/reason_texts.h"
 #include "model/replacement.h"
 
 #include <array>
@@ -32,7 +33,31 @@ int ReleaseAviResources(TAviResources& r, IAviServices& services) {
 }
 
 QString AviFailureText(const TAviExportResult& result, const QString& outputName) {
-  return QStringLiteral("%1\n\n%2 : %3").arg(result.message, outputName, result.reason);
+  return result.message + QStringLiteral("\n\n") + Said(film_reason::kStep, {outputName, result.reason});
+}
+
+QString AviFailureInLanguage(const QString& text, const QString& outputName, const TTextTable& texts) {
+  const auto txt = [&texts](int n, const QString& french) {
+    return texts[size_t(n)].isEmpty() ? french : texts[size_t(n)];
+  };
+  QString head, tail;
+  if (text.startsWith(kAviCreateFailed)) {
+    head = txt(170, kAviCreateFailedHead) + '\n' + txt(171, kAviCreateFailedAdvice);
+    tail = text.mid(kAviCreateFailed.size());
+  } else {
+    for (const QString& step : {kAviStreamFailed, kAviCompressFailed, kAviFormatFailed})
+      if (text.startsWith(step)) {
+        head = WithArguments(txt(172, kAviStepFailed), {step.section('\'', 1, 1)});
+        tail = text.mid(step.size());
+      }
+    if (head.isEmpty()) return text;
+  }
+  // The file's name as it is, the reason in the table's language.
+  const QString file = QStringLiteral("\n\n") + Said(film_reason::kStep, {outputName, QString()});
+  if (!tail.startsWith(file)) return head + tail;
+  const QStringList reason = TranslatedArguments({tail.mid(file.size())}, texts);
+  return head + QStringLiteral("\n\n") +
+         WithArguments(txt(film_reason::kStep.text, Said(film_reason::kStep)), {outputName, reason[0]});
 }
 
 namespace {
@@ -55,7 +80,8 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
   // leaves an earlier film as it was.
   TFileReplacement output(job.outputName, job.replace);
   if (const int error = output.Create())
-    return failWith(kAviCreateFailed, QStringLiteral("Création du fichier : ") + SystemErrorText(error));
+    return failWith(kAviCreateFailed,
+                    Said(film_reason::kStep, {Said(film_reason::kAviCreateFile), SystemErrorText(error)}));
   if (services.FileOpen(r.file, output.Path()) != 0) return fail(kAviCreateFailed);
 
   const QImage& frame = job.viewport->Image();
@@ -97,7 +123,8 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
   // The end of the film (the frames the encoder held back, the index) is written here.
   if (ReleaseAviResources(r, services) != 0) return report(kAviCreateFailed, services.LastError());
   if (const int error = output.Commit())
-    return report(kAviCreateFailed, QStringLiteral("Mise en place du fichier : ") + SystemErrorText(error));
+    return report(kAviCreateFailed,
+                  Said(film_reason::kStep, {Said(film_reason::kAviPlaceFile), SystemErrorText(error)}));
   return {true, {}, {}};
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include "export/avi_services.h"
 #include "model/errors.h"
+#include "model/language_table.h"
 #include "model/replacement.h"
 #include "render/surface.h"
 
@@ -60,6 +61,8 @@ struct TAviExportResult {
 
 // What a failure shows: the step's message, then a paragraph with the file and the reason.
 QString AviFailureText(const TAviExportResult& result, const QString& outputName);
+// A text AviFailureText made, in the table's language: the step's message, the reason.
+QString AviFailureInLanguage(const QString& text, const QString& outputName, const TTextTable& texts);
 
 // Runs the export into a temporary file beside outputName, renamed over it once the film
 // is whole; any failure removes it and leaves an earlier file as it was. The failing

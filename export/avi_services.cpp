@@ -27,6 +27,8 @@ extern "C" {
 #include <memory>
 #include <optional>
 
+using namespace film_reason;  // the failing steps this layer names
+
 namespace {
 
 // The muxer, shared by the file and its streams: it lives until the last of them is
@@ -94,13 +96,17 @@ public:
 
 constexpr int kPictureAlign = 64;  // rows aligned for every SIMD width FFmpeg uses
 
+// A step of the export and what went wrong in it, as one reason.
+QString Step(const QString& step, const QString& detail) { return Said(kStep, {step, detail}); }
+QString Step(const TReasonText& step, const QString& detail) { return Step(Said(step), detail); }
+
 // The caller's pixel buffer, lent to FFmpeg for the length of one call: nothing to free.
 void KeepBuffer(void*, uint8_t*) {}
 
 }  // namespace
 
 int TFfmpegAviServices::Fail(int code, const QString& what) {
-  lastError = what + QStringLiteral(" : ") + AvErrorText(code);
+  lastError = Said(kStep, {what, AvErrorText(code)});
   return code;
 }
 
@@ -117,11 +123,11 @@ int TFfmpegAviServices::FileOpen(TAviFile*& file, const QString& name) {
   const QByteArray path = NativePath(name);
   AVFormatContext* format = nullptr;
   int rc = avformat_alloc_output_context2(&format, nullptr, "avi", path.constData());
-  if (rc < 0) return Fail(rc, QStringLiteral("Préparation du fichier AVI"));
+  if (rc < 0) return Fail(rc, Said(kAviPrepareFile));
   auto muxer = std::make_shared<TMuxer>();
   muxer->format.reset(format);
   rc = avio_open(&format->pb, path.constData(), AVIO_FLAG_WRITE);
-  if (rc < 0) return Fail(rc, QStringLiteral("Création du fichier"));
+  if (rc < 0) return Fail(rc, Said(kAviCreateFile));
   file = new TFfmpegAviFile(std::move(muxer));
   return 0;
 }
@@ -129,21 +135,19 @@ int TFfmpegAviServices::FileOpen(TAviFile*& file, const QString& name) {
 int TFfmpegAviServices::FileCreateStream(TAviFile* file, TAviStream*& raw, const TAviStreamInfo& info) {
   raw = nullptr;
   auto* avi = dynamic_cast<TFfmpegAviFile*>(file);
-  if (!avi) return Fail(AVERROR(EINVAL), QStringLiteral("Création du flux : fichier AVI inconnu"));
-  if (info.fccType != kStreamTypeVideo)
-    return Fail(AVERROR(EINVAL), QStringLiteral("Création du flux : seuls les flux vidéo sont pris en charge"));
+  if (!avi) return Fail(AVERROR(EINVAL), Step(kAviCreateStream, Said(kAviUnknownFile)));
+  if (info.fccType != kStreamTypeVideo) return Fail(AVERROR(EINVAL), Step(kAviCreateStream, Said(kAviVideoOnly)));
   if (info.dwScale == 0 || info.dwRate == 0 || info.dwScale > INT_MAX || info.dwRate > INT_MAX)
-    return Fail(AVERROR(EINVAL), QStringLiteral("Création du flux : la cadence %1/%2 ne donne pas un film lisible")
-                                     .arg(info.dwRate)
-                                     .arg(info.dwScale));
+    return Fail(AVERROR(EINVAL),
+                Step(kAviCreateStream, Said(kAviRate, {QString::number(info.dwRate), QString::number(info.dwScale)})));
   const int width = info.rcFrame.right - info.rcFrame.left, height = info.rcFrame.bottom - info.rcFrame.top;
   if (width <= 0 || height <= 0)
     return Fail(AVERROR(EINVAL),
-                QStringLiteral("Création du flux : cadre d'image vide (%1 x %2)").arg(width).arg(height));
+                Step(kAviCreateStream, Said(kAviEmptyFrame, {QString::number(width), QString::number(height)})));
   if (avi->muxer->headerWritten || avi->muxer->format->nb_streams > 0)
-    return Fail(AVERROR(EINVAL), QStringLiteral("Création du flux : ce fichier a déjà son flux vidéo"));
+    return Fail(AVERROR(EINVAL), Step(kAviCreateStream, Said(kAviStreamThere)));
   AVStream* stream = avformat_new_stream(avi->muxer->format.get(), nullptr);
-  if (!stream) return Fail(AVERROR(ENOMEM), QStringLiteral("Création du flux"));
+  if (!stream) return Fail(AVERROR(ENOMEM), Said(kAviCreateStream));
   AVRational timeBase;
   av_reduce(&timeBase.num, &timeBase.den, info.dwScale, info.dwRate, INT_MAX);
   stream->time_base = timeBase;
@@ -158,21 +162,18 @@ int TFfmpegAviServices::SaveOptions(IAviDialogs& dialogs, int flags, TCodecOptio
 int TFfmpegAviServices::MakeCompressedStream(TAviStream*& compressed, TAviStream* raw, const TCodecOptions& options) {
   compressed = nullptr;
   auto* rawStream = dynamic_cast<TRawAviStream*>(raw);
-  if (!rawStream) return Fail(AVERROR(EINVAL), QStringLiteral("Compression : flux AVI inconnu"));
+  if (!rawStream) return Fail(AVERROR(EINVAL), Step(kAviCompression, Said(kAviUnknownStream)));
   const TEncoderInfo* info = FindOfferedEncoder(options.encoder);
   if (!info)
-    return Fail(AVERROR_ENCODER_NOT_FOUND,
-                QStringLiteral("Compression : l'encodeur « %1 » n'est pas proposé par ce FFmpeg pour un AVI")
-                    .arg(options.encoder));
+    return Fail(AVERROR_ENCODER_NOT_FOUND, Step(kAviCompression, Said(kAviEncoderNotOffered, {options.encoder})));
   const AVCodec* codec = avcodec_find_encoder_by_name(info->name.toLatin1().constData());
 
   auto stream = std::make_unique<TCompressedAviStream>();
   stream->track = rawStream->track;
-  if (!stream->source || !stream->picture || !stream->packet)
-    return Fail(AVERROR(ENOMEM), QStringLiteral("Compression"));
+  if (!stream->source || !stream->picture || !stream->packet) return Fail(AVERROR(ENOMEM), Said(kAviCompression));
   stream->encoder.reset(avcodec_alloc_context3(codec));
   AVCodecContext* encoder = stream->encoder.get();
-  if (!encoder) return Fail(AVERROR(ENOMEM), QStringLiteral("Compression"));
+  if (!encoder) return Fail(AVERROR(ENOMEM), Said(kAviCompression));
   encoder->width = stream->track.width;
   encoder->height = stream->track.height;
   encoder->time_base = stream->track.timeBase;
@@ -183,13 +184,11 @@ int TFfmpegAviServices::MakeCompressedStream(TAviStream*& compressed, TAviStream
   ConfigureEncoder(*info, options, encoder, &settings);
   const int rc = avcodec_open2(encoder, codec, &settings);
   if (rc < 0)
-    return Fail(rc, QStringLiteral("Ouverture de l'encodeur « %1 » (%2 x %3)")
-                        .arg(info->name)
-                        .arg(encoder->width)
-                        .arg(encoder->height));
+    return Fail(rc, Said(kAviOpenEncoderSized,
+                         {info->name, QString::number(encoder->width), QString::number(encoder->height)}));
   if (const AVDictionaryEntry* unknown = av_dict_get(settings, "", nullptr, AV_DICT_IGNORE_SUFFIX))
-    return Fail(AVERROR_OPTION_NOT_FOUND, QStringLiteral("Ouverture de l'encodeur « %1 » : option « %2 » inconnue")
-                                              .arg(info->name, unknown->key));
+    return Fail(AVERROR_OPTION_NOT_FOUND,
+                Step(Said(kAviOpenEncoder, {info->name}), Said(kAviOptionUnknown, {unknown->key})));
   compressed = stream.release();
   return 0;
 }
@@ -197,11 +196,11 @@ int TFfmpegAviServices::MakeCompressedStream(TAviStream*& compressed, TAviStream
 int TFfmpegAviServices::StreamSetFormat(TAviStream* s, int /*position: one format for the whole video stream*/,
                                         const void* format, int32_t formatSize) {
   auto* stream = dynamic_cast<TCompressedAviStream*>(s);
-  if (!stream) return Fail(AVERROR(EINVAL), QStringLiteral("Format du flux : flux compressé inconnu"));
-  if (stream->formatSet) return Fail(AVERROR(EINVAL), QStringLiteral("Format du flux : déjà défini"));
+  if (!stream) return Fail(AVERROR(EINVAL), Step(kAviStreamFormat, Said(kAviUnknownCompressed)));
+  if (stream->formatSet) return Fail(AVERROR(EINVAL), Step(kAviStreamFormat, Said(kAviAlreadySet)));
   TBitmapInfoHeader header;
   if (!format || formatSize < int32_t(sizeof header))
-    return Fail(AVERROR(EINVAL), QStringLiteral("Format du flux : en-tête d'image de %1 octets").arg(formatSize));
+    return Fail(AVERROR(EINVAL), Step(kAviStreamFormat, Said(kAviHeaderBytes, {QString::number(formatSize)})));
   std::memcpy(&header, format, sizeof header);
   const TVideoTrack& track = stream->track;
   if (header.biSize < sizeof header || header.biWidth != track.width || header.biHeight != track.height ||
@@ -227,7 +226,7 @@ int TFfmpegAviServices::StreamSetFormat(TAviStream* s, int /*position: one forma
     // Threaded: a single-threaded BGR24 -> YUV conversion costs as much as the encoding.
     SwsContext* scaler = sws_alloc_context();
     stream->scaler.reset(scaler);
-    if (!scaler) return Fail(AVERROR(ENOMEM), QStringLiteral("Format du flux : conversion des couleurs"));
+    if (!scaler) return Fail(AVERROR(ENOMEM), Step(kAviStreamFormat, Said(kColourConversion)));
     av_opt_set_int(scaler, "srcw", track.width, 0);
     av_opt_set_int(scaler, "srch", track.height, 0);
     av_opt_set_int(scaler, "src_format", AV_PIX_FMT_BGR24, 0);
@@ -237,18 +236,18 @@ int TFfmpegAviServices::StreamSetFormat(TAviStream* s, int /*position: one forma
     av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC, 0);
     av_opt_set_int(scaler, "threads", HelperThreads(), 0);
     const int rc = sws_init_context(scaler, nullptr, nullptr);
-    if (rc < 0) return Fail(rc, QStringLiteral("Format du flux : conversion des couleurs"));
+    if (rc < 0) return Fail(rc, Step(kAviStreamFormat, Said(kColourConversion)));
   }
   if (stream->converted) {
     const int pictureSize = av_image_get_buffer_size(encoder->pix_fmt, track.width, track.height, kPictureAlign);
-    if (pictureSize < 0) return Fail(pictureSize, QStringLiteral("Format du flux : image de travail"));
+    if (pictureSize < 0) return Fail(pictureSize, Step(kAviStreamFormat, Said(kWorkPicture)));
     stream->pictures.reset(av_buffer_pool_init(size_t(pictureSize), nullptr));
-    if (!stream->pictures) return Fail(AVERROR(ENOMEM), QStringLiteral("Format du flux : image de travail"));
+    if (!stream->pictures) return Fail(AVERROR(ENOMEM), Step(kAviStreamFormat, Said(kWorkPicture)));
   }
 
   AVStream* avStream = track.stream;
   int rc = avcodec_parameters_from_context(avStream->codecpar, encoder);
-  if (rc < 0) return Fail(rc, QStringLiteral("Format du flux : paramètres de l'encodeur"));
+  if (rc < 0) return Fail(rc, Step(kAviStreamFormat, Said(kEncoderParameters)));
   avStream->time_base = encoder->time_base;
 
   AVFormatContext* muxer = track.muxer->format.get();
@@ -257,10 +256,10 @@ int TFfmpegAviServices::StreamSetFormat(TAviStream* s, int /*position: one forma
   // Uncompressed rows arrive bottom row first, as a bottom-up DIB keeps them.
   av_dict_set(&muxerOptions, "flipped_raw_rgb", "1", 0);
   rc = avformat_write_header(muxer, &muxerOptions);
-  if (rc < 0) return Fail(rc, QStringLiteral("Écriture de l'en-tête AVI"));
+  if (rc < 0) return Fail(rc, Said(kAviWriteHeader));
   track.muxer->headerWritten = true;
   if (av_dict_count(muxerOptions) > 0)
-    return Fail(AVERROR_OPTION_NOT_FOUND, QStringLiteral("Écriture de l'en-tête AVI : option du format AVI inconnue"));
+    return Fail(AVERROR_OPTION_NOT_FOUND, Step(kAviWriteHeader, Said(kAviFormatOptionUnknown)));
   stream->formatSet = true;
   return 0;
 }
@@ -338,16 +337,14 @@ int TFfmpegAviServices::StreamWrite(TAviStream* s, int start, int samples, const
                                     int /*flags: key frames are the encoder's*/) {
   auto* stream = dynamic_cast<TCompressedAviStream*>(s);
   if (!stream || !stream->formatSet)
-    return Fail(AVERROR(EINVAL), QStringLiteral("Écriture de l'image %1 : flux sans format").arg(start));
+    return Fail(AVERROR(EINVAL), Step(Said(kAviWriteFrame, {QString::number(start)}), Said(kAviNoFormat)));
   if (samples != 1 || start < stream->nextSample)
-    return Fail(AVERROR(EINVAL), QStringLiteral("Écriture de l'image %1 : après l'image %2, une image à la fois")
-                                     .arg(start)
-                                     .arg(stream->nextSample - 1));
+    return Fail(AVERROR(EINVAL), Step(Said(kAviWriteFrame, {QString::number(start)}),
+                                      Said(kAviOneAtATime, {QString::number(stream->nextSample - 1)})));
   if (!buffer || bufferSize < 0 || uint32_t(bufferSize) < stream->imageSize)
-    return Fail(AVERROR(EINVAL), QStringLiteral("Écriture de l'image %1 : %2 octets pour une image de %3")
-                                     .arg(start)
-                                     .arg(bufferSize)
-                                     .arg(stream->imageSize));
+    return Fail(AVERROR(EINVAL),
+                Step(Said(kAviWriteFrame, {QString::number(start)}),
+                     Said(kAviFrameBytes, {QString::number(bufferSize), QString::number(stream->imageSize)})));
 
   AVFrame* source = stream->source.get();
   int rc = LendRows(*stream, buffer);
@@ -359,9 +356,9 @@ int TFfmpegAviServices::StreamWrite(TAviStream* s, int start, int samples, const
   toEncode->pts = start;
   if (rc >= 0) rc = avcodec_send_frame(stream->encoder.get(), toEncode);
   av_frame_unref(source);  // the caller's rows are theirs again
-  if (rc < 0) return Fail(rc, QStringLiteral("Écriture de l'image %1 : conversion et compression").arg(start));
+  if (rc < 0) return Fail(rc, Step(Said(kAviWriteFrame, {QString::number(start)}), Said(kAviConvertCompress)));
   rc = WriteReadyPackets(*stream);
-  if (rc < 0) return Fail(rc, QStringLiteral("Écriture de l'image %1 dans le fichier").arg(start));
+  if (rc < 0) return Fail(rc, Said(kAviWriteFrameToFile, {QString::number(start)}));
   stream->nextSample = start + 1;
   return 0;
 }
@@ -380,13 +377,13 @@ int TFfmpegAviServices::StreamRelease(TAviStream* s) {
     if (stream->formatSet) {
       rc = avcodec_send_frame(stream->encoder.get(), nullptr);
       if (rc >= 0) rc = WriteReadyPackets(*stream);
-      if (rc < 0) Fail(rc, QStringLiteral("Écriture des dernières images"));
+      if (rc < 0) Fail(rc, Said(kAviWriteLastFrames));
     }
   }
   delete s;
   if (!muxer) return rc;
   const int finished = DropMuxer(std::move(muxer));
-  if (finished < 0 && rc >= 0) rc = Fail(finished, QStringLiteral("Écriture de la fin du fichier AVI"));
+  if (finished < 0 && rc >= 0) rc = Fail(finished, Said(kAviWriteEnd));
   return rc < 0 ? rc : 0;
 }
 
@@ -396,5 +393,5 @@ int TFfmpegAviServices::FileRelease(TAviFile* file) {
   delete file;
   if (!muxer) return 0;
   const int rc = DropMuxer(std::move(muxer));
-  return rc < 0 ? Fail(rc, QStringLiteral("Écriture de la fin du fichier AVI")) : 0;
+  return rc < 0 ? Fail(rc, Said(kAviWriteEnd)) : 0;
 }

@@ -46,17 +46,18 @@ using TDictionaryGuard = std::unique_ptr<AVDictionary*, TDictionaryDeleter>;
 
 // FFmpeg's reasons in the program's French: system errors come back as AVERROR(errno).
 inline QString AvErrorText(int code) {
+  using namespace film_reason;
   if (code < 0 && code > -4096) return SystemErrorText(-code);
   switch (code) {
-    case AVERROR_EOF: return QStringLiteral("fin de fichier inattendue");
-    case AVERROR_EXTERNAL: return QStringLiteral("erreur dans une bibliothèque externe");
-    case AVERROR_ENCODER_NOT_FOUND: return QStringLiteral("encodeur introuvable");
-    case AVERROR_MUXER_NOT_FOUND: return QStringLiteral("format de fichier introuvable");
-    case AVERROR_OPTION_NOT_FOUND: return QStringLiteral("option introuvable");
-    case AVERROR_INVALIDDATA: return QStringLiteral("données invalides");
-    case AVERROR_PATCHWELCOME: return QStringLiteral("non pris en charge par ce FFmpeg");
+    case AVERROR_EOF: return Said(kUnexpectedEnd);
+    case AVERROR_EXTERNAL: return Said(kExternalLibrary);
+    case AVERROR_ENCODER_NOT_FOUND: return Said(kEncoderNotFound);
+    case AVERROR_MUXER_NOT_FOUND: return Said(kMuxerNotFound);
+    case AVERROR_OPTION_NOT_FOUND: return Said(kOptionNotFound);
+    case AVERROR_INVALIDDATA: return Said(kInvalidData);
+    case AVERROR_PATCHWELCOME: return Said(kNotSupported);
     case AVERROR_BUG:
-    case AVERROR_BUG2: return QStringLiteral("erreur interne de FFmpeg");
-    default: return QStringLiteral("erreur FFmpeg n° %1").arg(code);
+    case AVERROR_BUG2: return Said(kFfmpegBug);
+    default: return Said(kFfmpegError, {QString::number(code)});
   }
 }

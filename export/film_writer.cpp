@@ -21,6 +21,8 @@ extern "C" {
 #include <optional>
 #include <string>
 
+using namespace film_reason;  // the failing steps this writer names
+
 namespace {
 
 constexpr int kPictureAlign = 64;
@@ -210,13 +212,13 @@ void TFilmWriter::TState::Open() {
   const QByteArray name = NativePath(path);
   AVFormatContext* context = nullptr;
   Check(avformat_alloc_output_context2(&context, nullptr, MuxerName(settings.format), name.constData()),
-        QStringLiteral("préparation du conteneur"));
+        Said(kPrepareContainer));
   format.reset(context);
-  Check(avio_open(&format->pb, name.constData(), AVIO_FLAG_WRITE), QStringLiteral("création du fichier"));
+  Check(avio_open(&format->pb, name.constData(), AVIO_FLAG_WRITE), Said(kCreateFile));
 
   const AVCodec* codec = avcodec_find_encoder_by_name(recipe.encoder);
   encoder.reset(avcodec_alloc_context3(codec));
-  if (!encoder || !source || !picture || !converted || !packet) Fail(AVERROR(ENOMEM), QStringLiteral("mémoire"));
+  if (!encoder || !source || !picture || !converted || !packet) Fail(AVERROR(ENOMEM), Said(kMemory));
   AVCodecContext* e = encoder.get();
   e->width = settings.width;
   e->height = settings.height;
@@ -247,35 +249,35 @@ void TFilmWriter::TState::Open() {
     e->bit_rate = 0;  // constant quality
     e->gop_size = 10 * settings.rate;
   }
-  Check(avcodec_open2(e, codec, &options), QStringLiteral("ouverture de l'encodeur %1").arg(recipe.encoder));
+  Check(avcodec_open2(e, codec, &options), Said(kOpenEncoder, {recipe.encoder}));
   if (const AVDictionaryEntry* unknown = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX))
-    Fail(AVERROR_OPTION_NOT_FOUND, QStringLiteral("option « %1 » inconnue de %2").arg(unknown->key, recipe.encoder));
+    Fail(AVERROR_OPTION_NOT_FOUND, Said(kEncoderOptionUnknown, {unknown->key, recipe.encoder}));
 
   stream = avformat_new_stream(format.get(), nullptr);
-  if (!stream) Fail(AVERROR(ENOMEM), QStringLiteral("création du flux"));
+  if (!stream) Fail(AVERROR(ENOMEM), Said(kCreateStream));
   stream->time_base = e->time_base;
   stream->avg_frame_rate = e->framerate;
-  Check(avcodec_parameters_from_context(stream->codecpar, e), QStringLiteral("paramètres de l'encodeur"));
+  Check(avcodec_parameters_from_context(stream->codecpar, e), Said(kEncoderParameters));
 
   AVDictionary* muxerOptions = nullptr;
   TDictionaryGuard muxerGuard(&muxerOptions);
   // The index first, so that a browser plays the film before it has all of it.
   if (settings.format == TFilmFormat::mp4) av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
-  Check(avformat_write_header(format.get(), &muxerOptions), QStringLiteral("écriture de l'en-tête"));
+  Check(avformat_write_header(format.get(), &muxerOptions), Said(kWriteHeader));
   started = true;
-  if (av_dict_count(muxerOptions) > 0) Fail(AVERROR_OPTION_NOT_FOUND, QStringLiteral("option du conteneur inconnue"));
+  if (av_dict_count(muxerOptions) > 0) Fail(AVERROR_OPTION_NOT_FOUND, Said(kContainerOptionUnknown));
 
   const int size = av_image_get_buffer_size(recipe.pixelFormat, settings.width, settings.height, kPictureAlign);
-  Check(size, QStringLiteral("image de travail"));
+  Check(size, Said(kWorkPicture));
   pictureSize = size_t(size);
   pictures.reset(av_buffer_pool_init(pictureSize, nullptr));
-  if (!pictures) Fail(AVERROR(ENOMEM), QStringLiteral("image de travail"));
+  if (!pictures) Fail(AVERROR(ENOMEM), Said(kWorkPicture));
   ownConversion = recipe.pixelFormat == AV_PIX_FMT_YUV420P && !settings.alpha;
   if (recipe.pixelFormat == AV_PIX_FMT_PAL8 || ownConversion) return;
 
   SwsContext* s = sws_alloc_context();
   scaler.reset(s);
-  if (!s) Fail(AVERROR(ENOMEM), QStringLiteral("conversion des couleurs"));
+  if (!s) Fail(AVERROR(ENOMEM), Said(kColourConversion));
   av_opt_set_int(s, "srcw", settings.width, 0);
   av_opt_set_int(s, "srch", settings.height, 0);
   av_opt_set_int(s, "src_format", settings.alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR0, 0);
@@ -284,20 +286,19 @@ void TFilmWriter::TState::Open() {
   av_opt_set_int(s, "dst_format", recipe.pixelFormat, 0);
   av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0);
   av_opt_set_int(s, "threads", HelperThreads(), 0);
-  Check(sws_init_context(s, nullptr, nullptr), QStringLiteral("conversion des couleurs"));
+  Check(sws_init_context(s, nullptr, nullptr), Said(kColourConversion));
   // The matrix the stream is tagged with; swscale's own choice is BT.601 at every size.
   Check(sws_setColorspaceDetails(s, sws_getCoefficients(SWS_CS_DEFAULT), 1,
                                  sws_getCoefficients(hd ? SWS_CS_ITU709 : SWS_CS_ITU601), 0, 0, 1 << 16, 1 << 16),
-        QStringLiteral("conversion des couleurs"));
+        Said(kColourConversion));
 }
 
 TFilmWriter::TFilmWriter(const QString& path, const TFilmSettings& settings) : state(std::make_unique<TState>()) {
   state->path = path;
   state->settings = settings;
   const std::optional<TRecipe> recipe = FindRecipe(settings.format, settings.alpha);
-  if (!recipe) state->Fail(AVERROR_ENCODER_NOT_FOUND, QStringLiteral("ce FFmpeg n'a pas d'encodeur pour ce format"));
-  if (settings.rate <= 0)
-    state->Fail(AVERROR(EINVAL), QStringLiteral("cadence de %1 images par seconde").arg(settings.rate));
+  if (!recipe) state->Fail(AVERROR_ENCODER_NOT_FOUND, Said(kNoEncoderForFormat));
+  if (settings.rate <= 0) state->Fail(AVERROR(EINVAL), Said(kFrameRate, {QString::number(settings.rate)}));
   state->recipe = *recipe;
   state->Open();
 }
@@ -320,10 +321,10 @@ void TFilmWriter::TState::WritePackets() {
   for (;;) {
     int rc = avcodec_receive_packet(encoder.get(), packet.get());
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
-    Check(rc, QStringLiteral("compression"));
+    Check(rc, Said(kCompression));
     av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
     packet->stream_index = stream->index;
-    Check(av_interleaved_write_frame(format.get(), packet.get()), QStringLiteral("écriture dans le fichier"));
+    Check(av_interleaved_write_frame(format.get(), packet.get()), Said(kWriteToFile));
   }
 }
 
@@ -345,7 +346,7 @@ void TFilmWriter::TState::Convert(const QImage& frame, AVFrame* into) {
   AVFrame* s = source.get();
   s->buf[0] = av_buffer_create(const_cast<uint8_t*>(frame.constBits()), size_t(frame.sizeInBytes()), KeepBuffer,
                                nullptr, AV_BUFFER_FLAG_READONLY);
-  if (!s->buf[0]) Fail(AVERROR(ENOMEM), QStringLiteral("image"));
+  if (!s->buf[0]) Fail(AVERROR(ENOMEM), Said(kPicture));
   s->data[0] = s->buf[0]->data;
   s->linesize[0] = int(frame.bytesPerLine());
   s->format = settings.alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR0;
@@ -353,7 +354,7 @@ void TFilmWriter::TState::Convert(const QImage& frame, AVFrame* into) {
   s->height = frame.height();
   const int rc = sws_scale_frame(scaler.get(), into, s);
   av_frame_unref(s);
-  Check(rc, QStringLiteral("conversion des couleurs"));
+  Check(rc, Said(kColourConversion));
 }
 
 void TFilmWriter::TState::Quantize(const QImage& frame, AVFrame* into) {
@@ -372,7 +373,7 @@ void TFilmWriter::TState::Quantize(const QImage& frame, AVFrame* into) {
 void TFilmWriter::TState::Lay(AVFrame* frame, uint8_t* data) const {
   Check(av_image_fill_arrays(frame->data, frame->linesize, data, recipe.pixelFormat, settings.width, settings.height,
                              kPictureAlign),
-        QStringLiteral("image de travail"));
+        Said(kWorkPicture));
   frame->format = recipe.pixelFormat;
   frame->width = settings.width;
   frame->height = settings.height;
@@ -390,18 +391,16 @@ void TFilmWriter::Convert(const QImage& frame, std::vector<uint8_t>& pixels) {
   TState& s = *state;
   const QImage::Format wanted = s.settings.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   if (frame.width() != s.settings.width || frame.height() != s.settings.height || frame.format() != wanted)
-    s.Fail(AVERROR(EINVAL), QStringLiteral("image %1 x %2 au lieu de %3 x %4")
-                                .arg(frame.width())
-                                .arg(frame.height())
-                                .arg(s.settings.width)
-                                .arg(s.settings.height));
+    s.Fail(AVERROR(EINVAL),
+           Said(kPictureSize, {QString::number(frame.width()), QString::number(frame.height()),
+                               QString::number(s.settings.width), QString::number(s.settings.height)}));
   pixels.resize(s.pictureSize + kPictureAlign);
   AVFrame* into = s.converted.get();
   // The caller's bytes, lent for the call (a frame without a buffer would get one of its
   // own from the converter).
   uint8_t* start = pixels.data() + AlignedOffset(pixels.data());
   into->buf[0] = av_buffer_create(start, s.pictureSize, KeepBuffer, nullptr, 0);
-  if (!into->buf[0]) s.Fail(AVERROR(ENOMEM), QStringLiteral("image de travail"));
+  if (!into->buf[0]) s.Fail(AVERROR(ENOMEM), Said(kWorkPicture));
   s.Lay(into, start);
   try {
     if (s.recipe.pixelFormat == AV_PIX_FMT_PAL8) s.Quantize(frame, into);
@@ -415,13 +414,13 @@ void TFilmWriter::Convert(const QImage& frame, std::vector<uint8_t>& pixels) {
 
 void TFilmWriter::WriteConverted(const std::vector<uint8_t>& pixels) {
   TState& s = *state;
-  if (pixels.size() != s.pictureSize + kPictureAlign) s.Fail(AVERROR(EINVAL), QStringLiteral("image de travail"));
+  if (pixels.size() != s.pictureSize + kPictureAlign) s.Fail(AVERROR(EINVAL), Said(kWorkPicture));
   AVFrame* p = s.picture.get();
   av_frame_unref(p);
   // Encoders may keep earlier pictures (references, frame threads): each is a buffer of
   // the pool, back in it once the encoder lets it go.
   p->buf[0] = av_buffer_pool_get(s.pictures.get());
-  if (!p->buf[0]) s.Fail(AVERROR(ENOMEM), QStringLiteral("image de travail"));
+  if (!p->buf[0]) s.Fail(AVERROR(ENOMEM), Said(kWorkPicture));
   std::memcpy(p->buf[0]->data, pixels.data() + AlignedOffset(pixels.data()), s.pictureSize);
   s.Lay(p, p->buf[0]->data);
   // Some encoders (ProRes) write the colours each frame says, not the stream's.
@@ -431,7 +430,7 @@ void TFilmWriter::WriteConverted(const std::vector<uint8_t>& pixels) {
   p->colorspace = e->colorspace;
   p->color_range = e->color_range;
   p->pts = s.next++;
-  s.Check(avcodec_send_frame(s.encoder.get(), p), QStringLiteral("compression de l'image %1").arg(p->pts));
+  s.Check(avcodec_send_frame(s.encoder.get(), p), Said(kCompressFrame, {QString::number(p->pts)}));
   s.WritePackets();
 }
 
@@ -444,8 +443,8 @@ void TFilmWriter::Finish() {
   TState& s = *state;
   if (s.finished) return;
   s.finished = true;
-  s.Check(avcodec_send_frame(s.encoder.get(), nullptr), QStringLiteral("fin de la compression"));
+  s.Check(avcodec_send_frame(s.encoder.get(), nullptr), Said(kEndCompression));
   s.WritePackets();
-  s.Check(av_write_trailer(s.format.get()), QStringLiteral("écriture de la fin du fichier"));
-  s.Check(avio_closep(&s.format->pb), QStringLiteral("fermeture du fichier"));
+  s.Check(av_write_trailer(s.format.get()), Said(kWriteTrailer));
+  s.Check(avio_closep(&s.format->pb), Said(kCloseFile));
 }

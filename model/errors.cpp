@@ -6,7 +6,7 @@ namespace {
 
 struct TSystemReason {
   std::initializer_list<int> errors;
-  TSystemReasonText text;
+  TReasonText text;
 };
 
 // What the system's failures mean to a user, in the program's words: the C library's texts
@@ -31,12 +31,12 @@ const TSystemReason kReasons[] = {
     {{EINVAL}, {446, "argument invalide"}},
     {{ENXIO, ENODEV}, {447, "périphérique absent"}},
 };
-const TSystemReasonText kOtherReason{448, "erreur système n°"};
+const TReasonText kOtherReason{448, "erreur système n° %1"};
 
 }  // namespace
 
-std::vector<TSystemReasonText> SystemReasonTexts() {
-  std::vector<TSystemReasonText> texts;
+std::vector<TReasonText> SystemReasonTexts() {
+  std::vector<TReasonText> texts;
   for (const TSystemReason& reason : kReasons) texts.push_back(reason.text);
   texts.push_back(kOtherReason);
   return texts;
@@ -46,7 +46,7 @@ QString SystemErrorText(int errorNumber) {
   for (const TSystemReason& reason : kReasons)
     for (const int error : reason.errors)
       if (error == errorNumber) return QString::fromUtf8(reason.text.french);
-  return QStringLiteral("%1 %2").arg(QString::fromUtf8(kOtherReason.french)).arg(errorNumber);
+  return Said(kOtherReason, {QString::number(errorNumber)});
 }
 
 QString WithArguments(const QString& text, const QStringList& args) {

@@ -1,5 +1,7 @@
 // Errors the core throws; the window shows them in its standard error box.
 #pragma once
+#include "model/reason_texts.h"
+
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -53,10 +55,5 @@ EFileError CannotWriteFile(const QString& path, const QString& reason);
 // "système de fichiers en lecture seule"... The C library's texts are English.
 QString SystemErrorText(int errorNumber);
 
-// Each of those reasons' French and its entry in the text table, for a front end to say
-// the reasons a message quotes in its own language.
-struct TSystemReasonText {
-  int text;
-  const char* french;  // UTF-8
-};
-std::vector<TSystemReasonText> SystemReasonTexts();
+// Each of those reasons' French and its entry in the text table.
+std::vector<TReasonText> SystemReasonTexts();

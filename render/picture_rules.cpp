@@ -2,6 +2,7 @@
 
 #include "model/errors.h"
 #include "model/native_path.h"
+#include "model/reason_texts.h"
 
 #include <QImageReader>
 #include <cerrno>
@@ -15,9 +16,9 @@ void RefusePicture(const QString& path, const QString& reason) {
   throw EFileError(164, QStringLiteral("Impossible de lire l'image %1 : %2"), {path, reason});
 }
 
-QString ReadErrorReason() { return QStringLiteral("erreur d'entrée-sortie pendant la lecture"); }
+QString ReadErrorReason() { return Said(picture_reason::kReadError); }
 
-QString NoMemoryReason() { return QStringLiteral("mémoire insuffisante"); }
+QString NoMemoryReason() { return SystemErrorText(ENOMEM); }
 QString NotPictureReason() { return QStringLiteral("n'est pas une image lisible"); }
 QString TruncatedReason() { return QStringLiteral("fichier tronqué"); }
 QString TooLargeReason() { return QStringLiteral("image trop grande"); }

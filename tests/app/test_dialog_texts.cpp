@@ -20,6 +20,7 @@ struct TLanguageCase {
   QString tip;             // "Charger"'s tooltip
   QString cannotWrite;     // a core error, with the system's reason after it
   QString aviFailed;       // the AVI failure's first lines
+  QString aviReason;       // the file and the reason that end it
   QStringList codecTexts;  // TScriptedDialogs::CodecDialogTexts of the codec dialog, first ones
 };
 
@@ -50,8 +51,7 @@ TEST_P(InLanguage, TooltipErrorsAndCodecDialog) {
   dialogs.AnswerCodec(QStringLiteral("rawvideo"));
   form->Button11->click();
   ASSERT_EQ(dialogs.messages.size(), 1);
-  EXPECT_TRUE(dialogs.messages[0].startsWith(row.aviFailed + "\n\n" + Absent("film.avi") + " : "))
-      << dialogs.messages[0].toStdString();
+  EXPECT_EQ(dialogs.messages[0], row.aviFailed + "\n\n" + WithArguments(row.aviReason, {Absent("film.avi")}));
   ASSERT_EQ(dialogs.codecTexts.size(), 1u);
   EXPECT_EQ(dialogs.codecTexts[0].mid(0, row.codecTexts.size()), row.codecTexts);
 }
@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Image pour le calcul et la visualisation",
                                     "Impossible d'écrire le fichier %1 : ",
                                     "Erreur création AVI\nFaites une suite d'images",
+                                    "%1 : Création du fichier : fichier ou dossier introuvable",
                                     {"Compression vidéo", "Compresseur :", "Qualité :", "", "images", "kbit/s",
                                      "Taille :", "Image clé toutes les", "Débit de données", "OK", "Annuler",
                                      "Images complètes (non compressées)", "Motion JPEG", "FFV1 (sans perte)",
@@ -74,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Picture for the trace and the view",
                                     "Cannot write the file %1: ",
                                     "Error creating the AVI\nMake a picture sequence instead",
+                                    "%1: Creating the file: no such file or folder",
                                     {"Video compression", "Compressor:", "Quality:", "", "frames", "kbit/s", "Size:",
                                      "Key frame every", "Data rate", "OK", "Cancel", "Full frames (uncompressed)",
                                      "Motion JPEG", "FFV1 (lossless)", "MPEG-4 part 2 (Xvid)"}},
@@ -82,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Bild für Berechnung und Anzeige",
                                     "Die Datei %1 kann nicht geschrieben werden: ",
                                     "Fehler beim Erstellen des AVI\nErstellen Sie stattdessen eine Bildfolge",
+                                    "%1: Erstellen der Datei: Datei oder Ordner nicht gefunden",
                                     {"Videokompression", "Kompressor:", "Qualität:", "", "Bilder", "kbit/s", "Größe:",
                                      "Schlüsselbild alle", "Datenrate", "OK", "Abbrechen", "Vollbilder (unkomprimiert)",
                                      "Motion JPEG", "FFV1 (verlustfrei)", "MPEG-4 Teil 2 (Xvid)"}}),

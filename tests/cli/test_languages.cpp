@@ -2,10 +2,12 @@
 // French for French, English for a language not in the table; numbers in the locale's form.
 #include "cli/render_options.h"
 #include "model/language_table.h"
+#include "model/reason_texts.h"
 #include "render_run.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -98,6 +100,59 @@ INSTANTIATE_TEST_SUITE_P(
                      "--scale 1,5: a number of film pixels per map pixel"},
         TLanguageRow{
             "NotOurs", {{"LANG", "pt_BR.UTF-8"}}, kEnglishHelp, kRateFault, "--fps 0: an integer from 1 to 120"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every reason a message quotes reads in the message's language: no line is half French.
+TEST(QuotedReasons, EveryOneInEveryLanguage) {
+  for (int column = 2; column <= 6; ++column) {
+    TTextTable texts;
+    LoadLanguageColumn(QStringLiteral(VIALU_LANGUAGE_TABLE), column, texts);
+    for (const TReasonText& reason : QuotedReasonTexts()) {
+      const QString& text = texts[size_t(reason.text)];
+      EXPECT_FALSE(text.isEmpty()) << "reason " << reason.text << " of column " << column;
+      if (column == 2) {
+        EXPECT_EQ(text, QString::fromUtf8(reason.french)) << "reason " << reason.text;
+      }
+    }
+  }
+}
+
+struct TReasonRow {
+  const char* name;
+  QString french;   // the reason as the core says it
+  QString english;  // as the English message quotes it
+};
+
+void PrintTo(const TReasonRow& row, std::ostream* os) { *os << row.name; }
+
+class QuotedReason : public ::testing::TestWithParam<TReasonRow> {};
+
+TEST_P(QuotedReason, SaidInTheTablesLanguage) {
+  TTextTable english;
+  LoadLanguageColumn(QStringLiteral(VIALU_LANGUAGE_TABLE), 3, english);
+  const EFileError error(164, QStringLiteral("Impossible de lire l'image %1 : %2"),
+                         {"/tmp/d : disque plein.png", GetParam().french});
+  // The name stays as it is, though it reads as a reason.
+  EXPECT_EQ(TranslatedMessage(error, english).toStdString(),
+            (QStringLiteral("Cannot read the picture /tmp/d : disque plein.png: ") + GetParam().english).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, QuotedReason,
+    ::testing::Values(TReasonRow{"System", Said(SystemReasonTexts()[0]), "disk full"},
+                      TReasonRow{"SystemWithin", "erreur système n° 5", "system error no. 5"},
+                      TReasonRow{"Picture", Said(picture_reason::kReadError), "input/output error while reading"},
+                      TReasonRow{"WithArguments", Said(film_reason::kEncoderOptionUnknown, {"crf", "libx264"}),
+                                 "option \"crf\" unknown to libx264"},
+                      // A step, a step within it, then the system's reason.
+                      TReasonRow{"Steps",
+                                 Said(film_reason::kStep,
+                                      {Said(film_reason::kStep, {Said(film_reason::kAviWriteFrame, {"7"}),
+                                                                 Said(film_reason::kAviConvertCompress)}),
+                                       SystemErrorText(ENOSPC)}),
+                                 "Writing frame 7: conversion and compression: disk full"},
+                      TReasonRow{"StepOfAName", "/a/b : disque plein", "/a/b : disque plein"},
+                      TReasonRow{"NotAReason", "mauvais", "mauvais"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The system's reason for a failure, and the line's own start, are the user's language too.
