@@ -237,7 +237,7 @@ QString RenderHelpText() {
       QString(),
       Text(304, QStringLiteral("La carte MAP (720 x 576 pixels au moins, 16384 x 16384 au plus) est une image BMP")),
       Text(305,
-           QStringLiteral("ou d'un autre format que Qt lit sur cette machine (d'un GIF animé, la première image) :")),
+           QStringLiteral("ou de l'un de ces formats que Qt lit ici (d'un GIF animé, la première image) :")),
       FormatLines(PictureSuffixes()),
       QString(),
       Text(306, QStringLiteral("Le film est celui du fichier paramètres de la carte (MAP.vrd, à côté d'elle, comme")),

@@ -1,5 +1,6 @@
 #include "render/jpeg_file.h"
 
+#include "model/reason_texts.h"
 #include "render/picture_rules.h"
 
 #include <csetjmp>
@@ -130,10 +131,10 @@ int Decode(jpeg_decompress_struct& c, TJpegErrors& errors, const QByteArray& byt
 QString DecodeFault(int code) {
   switch (code) {
     case JWRN_HIT_MARKER:
-    case JWRN_JPEG_EOF: return TruncatedReason();
+    case JWRN_JPEG_EOF: return Said(picture_reason::kTruncated);
     case JERR_OUT_OF_MEMORY: return NoMemoryReason();
-    case JERR_NO_BACKING_STORE: return TooLargeReason();  // beyond the working memory allowed
-    default: return DamagedReason();
+    case JERR_NO_BACKING_STORE: return Said(picture_reason::kTooLarge);  // beyond the working memory allowed
+    default: return Said(picture_reason::kDamaged);
   }
 }
 
@@ -145,9 +146,9 @@ bool StartsAsJpeg(const QByteArray& head) {
 
 QImage ReadJpeg(const QString& path, const QByteArray& bytes) {
   const TJpegSegments segments = WalkSegments(bytes);
-  if (PictureTooLarge(segments.width, segments.height)) RefusePicture(path, TooLargeReason());
-  if (segments.cutShort) RefusePicture(path, TruncatedReason());
-  if (segments.scans > kMaxScans) RefusePicture(path, TooManyScansReason(segments.scans));
+  if (PictureTooLarge(segments.width, segments.height)) RefusePicture(path, Said(picture_reason::kTooLarge));
+  if (segments.cutShort) RefusePicture(path, Said(picture_reason::kTruncated));
+  if (segments.scans > kMaxScans) RefusePicture(path, Said(picture_reason::kTooManyScans, {QString::number(segments.scans)}));
 
   jpeg_decompress_struct c{};
   TJpegErrors errors;

@@ -2,6 +2,7 @@
 
 #include "render/bmp_file.h"
 #include "render/jpeg_file.h"
+#include "model/reason_texts.h"
 #include "render/picture_rules.h"
 
 #include <QBuffer>
@@ -65,8 +66,8 @@ QString UntakenReason(QIODevice& device) {
   QImageReader reader(&device);
   reader.setDecideFormatFromContent(true);
   const QByteArray format = reader.format();
-  if (format.isEmpty() || Taken(format)) return NotPictureReason();
-  return FormatNotTakenReason(QString::fromLatin1(format).toUpper());
+  if (format.isEmpty() || Taken(format)) return Said(picture_reason::kNotPicture);
+  return Said(picture_reason::kFormatNotTaken, {QString::fromLatin1(format).toUpper()});
 }
 
 // Why a GIF's first frame cannot be read, from its blocks. Qt's reader makes up what a
@@ -74,9 +75,9 @@ QString UntakenReason(QIODevice& device) {
 std::optional<QString> GifFault(const QByteArray& bytes) {
   const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
   const qsizetype n = bytes.size();
-  if (n < 13) return TruncatedReason();
+  if (n < 13) return Said(picture_reason::kTruncated);
   const qint64 width = U16(d + 6), height = U16(d + 8);  // the screen, the picture's size
-  if (PictureTooLarge(width, height)) return TooLargeReason();
+  if (PictureTooLarge(width, height)) return Said(picture_reason::kTooLarge);
   qsizetype i = 13;
   const auto skipColourTable = [&](uchar flags) {
     if (flags & 0x80) i += qsizetype(3) << ((flags & 7) + 1);
@@ -95,21 +96,21 @@ std::optional<QString> GifFault(const QByteArray& bytes) {
     const uchar block = d[i++];
     if (block == 0x21) {  // an extension: its label, then sub-blocks
       ++i;
-      if (!skipSubBlocks()) return TruncatedReason();
+      if (!skipSubBlocks()) return Said(picture_reason::kTruncated);
     } else if (block == 0x2C) {  // the first frame
-      if (i + 9 > n) return TruncatedReason();
+      if (i + 9 > n) return Said(picture_reason::kTruncated);
       const qint64 left = U16(d + i), top = U16(d + i + 2), w = U16(d + i + 4), h = U16(d + i + 6);
       const uchar flags = d[i + 8];
       i += 9;
-      if (w == 0 || h == 0 || left + w > width || top + h > height) return DamagedReason();
+      if (w == 0 || h == 0 || left + w > width || top + h > height) return Said(picture_reason::kDamaged);
       skipColourTable(flags);
       ++i;  // the smallest LZW code size
-      return skipSubBlocks() ? std::nullopt : std::optional(TruncatedReason());
+      return skipSubBlocks() ? std::nullopt : std::optional(Said(picture_reason::kTruncated));
     } else {
-      return DamagedReason();  // the trailer before any frame, or no block at all
+      return Said(picture_reason::kDamaged);  // the trailer before any frame, or no block at all
     }
   }
-  return TruncatedReason();
+  return Said(picture_reason::kTruncated);
 }
 
 // Qt reads a TGA cut short as far as it goes, its 26-byte footer taken for pixels.
@@ -126,14 +127,14 @@ QString ReaderFault(const QImageReader& reader, const QIODevice& device, QSize s
   if (const auto* file = qobject_cast<const QFile*>(&device); file && file->error() == QFileDevice::ReadError)
     return ReadErrorReason();
   if (size.isValid() && QImage(size, QImage::Format_RGB32).isNull()) return NoMemoryReason();
-  if (device.pos() >= device.size()) return TruncatedReason();
-  return DamagedReason();
+  if (device.pos() >= device.size()) return Said(picture_reason::kTruncated);
+  return Said(picture_reason::kDamaged);
 }
 
 // The whole file, for the formats whose blocks are walked before they are decoded from
 // the same bytes (the file may change in between).
 QByteArray WholeFile(const QString& path, QFile& file) {
-  if (file.size() > kMaxPictureBytes) RefusePicture(path, TooLargeReason());
+  if (file.size() > kMaxPictureBytes) RefusePicture(path, Said(picture_reason::kTooLarge));
   QByteArray bytes;
   try {
     bytes = file.readAll();
@@ -174,13 +175,13 @@ QImage ReadPictureFile(const QString& path) {
   if (format.isEmpty() || !reader.canRead()) RefusePicture(path, UntakenReason(device));
   // From the header, before anything is decoded or allocated.
   const QSize size = reader.size();
-  if (size.isValid() && PictureTooLarge(size.width(), size.height())) RefusePicture(path, TooLargeReason());
-  if (format == "tga" && TgaCutShort(head, file.size())) RefusePicture(path, TruncatedReason());
+  if (size.isValid() && PictureTooLarge(size.width(), size.height())) RefusePicture(path, Said(picture_reason::kTooLarge));
+  if (format == "tga" && TgaCutShort(head, file.size())) RefusePicture(path, Said(picture_reason::kTruncated));
 
   QImage image;
   if (!reader.read(&image)) RefusePicture(path, ReaderFault(reader, device, size));
   // A format whose header gave no size is held to the same limit once decoded.
-  if (PictureTooLarge(image.width(), image.height())) RefusePicture(path, TooLargeReason());
+  if (PictureTooLarge(image.width(), image.height())) RefusePicture(path, Said(picture_reason::kTooLarge));
   ToRgb32(image);
   if (image.isNull()) RefusePicture(path, NoMemoryReason());
   return image;

@@ -19,24 +19,18 @@ void RefusePicture(const QString& path, const QString& reason) {
 QString ReadErrorReason() { return Said(picture_reason::kReadError); }
 
 QString NoMemoryReason() { return SystemErrorText(ENOMEM); }
-QString NotPictureReason() { return QStringLiteral("n'est pas une image lisible"); }
-QString TruncatedReason() { return QStringLiteral("fichier tronqué"); }
-QString TooLargeReason() { return QStringLiteral("image trop grande"); }
-QString DamagedReason() { return QStringLiteral("image endommagée"); }
-QString FormatNotTakenReason(const QString& format) { return QStringLiteral("format non pris : %1").arg(format); }
-QString TooManyScansReason(int scans) { return QStringLiteral("trop de passes (%1)").arg(scans); }
 
 void OpenPictureFile(QFile& file, const QString& path) {
   // Without waiting on a FIFO: anything but a regular file is refused once open.
   if (!OpenForReading(file, path, true)) {
     const int error = errno;
-    if (!PathExists(path)) RefusePicture(path, QStringLiteral("fichier introuvable"));
-    if (!IsRegularFile(path)) RefusePicture(path, QStringLiteral("n'est pas un fichier"));
+    if (!PathExists(path)) RefusePicture(path, Said(picture_reason::kMissing));
+    if (!IsRegularFile(path)) RefusePicture(path, Said(picture_reason::kNotAFile));
     RefusePicture(path, SystemErrorText(error));
   }
   struct stat st {};
   if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
-    RefusePicture(path, QStringLiteral("n'est pas un fichier"));
+    RefusePicture(path, Said(picture_reason::kNotAFile));
 }
 
 void UseOurAllocationLimit() {

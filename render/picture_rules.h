@@ -14,12 +14,6 @@ bool PictureTooLarge(qint64 width, qint64 height);
 [[noreturn]] void RefusePicture(const QString& path, const QString& reason);
 QString ReadErrorReason();  // the device failed
 QString NoMemoryReason();
-QString NotPictureReason();
-QString TruncatedReason();
-QString TooLargeReason();
-QString DamagedReason();
-QString FormatNotTakenReason(const QString& format);  // "MNG"
-QString TooManyScansReason(int scans);
 
 // Opens a regular file for reading without waiting on a FIFO; refuses a missing file,
 // anything but a regular file, and what the system will not open.
