@@ -14,7 +14,10 @@ const std::vector<TReasonText>& QuotedReasonTexts() {
     // The picture readers'.
     {
       using namespace picture_reason;
-      for (const TReasonText& r : {kReadError, kNotPicture, kTruncated, kTooLarge, kDamaged, kFormatNotTaken, kTooManyScans, kNotBmp, kPlanes, kCompression, kBitDepth, kDimensions, kDensity, kPalette, kHeader, kMasks, kRleData, kHeaderNotTaken, kOutsidePalette, kMissing, kNotAFile})
+      for (const TReasonText& r :
+           {kReadError, kNotPicture, kTruncated,   kTooLarge,       kDamaged,        kFormatNotTaken, kTooManyScans,
+            kNotBmp,    kPlanes,     kCompression, kBitDepth,       kDimensions,     kDensity,        kPalette,
+            kHeader,    kMasks,      kRleData,     kHeaderNotTaken, kOutsidePalette, kMissing,        kNotAFile})
         all.push_back(r);
     }
     // The film writers'.

@@ -112,8 +112,9 @@ int Decode(jpeg_decompress_struct& c, TJpegErrors& errors, const QByteArray& byt
   jpeg_start_decompress(&c);
   picture = QImage(int(c.output_width), int(c.output_height), QImage::Format_RGB32);
   if (picture.isNull()) return JERR_OUT_OF_MEMORY;
-  JSAMPARRAY cmykRow =
-      cmyk ? (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE, c.output_width * 4, 1) : nullptr;
+  JSAMPARRAY cmykRow = cmyk ? (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE,
+                                                     c.output_width * 4, 1)
+                            : nullptr;
   while (c.output_scanline < c.output_height) {
     const int y = int(c.output_scanline);
     if (!cmyk) {
@@ -148,7 +149,8 @@ QImage ReadJpeg(const QString& path, const QByteArray& bytes) {
   const TJpegSegments segments = WalkSegments(bytes);
   if (PictureTooLarge(segments.width, segments.height)) RefusePicture(path, Said(picture_reason::kTooLarge));
   if (segments.cutShort) RefusePicture(path, Said(picture_reason::kTruncated));
-  if (segments.scans > kMaxScans) RefusePicture(path, Said(picture_reason::kTooManyScans, {QString::number(segments.scans)}));
+  if (segments.scans > kMaxScans)
+    RefusePicture(path, Said(picture_reason::kTooManyScans, {QString::number(segments.scans)}));
 
   jpeg_decompress_struct c{};
   TJpegErrors errors;

@@ -1,8 +1,8 @@
 #include "render/picture_file.h"
 
+#include "model/reason_texts.h"
 #include "render/bmp_file.h"
 #include "render/jpeg_file.h"
-#include "model/reason_texts.h"
 #include "render/picture_rules.h"
 
 #include <QBuffer>
@@ -22,9 +22,10 @@ namespace {
 struct TTakenFormat {
   const char* format;  // as QImageReader names it
   std::array<const char*, 2> suffixes;
+  bool ours = false;  // read without Qt's reader for it
 };
 constexpr std::array kTakenFormats{
-    TTakenFormat{"bmp", {"bmp"}},          TTakenFormat{"png", {"png"}},   TTakenFormat{"jpeg", {"jpg", "jpeg"}},
+    TTakenFormat{"bmp", {"bmp"}, true},    TTakenFormat{"png", {"png"}},   TTakenFormat{"jpeg", {"jpg", "jpeg"}, true},
     TTakenFormat{"tiff", {"tif", "tiff"}}, TTakenFormat{"webp", {"webp"}}, TTakenFormat{"gif", {"gif"}},
     TTakenFormat{"tga", {"tga"}},          TTakenFormat{"pbm", {"pbm"}},   TTakenFormat{"pgm", {"pgm"}},
     TTakenFormat{"ppm", {"ppm"}}};
@@ -46,7 +47,9 @@ bool TgaHeader(const QByteArray& head) {
 
 // Which taken format the first bytes are, or nothing.
 QByteArray TakenFormatOf(const QByteArray& head) {
-  const auto startsWith = [&](const char* bytes, qsizetype size) { return head.startsWith(QByteArrayView(bytes, size)); };
+  const auto startsWith = [&](const char* bytes, qsizetype size) {
+    return head.startsWith(QByteArrayView(bytes, size));
+  };
   if (head.startsWith("BM")) return "bmp";
   if (startsWith("\x89PNG\r\n\x1A\n", 8)) return "png";
   if (StartsAsJpeg(head)) return "jpeg";
@@ -175,7 +178,8 @@ QImage ReadPictureFile(const QString& path) {
   if (format.isEmpty() || !reader.canRead()) RefusePicture(path, UntakenReason(device));
   // From the header, before anything is decoded or allocated.
   const QSize size = reader.size();
-  if (size.isValid() && PictureTooLarge(size.width(), size.height())) RefusePicture(path, Said(picture_reason::kTooLarge));
+  if (size.isValid() && PictureTooLarge(size.width(), size.height()))
+    RefusePicture(path, Said(picture_reason::kTooLarge));
   if (format == "tga" && TgaCutShort(head, file.size())) RefusePicture(path, Said(picture_reason::kTruncated));
 
   QImage image;
@@ -191,7 +195,7 @@ QStringList PictureSuffixes() {
   const QList<QByteArray> readable = QImageReader::supportedImageFormats();
   QStringList suffixes;
   for (const TTakenFormat& taken : kTakenFormats)
-    if (readable.contains(taken.format))
+    if (taken.ours || readable.contains(taken.format))
       for (const char* suffix : taken.suffixes)
         if (suffix) suffixes << QString::fromLatin1(suffix);
   return suffixes;

@@ -49,7 +49,8 @@ inline QByteArray LibjpegEncoded(const QImage& picture, const TJpegOptions& opti
   jpeg_set_quality(&c, options.quality, TRUE);
   if (!options.halvedChroma)
     for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-  const std::vector<jpeg_scan_info> script = options.scans > 0 ? ScanScript(options.scans) : std::vector<jpeg_scan_info>();
+  const std::vector<jpeg_scan_info> script = options.scans > 0 ? ScanScript(options.scans)
+                                                               : std::vector<jpeg_scan_info>();
   if (!script.empty()) {
     c.scan_info = script.data();
     c.num_scans = int(script.size());

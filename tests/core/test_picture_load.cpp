@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -29,7 +30,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
 
 namespace {
 
@@ -203,25 +203,23 @@ TEST_P(LosslessMaps, TraceTheBmpsRoute) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, LosslessMaps,
-    ::testing::Values(TLossless{"Png", "carte.png", "png",
-                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
-                      TLossless{"Tiff", "carte.tif", "tiff",
-                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "tiff"); }},
-                      // Qt's WebP writer is lossless at quality 100.
-                      TLossless{"WebpLossless", "carte.webp", "webp",
-                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "webp", 100); }},
-                      TLossless{"GifFirstFrame", "carte.gif", "gif", WriteGif},
-                      TLossless{"Tga", "carte.tga", "tga",
-                                [](const QImage& m, const QString& p) { return WriteBytes(p, Tga(m)); }},
-                      TLossless{"Ppm", "carte.ppm", "ppm",
-                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "ppm"); }},
-                      // What the bytes are decides, not the name.
-                      TLossless{"PngNamedJpg", "carte.jpg", "png",
-                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
-                      TLossless{"BmpNamedPng", "carte.png", "",
-                                [](const QImage& m, const QString& p) {
-                                  return m.convertToFormat(QImage::Format_RGB888).save(p, "BMP");
-                                }}),
+    ::testing::Values(
+        TLossless{"Png", "carte.png", "png", [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
+        TLossless{"Tiff", "carte.tif", "tiff",
+                  [](const QImage& m, const QString& p) { return WriteWith(m, p, "tiff"); }},
+        // Qt's WebP writer is lossless at quality 100.
+        TLossless{"WebpLossless", "carte.webp", "webp",
+                  [](const QImage& m, const QString& p) { return WriteWith(m, p, "webp", 100); }},
+        TLossless{"GifFirstFrame", "carte.gif", "gif", WriteGif},
+        TLossless{"Tga", "carte.tga", "tga", [](const QImage& m, const QString& p) { return WriteBytes(p, Tga(m)); }},
+        TLossless{"Ppm", "carte.ppm", "ppm", [](const QImage& m, const QString& p) { return WriteWith(m, p, "ppm"); }},
+        // What the bytes are decides, not the name.
+        TLossless{"PngNamedJpg", "carte.jpg", "png",
+                  [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
+        TLossless{"BmpNamedPng", "carte.png", "",
+                  [](const QImage& m, const QString& p) {
+                    return m.convertToFormat(QImage::Format_RGB888).save(p, "BMP");
+                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- JPEG and the tolerance --------------------------------------------------------------
@@ -372,12 +370,11 @@ QByteArray ReadBytes(const QString& path) {
 
 // An MNG whose frame is a PAL picture's size but whose inner PNG claims 60000 x 60000.
 QByteArray MngBomb() {
-  const QByteArray frame = BigEndian(720) + BigEndian(576) + BigEndian(1) + BigEndian(0) + BigEndian(1) +
-                           BigEndian(0) + BigEndian(1);
+  const QByteArray frame = BigEndian(720) + BigEndian(576) + BigEndian(1) + BigEndian(0) + BigEndian(1) + BigEndian(0) +
+                           BigEndian(1);
   const QByteArray header = BigEndian(60000) + BigEndian(60000) + QByteArray("\x08\x02\x00\x00\x00", 5);
   return QByteArray("\x8AMNG\r\n\x1A\n", 8) + PngChunk("MHDR", frame) + PngChunk("IHDR", header) +
-         PngChunk("IDAT", QByteArray("\x78\x01\x01\x00\x00\xFF\xFF", 7)) + PngChunk("IEND", {}) +
-         PngChunk("MEND", {});
+         PngChunk("IDAT", QByteArray("\x78\x01\x01\x00\x00\xFF\xFF", 7)) + PngChunk("IEND", {}) + PngChunk("MEND", {});
 }
 
 // An icon file of one entry, the PNG given.
@@ -447,11 +444,12 @@ INSTANTIATE_TEST_SUITE_P(
     Files, HostilePictures,
     ::testing::Values(
         THostile{"MngBomb", "carte.png", [](const QString&) { return MngBomb(); }, "format non pris : MNG", "mng"},
-        THostile{"IcoHoldingAHugePng", "carte.ico", [](const QString&) { return IcoHolding(PngDeclaring(60000, 60000)); },
-                 "format non pris : ICO", "ico"},
+        THostile{"IcoHoldingAHugePng", "carte.ico",
+                 [](const QString&) { return IcoHolding(PngDeclaring(60000, 60000)); }, "format non pris : ICO", "ico"},
         THostile{"Xpm", "carte.xpm",
                  [](const QString&) {
-                   return QByteArray("/* XPM */\nstatic const char *carte[] = {\"2 1 1 1\", \"a c #FF0000\", \"aa\"};\n");
+                   return QByteArray(
+                       "/* XPM */\nstatic const char *carte[] = {\"2 1 1 1\", \"a c #FF0000\", \"aa\"};\n");
                  },
                  "format non pris : XPM", "xpm"},
         THostile{"Svg", "carte.svg",
@@ -495,7 +493,8 @@ TEST_F(PictureTest, ProgressiveJpegOfAHundredScansLoads) {
   for (int y = 0; y < read.height(); ++y)
     for (int x = 0; x < read.width(); ++x) {
       const QRgb a = read.pixel(x, y), b = expected.pixel(x, y);
-      far += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 || std::abs(qBlue(a) - qBlue(b)) > 8;
+      far += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
+             std::abs(qBlue(a) - qBlue(b)) > 8;
     }
   EXPECT_EQ(far, 0);
 }
@@ -518,10 +517,46 @@ TEST_F(PictureTest, LargestPngBeyondTheMemoryLeftSaysSo) {
       << "1: another message, 2: loaded";
 }
 
+// What the shell completes and the desktop offers to open are the formats taken, no more.
+TEST(PictureFilter, CompletionAndDesktopEntryOfferWhatIsTaken) {
+  for (const char* plugin : {"tiff", "webp", "tga"})
+    if (!QImageReader::supportedImageFormats().contains(plugin)) GTEST_SKIP() << "no " << plugin << " plugin here";
+  QStringList suffixes = PictureSuffixes();
+  suffixes.sort();
+  QFile completion(QStringLiteral(VIALU_SAMPLES "/../data/vialu-render.bash-completion"));
+  ASSERT_TRUE(completion.open(QIODevice::ReadOnly));
+  int mapLines = 0;
+  for (const QString& line : QString::fromUtf8(completion.readAll()).split('\n')) {
+    if (!line.contains(QStringLiteral("_filedir")) || !line.contains(QStringLiteral("jpeg"))) continue;  // the map's
+    QStringList completed = line.section('(', 1).section(')', 0, 0).split('|');
+    completed.sort();
+    EXPECT_EQ(completed, suffixes) << line.toStdString();
+    ++mapLines;
+  }
+  EXPECT_EQ(mapLines, 2);
+
+  QFile desktop(QStringLiteral(VIALU_SAMPLES "/../data/vialu.desktop"));
+  ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+  QStringList types;
+  for (const QString& line : QString::fromUtf8(desktop.readAll()).split('\n'))
+    if (line.startsWith(QStringLiteral("MimeType="))) types = line.mid(9).split(';', Qt::SkipEmptyParts);
+  QMimeDatabase mime;
+  QStringList offered;
+  for (const QString& type : types) offered += mime.mimeTypeForName(type).suffixes();
+  for (const QString& suffix : suffixes) EXPECT_TRUE(offered.contains(suffix)) << suffix.toStdString();
+  for (const QString& type : types) {
+    const QStringList ofType = mime.mimeTypeForName(type).suffixes();
+    EXPECT_TRUE(std::any_of(ofType.begin(), ofType.end(), [&](const QString& s) { return suffixes.contains(s); }))
+        << type.toStdString();
+  }
+}
+
 TEST(PictureFilter, ListsEveryFormatBmpFirst) {
   const QStringList suffixes = PictureSuffixes();
   EXPECT_EQ(suffixes.value(0), "bmp");
   for (const char* format : {"png", "jpg", "jpeg", "gif"}) EXPECT_TRUE(suffixes.contains(format)) << format;
+  for (const char* format : {"mng", "ico", "cur", "icns", "xpm", "xbm", "wbmp", "svg"})
+    EXPECT_FALSE(suffixes.contains(format)) << format;
   EXPECT_EQ(suffixes.count("bmp"), 1);
   const QString filter = PictureFilter(QStringLiteral("Carte"));
   EXPECT_TRUE(filter.startsWith("Carte|*.bmp *.")) << filter.toStdString();
