@@ -47,14 +47,12 @@ bool TgaHeader(const QByteArray& head) {
 
 // Which taken format the first bytes are, or nothing.
 QByteArray TakenFormatOf(const QByteArray& head) {
-  const auto startsWith = [&](const char* bytes, qsizetype size) {
-    return head.startsWith(QByteArrayView(bytes, size));
-  };
   if (head.startsWith("BM")) return "bmp";
-  if (startsWith("\x89PNG\r\n\x1A\n", 8)) return "png";
+  if (head.startsWith("\x89PNG\r\n\x1A\n")) return "png";
   if (StartsAsJpeg(head)) return "jpeg";
   if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return "gif";
-  if (startsWith("II*\0", 4) || startsWith("MM\0*", 4)) return "tiff";
+  const QByteArray tiff = head.left(4).toHex();
+  if (tiff == "49492a00" || tiff == "4d4d002a") return "tiff";  // II*, MM*
   if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") return "webp";
   if (head.size() >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6') {
     static constexpr std::array kNetpbm{"pbm", "pgm", "ppm"};
