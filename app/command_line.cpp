@@ -15,8 +15,8 @@ QString WindowHelpText() {
   return HelpText(
       {Text(450, QStringLiteral("vialu : fait d'une route tracée sur une carte un film où elle se dessine.")),
        QString(), Text(451, QStringLiteral("Usage : vialu [CARTE]")), QString(),
-       Text(452,
-            QStringLiteral("Ouvre la fenêtre, et avec CARTE (une image BMP, PNG, JPEG, TIFF, WebP, GIF...) la charge")),
+       Text(452, QStringLiteral(
+                     "Ouvre la fenêtre, et avec CARTE (BMP, PNG, JPEG, TIFF, WebP, GIF, TGA ou Netpbm) la charge")),
        Text(453,
             QStringLiteral("comme « Charger » et propose son fichier paramètres s'il y en a un. Un travail qu'un")),
        Text(454, QStringLiteral("arrêt brutal a interrompu est proposé d'abord.")), QString(),

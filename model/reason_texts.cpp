@@ -12,7 +12,14 @@ const std::vector<TReasonText>& QuotedReasonTexts() {
   static const std::vector<TReasonText> reasons = [] {
     std::vector<TReasonText> all = SystemReasonTexts();
     // The picture readers'.
-    for (const TReasonText& r : {picture_reason::kReadError}) all.push_back(r);
+    {
+      using namespace picture_reason;
+      for (const TReasonText& r :
+           {kReadError, kNotPicture, kTruncated,   kTooLarge,       kDamaged,        kFormatNotTaken, kTooManyScans,
+            kNotBmp,    kPlanes,     kCompression, kBitDepth,       kDimensions,     kDensity,        kPalette,
+            kHeader,    kMasks,      kRleData,     kHeaderNotTaken, kOutsidePalette, kMissing,        kNotAFile})
+        all.push_back(r);
+    }
     // The film writers'.
     {
       using namespace film_reason;

@@ -20,6 +20,26 @@ const std::vector<TReasonText>& QuotedReasonTexts();
 // The reasons of the picture readers.
 namespace picture_reason {
 constexpr TReasonText kReadError{449, "erreur d'entrée-sortie pendant la lecture"};
+constexpr TReasonText kNotPicture{460, "n'est pas une image lisible"};
+constexpr TReasonText kTruncated{461, "fichier tronqué"};
+constexpr TReasonText kTooLarge{462, "image trop grande"};
+constexpr TReasonText kDamaged{463, "image endommagée"};
+constexpr TReasonText kFormatNotTaken{464, "format non pris : %1"};
+constexpr TReasonText kTooManyScans{465, "trop de passes (%1)"};
+constexpr TReasonText kNotBmp{466, "n'est pas une image BMP lisible"};
+constexpr TReasonText kPlanes{467, "nombre de plans invalide"};
+constexpr TReasonText kCompression{468, "compression non prise en charge"};
+constexpr TReasonText kBitDepth{469, "profondeur de couleur non prise en charge"};
+constexpr TReasonText kDimensions{470, "dimensions invalides"};
+constexpr TReasonText kDensity{471, "résolution invalide"};
+constexpr TReasonText kPalette{472, "palette invalide"};
+constexpr TReasonText kHeader{473, "en-tête invalide"};
+constexpr TReasonText kMasks{474, "masques de couleur non pris en charge"};
+constexpr TReasonText kRleData{475, "données RLE invalides"};
+constexpr TReasonText kHeaderNotTaken{476, "en-tête non pris en charge"};
+constexpr TReasonText kOutsidePalette{477, "couleur hors de la palette"};
+constexpr TReasonText kMissing{478, "fichier introuvable"};
+constexpr TReasonText kNotAFile{479, "n'est pas un fichier"};
 }  // namespace picture_reason
 
 // The reasons of the film writers, and the step that failed: kStep joins a step and its reason.

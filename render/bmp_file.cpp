@@ -1,5 +1,6 @@
 #include "render/bmp_file.h"
 
+#include "model/reason_texts.h"
 #include "render/picture_rules.h"
 
 #include <QBuffer>
@@ -39,10 +40,10 @@ TBmpReadHook readHook = nullptr;
 // short since, the memory left for the picture, or the data.
 QString ReaderFault(const QFile& file, qint64 dataEnd, qint64 width, qint64 rows) {
   if (file.error() == QFileDevice::ReadError) return kReadError;
-  if (file.size() < dataEnd) return QStringLiteral("fichier tronqué");
+  if (file.size() < dataEnd) return Said(picture_reason::kTruncated);
   // The picture as it will be held; Qt's own formats take no more.
   if (QImage(int(width), int(rows), QImage::Format_RGB32).isNull()) return kNoMemory;
-  return QStringLiteral("n'est pas une image BMP lisible");
+  return Said(picture_reason::kNotBmp);
 }
 
 // What the file's two headers declare.
@@ -200,23 +201,23 @@ TRleCheck WalkRleStream(const uchar* data, qint64 size, qint64 width, qint64 row
 
 // Why the file cannot be read, judged from its headers and its size alone.
 std::optional<QString> HeaderFault(const TBmpHeader& h, qint64 fileSize) {
-  if (h.planes != 1) return QStringLiteral("nombre de plans invalide");
+  if (h.planes != 1) return Said(picture_reason::kPlanes);
   // Compression first: embedded JPEG and PNG pictures declare no depth.
-  if (h.compression > biBitfields) return QStringLiteral("compression non prise en charge");
+  if (h.compression > biBitfields) return Said(picture_reason::kCompression);
   if (std::find(kBitDepths.begin(), kBitDepths.end(), h.bitCount) == kBitDepths.end())
-    return QStringLiteral("profondeur de couleur non prise en charge");
-  if (!CompressionSupported(h)) return QStringLiteral("compression non prise en charge");
-  if (h.width <= 0 || h.height == 0 || (h.Rle() && h.height < 0)) return QStringLiteral("dimensions invalides");
-  if (PictureTooLarge(h.width, h.Rows())) return QStringLiteral("image trop grande");
-  if (h.declaredFileSize > fileSize) return QStringLiteral("fichier tronqué");
+    return Said(picture_reason::kBitDepth);
+  if (!CompressionSupported(h)) return Said(picture_reason::kCompression);
+  if (h.width <= 0 || h.height == 0 || (h.Rle() && h.height < 0)) return Said(picture_reason::kDimensions);
+  if (PictureTooLarge(h.width, h.Rows())) return Said(picture_reason::kTooLarge);
+  if (h.declaredFileSize > fileSize) return Said(picture_reason::kTruncated);
   if (h.xDensity < 0 || h.yDensity < 0 || h.xDensity > kMaxDensity || h.yDensity > kMaxDensity)
-    return QStringLiteral("résolution invalide");
-  if (h.bitCount <= 8 && h.paletteCount > (qint64(1) << h.bitCount)) return QStringLiteral("palette invalide");
+    return Said(picture_reason::kDensity);
+  if (h.bitCount <= 8 && h.paletteCount > (qint64(1) << h.bitCount)) return Said(picture_reason::kPalette);
   if (h.tableStart + h.paletteCount * h.paletteEntrySize > h.dataOffset)
-    return h.paletteCount > 0 ? QStringLiteral("palette invalide") : QStringLiteral("en-tête invalide");
-  if (h.Bitfields() && !MasksSupported(h)) return QStringLiteral("masques de couleur non pris en charge");
-  if (!h.Rle() && h.dataOffset + h.Stride() * h.Rows() > fileSize) return QStringLiteral("fichier tronqué");
-  if (h.dataOffset + h.imageSize > fileSize) return QStringLiteral("fichier tronqué");
+    return h.paletteCount > 0 ? Said(picture_reason::kPalette) : Said(picture_reason::kHeader);
+  if (h.Bitfields() && !MasksSupported(h)) return Said(picture_reason::kMasks);
+  if (!h.Rle() && h.dataOffset + h.Stride() * h.Rows() > fileSize) return Said(picture_reason::kTruncated);
+  if (h.dataOffset + h.imageSize > fileSize) return Said(picture_reason::kTruncated);
   return std::nullopt;
 }
 
@@ -229,16 +230,16 @@ public:
   TRleData(const QString& path, QFile& file, const TBmpHeader& h, qint64 fileSize)
       : offset(h.dataOffset), size(h.imageSize > 0 ? h.imageSize : fileSize - h.dataOffset), width(h.width),
         rows(h.Rows()), fourBits(h.compression == biRle4) {
-    if (size <= 0) RefusePicture(path, QStringLiteral("fichier tronqué"));
+    if (size <= 0) RefusePicture(path, Said(picture_reason::kTruncated));
     // Held in memory: no picture this program reads takes a stream that long.
-    if (offset + size > kMaxPictureBytes) RefusePicture(path, QStringLiteral("image trop grande"));
+    if (offset + size > kMaxPictureBytes) RefusePicture(path, Said(picture_reason::kTooLarge));
     if (!file.seek(0)) RefusePicture(path, kReadError);
     bytes = file.read(offset + size);
     if (file.error() == QFileDevice::ReadError) RefusePicture(path, kReadError);
-    if (bytes.size() < offset + size) RefusePicture(path, QStringLiteral("fichier tronqué"));
+    if (bytes.size() < offset + size) RefusePicture(path, Said(picture_reason::kTruncated));
     const TRleCheck check = WalkRleStream(Stream(), size, width, rows, fourBits, [](qint64, qint64, qint64) {});
-    if (check == TRleCheck::Truncated) RefusePicture(path, QStringLiteral("fichier tronqué"));
-    if (check == TRleCheck::Invalid) RefusePicture(path, QStringLiteral("données RLE invalides"));
+    if (check == TRleCheck::Truncated) RefusePicture(path, Said(picture_reason::kTruncated));
+    if (check == TRleCheck::Invalid) RefusePicture(path, Said(picture_reason::kRleData));
   }
 
   // The headers, the palette and the stream, for Qt's reader.
@@ -289,14 +290,14 @@ QImage ReadBmpFile(const QString& path) {
   QByteArray head = file.read(kFileHeaderSize + kLargestInfoHeader);
   if (file.error() == QFileDevice::ReadError) RefusePicture(path, kReadError);
   const qint64 headRead = head.size();
-  if (headRead < 2 || !head.startsWith("BM")) RefusePicture(path, QStringLiteral("n'est pas une image BMP lisible"));
-  if (headRead < kFileHeaderSize + 4) RefusePicture(path, QStringLiteral("fichier tronqué"));
+  if (headRead < 2 || !head.startsWith("BM")) RefusePicture(path, Said(picture_reason::kNotBmp));
+  if (headRead < kFileHeaderSize + 4) RefusePicture(path, Said(picture_reason::kTruncated));
   const uint32_t infoSize = U32(reinterpret_cast<const uchar*>(head.constData()) + kFileHeaderSize);
   if (std::find(kInfoSizes.begin(), kInfoSizes.end(), infoSize) == kInfoSizes.end())
-    RefusePicture(path, QStringLiteral("en-tête non pris en charge"));
+    RefusePicture(path, Said(picture_reason::kHeaderNotTaken));
   head.resize(kFileHeaderSize + kLargestInfoHeader, '\0');  // parsing a short file reads zeros, then is refused
   const TBmpHeader header = ParseHeader(head);
-  if (headRead < header.tableStart) RefusePicture(path, QStringLiteral("fichier tronqué"));
+  if (headRead < header.tableStart) RefusePicture(path, Said(picture_reason::kTruncated));
   const qint64 fileSize = file.size();
   if (auto fault = HeaderFault(header, fileSize)) RefusePicture(path, *fault);
   if (readHook) readHook(path);
@@ -318,9 +319,9 @@ QImage ReadBmpFile(const QString& path) {
   QImage image;
   if (!reader.read(&image)) RefusePicture(path, ReaderFault(file, rle ? 0 : dataEnd, header.width, header.Rows()));
   if (!rle && file.pos() < dataEnd)
-    RefusePicture(path, file.error() == QFileDevice::ReadError ? kReadError : QStringLiteral("fichier tronqué"));
+    RefusePicture(path, file.error() == QFileDevice::ReadError ? kReadError : Said(picture_reason::kTruncated));
   if (rle) rle->ClearSkipped(image);
-  if (!IndexesInPalette(image)) RefusePicture(path, QStringLiteral("couleur hors de la palette"));
+  if (!IndexesInPalette(image)) RefusePicture(path, Said(picture_reason::kOutsidePalette));
   ToRgb32(image);
   if (image.isNull()) RefusePicture(path, kNoMemory);
   return image;

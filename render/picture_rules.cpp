@@ -24,13 +24,13 @@ void OpenPictureFile(QFile& file, const QString& path) {
   // Without waiting on a FIFO: anything but a regular file is refused once open.
   if (!OpenForReading(file, path, true)) {
     const int error = errno;
-    if (!PathExists(path)) RefusePicture(path, QStringLiteral("fichier introuvable"));
-    if (!IsRegularFile(path)) RefusePicture(path, QStringLiteral("n'est pas un fichier"));
+    if (!PathExists(path)) RefusePicture(path, Said(picture_reason::kMissing));
+    if (!IsRegularFile(path)) RefusePicture(path, Said(picture_reason::kNotAFile));
     RefusePicture(path, SystemErrorText(error));
   }
   struct stat st {};
   if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
-    RefusePicture(path, QStringLiteral("n'est pas un fichier"));
+    RefusePicture(path, Said(picture_reason::kNotAFile));
 }
 
 void UseOurAllocationLimit() {

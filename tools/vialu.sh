@@ -120,9 +120,11 @@ case "${1:-run}" in
       [ -f "$target" ] && [ -x "$target" ] || continue  # not the build's folders (fuzz_*_autogen)
       name=$(basename "$target"); name=${name#fuzz_}
       work=$(mktemp -d)  # new inputs go here; the committed seeds stay as they are
-      echo "== fuzz $name for ${seconds}s"
+      options=()  # a target's own flags, one line in fuzz/fuzz_NAME.options
+      [ ! -f "fuzz/fuzz_$name.options" ] || read -r -a options <"fuzz/fuzz_$name.options"
+      echo "== fuzz $name for ${seconds}s ${options[*]}"
       status=0
-      "$target" -max_total_time="$seconds" -print_final_stats=1 "$work" "fuzz/corpus/$name" \
+      "$target" -max_total_time="$seconds" -print_final_stats=1 "${options[@]}" "$work" "fuzz/corpus/$name" \
         >"$work.log" 2>&1 || status=$?
       grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$work.log" || true
       [ "$status" -eq 0 ] || { tail -60 "$work.log" >&2; echo "fuzz $name failed ($status)" >&2; }

@@ -142,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TReasonRow{"System", Said(SystemReasonTexts()[0]), "disk full"},
                       TReasonRow{"SystemWithin", "erreur système n° 5", "system error no. 5"},
                       TReasonRow{"Picture", Said(picture_reason::kReadError), "input/output error while reading"},
+                      TReasonRow{"PictureWithArgument", Said(picture_reason::kTooManyScans, {"128"}),
+                                 "too many scans (128)"},
                       TReasonRow{"WithArguments", Said(film_reason::kEncoderOptionUnknown, {"crf", "libx264"}),
                                  "option \"crf\" unknown to libx264"},
                       // A step, a step within it, then the system's reason.

@@ -8,6 +8,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Its allocator reserves memory of its own, which an address-space limit counts.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // This process's address space in bytes, as the kernel counts it against RLIMIT_AS.
 inline qint64 VirtualSize() {
   QFile status(QStringLiteral("/proc/self/status"));

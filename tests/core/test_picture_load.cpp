@@ -12,6 +12,7 @@
 #include "session/paramfile.h"
 #include "trace/tracer.h"
 
+#include "jpeg_writer.h"
 #include "memory_limit.h"
 
 #include <QBuffer>
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -28,10 +30,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-extern "C" {
-#include <jpeglib.h>
-}
 
 namespace {
 
@@ -112,36 +110,6 @@ bool WriteGif(const QImage& picture, const QString& path) {
   return true;
 }
 
-// Quality 85 without chroma halving (every component sampled 1 x 1), which Qt's JPEG
-// writer does not offer: it always halves the chroma both ways.
-QByteArray Jpeg444(const QImage& picture, int quality) {
-  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-  jpeg_compress_struct c{};
-  jpeg_error_mgr error{};
-  c.err = jpeg_std_error(&error);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = JDIMENSION(rgb.width());
-  c.image_height = JDIMENSION(rgb.height());
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, quality, TRUE);
-  for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    auto* row = const_cast<JSAMPLE*>(rgb.constScanLine(int(c.next_scanline)));
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-  jpeg_destroy_compress(&c);
-  std::free(out);
-  return bytes;
-}
-
 // The sampling factors of a baseline JPEG's components, as its frame header gives them.
 std::vector<int> SamplingFactors(const QByteArray& jpeg) {
   const qsizetype sof = jpeg.indexOf("\xFF\xC0");
@@ -194,6 +162,29 @@ bool WriteWith(const QImage& picture, const QString& path, const char* format, i
   return !bytes.isEmpty() && WriteBytes(path, bytes);
 }
 
+// The end of a TGA file of version 2, without extension nor developer area, which Qt's
+// reader requires.
+const QByteArray kTgaFooter = QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18);
+
+// An uncompressed true-colour TGA, rows from the bottom up (Qt has no TGA writer).
+QByteArray Tga(const QImage& picture) {
+  QByteArray tga(18, '\0');
+  tga[2] = 2;
+  tga[12] = char(picture.width());
+  tga[13] = char(picture.width() >> 8);
+  tga[14] = char(picture.height());
+  tga[15] = char(picture.height() >> 8);
+  tga[16] = 24;
+  for (int y = picture.height() - 1; y >= 0; --y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb c = picture.pixel(x, y);
+      tga += char(qBlue(c));
+      tga += char(qGreen(c));
+      tga += char(qRed(c));
+    }
+  return tga + kTgaFooter;
+}
+
 struct LosslessMaps : PictureTest, ::testing::WithParamInterface<TLossless> {};
 
 TEST_P(LosslessMaps, TraceTheBmpsRoute) {
@@ -212,28 +203,30 @@ TEST_P(LosslessMaps, TraceTheBmpsRoute) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, LosslessMaps,
-    ::testing::Values(TLossless{"Png", "carte.png", "png",
-                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
-                      TLossless{"Tiff", "carte.tif", "tiff",
-                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "tiff"); }},
-                      // Qt's WebP writer is lossless at quality 100.
-                      TLossless{"WebpLossless", "carte.webp", "webp",
-                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "webp", 100); }},
-                      TLossless{"GifFirstFrame", "carte.gif", "gif", WriteGif},
-                      // What the bytes are decides, not the name.
-                      TLossless{"PngNamedJpg", "carte.jpg", "png",
-                                [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
-                      TLossless{"BmpNamedPng", "carte.png", "",
-                                [](const QImage& m, const QString& p) {
-                                  return m.convertToFormat(QImage::Format_RGB888).save(p, "BMP");
-                                }}),
+    ::testing::Values(
+        TLossless{"Png", "carte.png", "png", [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
+        TLossless{"Tiff", "carte.tif", "tiff",
+                  [](const QImage& m, const QString& p) { return WriteWith(m, p, "tiff"); }},
+        // Qt's WebP writer is lossless at quality 100.
+        TLossless{"WebpLossless", "carte.webp", "webp",
+                  [](const QImage& m, const QString& p) { return WriteWith(m, p, "webp", 100); }},
+        TLossless{"GifFirstFrame", "carte.gif", "gif", WriteGif},
+        TLossless{"Tga", "carte.tga", "tga", [](const QImage& m, const QString& p) { return WriteBytes(p, Tga(m)); }},
+        TLossless{"Ppm", "carte.ppm", "ppm", [](const QImage& m, const QString& p) { return WriteWith(m, p, "ppm"); }},
+        // What the bytes are decides, not the name.
+        TLossless{"PngNamedJpg", "carte.jpg", "png",
+                  [](const QImage& m, const QString& p) { return WriteWith(m, p, "png"); }},
+        TLossless{"BmpNamedPng", "carte.png", "",
+                  [](const QImage& m, const QString& p) {
+                    return m.convertToFormat(QImage::Format_RGB888).save(p, "BMP");
+                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- JPEG and the tolerance --------------------------------------------------------------
 
 TEST_F(PictureTest, JpegTracedWithAToleranceFollowsTheBmpsRoute) {
   const QString bmp = Bmp(), jpeg = Path(QStringLiteral("carte.jpg"));
-  const QByteArray bytes = Jpeg444(DrawnMap(), 85);
+  const QByteArray bytes = LibjpegEncoded(DrawnMap(), {});
   ASSERT_EQ(SamplingFactors(bytes), (std::vector<int>{0x11, 0x11, 0x11}));
   ASSERT_TRUE(WriteBytes(jpeg, bytes));
   const QSize size = DrawnMap().size();
@@ -364,6 +357,148 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"Folder", "carte.png", [](const QString& p) { QDir().mkpath(p); }, "n'est pas un fichier"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- Hostile pictures --------------------------------------------------------------------
+// Small files made to cost far more than they hold, or to pass for whole pictures: each is
+// refused with its reason, before the cost (a test that ends is one in bounded time).
+
+QImage SmallMap() { return DrawnMap().copy(0, 0, 96, 64); }
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An MNG whose frame is a PAL picture's size but whose inner PNG claims 60000 x 60000.
+QByteArray MngBomb() {
+  const QByteArray frame = BigEndian(720) + BigEndian(576) + BigEndian(1) + BigEndian(0) + BigEndian(1) + BigEndian(0) +
+                           BigEndian(1);
+  const QByteArray header = BigEndian(60000) + BigEndian(60000) + QByteArray("\x08\x02\x00\x00\x00", 5);
+  return QByteArray("\x8AMNG\r\n\x1A\n", 8) + PngChunk("MHDR", frame) + PngChunk("IHDR", header) +
+         PngChunk("IDAT", QByteArray("\x78\x01\x01\x00\x00\xFF\xFF", 7)) + PngChunk("IEND", {}) + PngChunk("MEND", {});
+}
+
+// An icon file of one entry, the PNG given.
+QByteArray IcoHolding(const QByteArray& png) {
+  QByteArray ico("\0\0\1\0\1\0", 6);
+  ico += QByteArray("\0\0\0\0\1\0\x20\0", 8);  // 256 x 256, 32 bits
+  const uint32_t size = uint32_t(png.size()), offset = 22;
+  for (const uint32_t v : {size, offset})
+    for (int k = 0; k < 4; ++k) ico += char(v >> (8 * k));
+  return ico + png;
+}
+
+// The small map as a GIF (written at path first), its screen made to declare width x height.
+QByteArray GifDeclaringScreen(const QString& path, int width, int height) {
+  WriteGif(SmallMap(), path);
+  QByteArray gif = ReadBytes(path);
+  const char screen[] = {char(width), char(width >> 8), char(height), char(height >> 8)};
+  return gif.replace(6, 4, QByteArray(screen, 4));
+}
+
+// A JPEG whose last scan keeps the first half of its data, then the end mark.
+QByteArray ScanCutBeforeItsEndMark(const QByteArray& jpeg) {
+  const qsizetype scan = jpeg.lastIndexOf("\xFF\xDA");
+  const qsizetype data = scan + 2 + ((uchar(jpeg[scan + 2]) << 8) | uchar(jpeg[scan + 3]));
+  return jpeg.left(data + (jpeg.size() - 2 - data) / 2) + "\xFF\xD9";
+}
+
+struct THostile {
+  const char* name;
+  const char* file;
+  std::function<QByteArray(const QString& path)> bytes;
+  const char* reason;
+  // The Qt reader that names the format; without it here the file is no picture at all.
+  const char* qtFormat = nullptr;
+};
+void PrintTo(const THostile& row, std::ostream* os) { *os << row.name; }
+
+struct HostilePictures : PictureTest, ::testing::WithParamInterface<THostile> {
+  QString MadePath() {
+    const THostile& row = GetParam();
+    const QString path = Path(QString::fromLatin1(row.file));
+    EXPECT_TRUE(WriteBytes(path, row.bytes(path)));
+    return path;
+  }
+  static QString Reason() {
+    const THostile& row = GetParam();
+    if (row.qtFormat && !QImageReader::supportedImageFormats().contains(row.qtFormat))
+      return QStringLiteral("n'est pas une image lisible");
+    return QString::fromUtf8(row.reason);
+  }
+};
+
+TEST_P(HostilePictures, RefusedWithTheirReason) { ExpectRefusedKeepingSurface(MadePath(), Reason()); }
+
+// The refusal comes before the cost: in a child whose memory can grow by 200 MB at most
+// the message is the same. AddressSanitizer's allocator reserves memory of its own.
+TEST_P(HostilePictures, RefusedWithLittleMemory) {
+  if (kAddressSanitizer) GTEST_SKIP() << "memory bound not checked under AddressSanitizer";
+  const QString path = MadePath();
+  EXPECT_EQ(RefusalWithLittleMemory<EFileError>(
+                qint64(200) << 20, [&] { ReadPictureFile(path); }, RefusalMessage(path, Reason())),
+            0)
+      << "1: another message, 2: loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostilePictures,
+    ::testing::Values(
+        THostile{"MngBomb", "carte.png", [](const QString&) { return MngBomb(); }, "format non pris : MNG", "mng"},
+        THostile{"IcoHoldingAHugePng", "carte.ico",
+                 [](const QString&) { return IcoHolding(PngDeclaring(60000, 60000)); }, "format non pris : ICO", "ico"},
+        THostile{"Xpm", "carte.xpm",
+                 [](const QString&) {
+                   return QByteArray(
+                       "/* XPM */\nstatic const char *carte[] = {\"2 1 1 1\", \"a c #FF0000\", \"aa\"};\n");
+                 },
+                 "format non pris : XPM", "xpm"},
+        THostile{"Svg", "carte.svg",
+                 [](const QString&) {
+                   return QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60000\" height=\"60000\"/>\n");
+                 },
+                 "format non pris : SVG", "svg"},
+        THostile{"ProgressiveJpegOf128Scans", "carte.jpg",
+                 [](const QString&) { return LibjpegEncoded(SmallMap(), {.scans = 128}); }, "trop de passes (128)"},
+        THostile{"GifCutShort", "carte.gif",
+                 [](const QString& p) {
+                   const QByteArray gif = GifDeclaringScreen(p, 96, 64);
+                   return gif.left(gif.size() / 2);
+                 },
+                 "fichier tronqué"},
+        THostile{"GifFrameLargerThanItsScreen", "carte.gif",
+                 [](const QString& p) { return GifDeclaringScreen(p, 48, 64); }, "image endommagée"},
+        THostile{"GifOfAHugeScreen", "carte.gif", [](const QString& p) { return GifDeclaringScreen(p, 65535, 65535); },
+                 "image trop grande"},
+        THostile{"JpegScanCutBeforeItsEndMark", "carte.jpg",
+                 [](const QString&) { return ScanCutBeforeItsEndMark(SmallPicture("jpeg")); }, "fichier tronqué"},
+        THostile{"ProgressiveJpegScanCutBeforeItsEndMark", "carte.jpg",
+                 [](const QString&) { return ScanCutBeforeItsEndMark(LibjpegEncoded(SmallMap(), {.scans = 70})); },
+                 "fichier tronqué"},
+        THostile{"TgaCutShort", "carte.tga",
+                 [](const QString&) {
+                   const QByteArray tga = Tga(SmallMap());
+                   return tga.left(tga.size() / 2) + kTgaFooter;
+                 },
+                 "fichier tronqué", "tga"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// As many scans as are taken, each over the whole picture: read as the baseline file is.
+TEST_F(PictureTest, ProgressiveJpegOfAHundredScansLoads) {
+  const QString baseline = Path(QStringLiteral("base.jpg")), progressive = Path(QStringLiteral("carte.jpg"));
+  ASSERT_TRUE(WriteBytes(baseline, LibjpegEncoded(SmallMap(), {.quality = 100})));
+  ASSERT_TRUE(WriteBytes(progressive, LibjpegEncoded(SmallMap(), {.quality = 100, .scans = 100})));
+  const QImage read = ReadPictureFile(progressive), expected = ReadPictureFile(baseline);
+  ASSERT_EQ(read.size(), SmallMap().size());
+  int far = 0;
+  for (int y = 0; y < read.height(); ++y)
+    for (int x = 0; x < read.width(); ++x) {
+      const QRgb a = read.pixel(x, y), b = expected.pixel(x, y);
+      far += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
+             std::abs(qBlue(a) - qBlue(b)) > 8;
+    }
+  EXPECT_EQ(far, 0);
+}
+
 // The largest map, in a process left too little memory for it.
 TEST_F(PictureTest, LargestPngBeyondTheMemoryLeftSaysSo) {
   const QString path = Path(QStringLiteral("immense.png"));
@@ -382,10 +517,46 @@ TEST_F(PictureTest, LargestPngBeyondTheMemoryLeftSaysSo) {
       << "1: another message, 2: loaded";
 }
 
+// What the shell completes and the desktop offers to open are the formats taken, no more.
+TEST(PictureFilter, CompletionAndDesktopEntryOfferWhatIsTaken) {
+  for (const char* plugin : {"tiff", "webp", "tga"})
+    if (!QImageReader::supportedImageFormats().contains(plugin)) GTEST_SKIP() << "no " << plugin << " plugin here";
+  QStringList suffixes = PictureSuffixes();
+  suffixes.sort();
+  QFile completion(QStringLiteral(VIALU_SAMPLES "/../data/vialu-render.bash-completion"));
+  ASSERT_TRUE(completion.open(QIODevice::ReadOnly));
+  int mapLines = 0;
+  for (const QString& line : QString::fromUtf8(completion.readAll()).split('\n')) {
+    if (!line.contains(QStringLiteral("_filedir")) || !line.contains(QStringLiteral("jpeg"))) continue;  // the map's
+    QStringList completed = line.section('(', 1).section(')', 0, 0).split('|');
+    completed.sort();
+    EXPECT_EQ(completed, suffixes) << line.toStdString();
+    ++mapLines;
+  }
+  EXPECT_EQ(mapLines, 2);
+
+  QFile desktop(QStringLiteral(VIALU_SAMPLES "/../data/vialu.desktop"));
+  ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+  QStringList types;
+  for (const QString& line : QString::fromUtf8(desktop.readAll()).split('\n'))
+    if (line.startsWith(QStringLiteral("MimeType="))) types = line.mid(9).split(';', Qt::SkipEmptyParts);
+  QMimeDatabase mime;
+  QStringList offered;
+  for (const QString& type : types) offered += mime.mimeTypeForName(type).suffixes();
+  for (const QString& suffix : suffixes) EXPECT_TRUE(offered.contains(suffix)) << suffix.toStdString();
+  for (const QString& type : types) {
+    const QStringList ofType = mime.mimeTypeForName(type).suffixes();
+    EXPECT_TRUE(std::any_of(ofType.begin(), ofType.end(), [&](const QString& s) { return suffixes.contains(s); }))
+        << type.toStdString();
+  }
+}
+
 TEST(PictureFilter, ListsEveryFormatBmpFirst) {
   const QStringList suffixes = PictureSuffixes();
   EXPECT_EQ(suffixes.value(0), "bmp");
   for (const char* format : {"png", "jpg", "jpeg", "gif"}) EXPECT_TRUE(suffixes.contains(format)) << format;
+  for (const char* format : {"mng", "ico", "cur", "icns", "xpm", "xbm", "wbmp", "svg"})
+    EXPECT_FALSE(suffixes.contains(format)) << format;
   EXPECT_EQ(suffixes.count("bmp"), 1);
   const QString filter = PictureFilter(QStringLiteral("Carte"));
   EXPECT_TRUE(filter.startsWith("Carte|*.bmp *.")) << filter.toStdString();
