@@ -71,7 +71,7 @@ EFileError CannotWrite(const QString& path, int error) { return CannotWriteFile(
 
 QString TNotice::Message(const std::array<QString, kTextCount>& texts) const {
   const QString translated = text >= 0 && text < kTextCount ? texts[size_t(text)] : QString();
-  const QString head = WithArguments(translated.isEmpty() ? french : translated, TranslatedArguments(args, texts));
+  QString head = WithArguments(translated.isEmpty() ? french : translated, TranslatedArguments(args, texts));
   if (detail.isEmpty()) return head;
   if (reason.isEmpty()) return head + '\n' + detail;
   // The path as it is, the reason after it in the language of the texts.
