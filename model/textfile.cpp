@@ -1,5 +1,6 @@
 #include "model/textfile.h"
 
+#include "model/descriptor.h"
 #include "model/errors.h"
 #include "model/native_path.h"
 
@@ -65,17 +66,6 @@ const QString kTooLarge = QStringLiteral("fichier trop grand (plus de 16 Mio)");
 
 // What stands under a name that is not a regular file, as a reason.
 QString NotRegularReason(mode_t mode) { return S_ISDIR(mode) ? SystemErrorText(EISDIR) : kNotRegular; }
-
-class TDescriptor {
-public:
-  explicit TDescriptor(int d) : fd(d) {}
-  ~TDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  TDescriptor(const TDescriptor&) = delete;
-  TDescriptor& operator=(const TDescriptor&) = delete;
-  int fd;
-};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "session/recovery.h"
 
+#include "model/descriptor.h"
 #include "model/environment_texts.h"
 #include "model/errors.h"
 #include "model/native_path.h"
@@ -28,17 +29,6 @@ constexpr qint64 kMapLineLimit = 8 * 1024;
 constexpr size_t kKeyLength = 16;
 constexpr char kCopySuffix[] = ".vrd", kMapSuffix[] = ".map";
 constexpr size_t kSuffixLength = sizeof kCopySuffix - 1;
-
-class TDescriptor {
-public:
-  explicit TDescriptor(int d) : fd(d) {}
-  ~TDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  TDescriptor(const TDescriptor&) = delete;
-  TDescriptor& operator=(const TDescriptor&) = delete;
-  int fd;
-};
 
 QByteArray KeyOf(const QByteArray& nativeMap) {
   return QCryptographicHash::hash(nativeMap, QCryptographicHash::Sha1).toHex().left(qsizetype(kKeyLength));

@@ -4,6 +4,7 @@
 // offered. A folder that is a link or another user's holds nothing, and says so once.
 #include "session/paramfile.h"
 #include "session/recovery.h"
+#include "tests/file_helpers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,23 +22,6 @@
 namespace {
 
 const QByteArray kMine = "the user's own work\r\n";
-
-QByteArray Bytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Put(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-void Link(const QString& target, const QString& link) {
-  ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
-}
-
-void Fifo(const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }
 
 QStringList Entries(const QString& dir) {
   return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

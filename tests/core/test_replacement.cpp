@@ -5,6 +5,7 @@
 #include "file_size_limit.h"
 #include "model/errors.h"
 #include "model/replacement.h"
+#include "tests/file_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,21 +28,6 @@ namespace {
 const QByteArray kNew(5000, 'n');
 const QByteArray kEarlier(3000, 'e');
 const QByteArray kOther(4000, 'o');
-
-QByteArray Bytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Put(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-void Link(const QString& target, const QString& link) {
-  ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
-}
 
 // Every entry of the folder, hidden ones included.
 QStringList Entries(const QString& dir) {
