@@ -25,8 +25,8 @@
 
 namespace {
 
-TNotice ErrorNotice(const EVialuError& e) { return TNotice{true, e.Text(), e.French(), {}, {}, e.Arguments()}; }
-TNotice ErrorNotice(const QString& message) { return TNotice{true, -1, message, {}, {}, {}}; }
+TNotice ErrorNotice(const EVialuError& e) { return TNotice{true, e.Text(), e.French(), {}, {}, e.Arguments(), {}}; }
+TNotice ErrorNotice(const QString& message) { return TNotice{true, -1, message, {}, {}, {}, {}}; }
 
 // Why a picture did not read: the reason its refusal gives after the path, or its whole
 // message for any other fault.
@@ -88,7 +88,7 @@ QString TNotice::Line(const std::array<QString, kTextCount>& texts) const {
 }
 
 TNotice MapTooSmallNotice(const QString& path) {
-  return TNotice{false, 25, QStringLiteral("Image 720*576 minimum"), {}, path, {}};
+  return TNotice{false, 25, QStringLiteral("Image 720*576 minimum"), {}, path, {}, {}};
 }
 
 TNotice CannotLoadNotice(const QString& path, const QString& reason) {
@@ -97,12 +97,13 @@ TNotice CannotLoadNotice(const QString& path, const QString& reason) {
 
 TNotice DisplaySizeNotice(const QString& path) {
   return TNotice{false, 63,   QStringLiteral("L'image de visu doit avoir la même \ndimension que l'image de calcul"),
-                 {},    path, {}};
+                 {},    path, {},
+                 {}};
 }
 
 TNotice NoMagnifierPictureNotice() {
-  return TNotice{false, 64, QStringLiteral("Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"),
-                 {},    {}, {}};
+  return TNotice{false, 64, QStringLiteral("Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"), {}, {},
+                 {},    {}};
 }
 
 // --- The session -----------------------------------------------------------------------
@@ -248,7 +249,7 @@ TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
   TParamReadReport report = ReadParamFile(path, project);
   TNotices notices;
   for (const QString& picture : report.missingPictures) notices.push_back(CannotLoadNotice(picture));
-  if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path, {}});
+  if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path, {}, {}});
 
   if (report.Has(TParamSection::Visu)) {
     // A display picture of another size is never shown in the map's place; its path
