@@ -23,8 +23,7 @@ void TForm1::Button2Click() {
     TFont chosen = *font;
     if (const std::optional<TColor> colour = dialogs.PickColour(chosen.colour)) chosen.colour = *colour;
     if (!(chosen == project.CounterFont)) {
-      project.CounterFont = chosen;
-      project.LegendFont = chosen;
+      session.SetLegendFont(chosen);
       ShowCounterFont();
     }
   }

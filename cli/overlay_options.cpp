@@ -178,7 +178,7 @@ void ApplyOverlayOptions(const TOverlayOptions& o, TFilmSession& session) {
   if (o.legendFont) {
     TFont font = o.legendFont->font;
     font.colour = o.legendFont->colour.value_or(project.CounterFont.colour);
-    project.CounterFont = project.LegendFont = font;
+    session.SetLegendFont(font);
   }
   if (o.shadow) {
     project.ShadowActive = o.shadow->on;

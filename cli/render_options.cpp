@@ -7,8 +7,6 @@
 #include "export/film_writer.h"
 #include "model/film_shape.h"
 #include "render/picture_file.h"
-#include "timeline/duration.h"
-#include "timeline/film_rate.h"
 
 #include <QRegularExpression>
 

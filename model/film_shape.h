@@ -17,6 +17,12 @@ struct TFilmShape {
 // The sides a film may have (even, for 4:2:0 colour), and how far a map pixel may grow.
 constexpr int kMinFilmSide = 64, kMaxFilmSide = 8192;
 constexpr double kMaxFilmScale = 32;
+// The frame rates a film may have, whatever the project's own.
+constexpr int kMinFilmRate = 1;
+constexpr int kMaxFilmRate = 120;
+// The last frame of the longest film: the longest timeline at the slowest project rate,
+// taken at the fastest film rate.
+constexpr int kMaxFilmLastFrame = kMaxTotalFrames * kMaxFilmRate / kFrameRates.front();
 
 struct TFilmSizePreset {
   QString name;  // as the command line and the window's list name it

@@ -129,6 +129,9 @@ public:
   // quiet one when none is given), and the route is smoothed. How the walk ended.
   TTraceEnd Trace(int mapX, int mapY, TColor follow, ITraceHost* host = nullptr);
 
+  // The font chosen for the legend: the counter font, the one the parameter file keeps, and
+  // the legend's own.
+  void SetLegendFont(const TFont& font) { project.CounterFont = project.LegendFont = font; }
   // The magnifier's path follows the route this much more smoothly, smoothed again now.
   void SetSmoothing(int smoothing);
   // The camera that follows the route in place of the key frames, and the frame table

@@ -7,7 +7,6 @@
 #include <QString>
 #include <array>
 
-inline constexpr std::array<int, 7> kFrameRates{10, 12, 15, 20, 24, 25, 30};
 constexpr int kMinTotalFrames = 1;  // a film has at least frames 0 and 1
 
 // The longest film at a frame rate: within the frame table (kMaxTotalFrames) and short

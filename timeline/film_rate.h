@@ -2,15 +2,9 @@
 // and route growth) taken at another pace. At the project's rate, film frame k is
 // exactly frame k of the frame table.
 #pragma once
+#include "model/film_shape.h"
 #include "model/project.h"
 #include "timeline/duration.h"
-
-// The frame rates a film may have, whatever the project's own.
-constexpr int kMinFilmRate = 1;
-constexpr int kMaxFilmRate = 120;
-// The last frame of the longest film: the longest timeline at the slowest project rate,
-// taken at the fastest film rate.
-constexpr int kMaxFilmLastFrame = kMaxTotalFrames * kMaxFilmRate / kFrameRates.front();
 
 // What one film frame shows: the route's progress (per mille) and the camera.
 struct TFrameState {
