@@ -1,6 +1,8 @@
 // The controls of the window at their fixed places, with their texts and initial states.
 #include "app/form1.h"
 
+#include "session/film_settings.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,6 +18,10 @@
 #include <QTabWidget>
 
 namespace {
+
+// The range of a film setting's control.
+int Low(const char* setting) { return FilmSetting(setting).low; }
+int High(const char* setting) { return FilmSetting(setting).high; }
 
 constexpr QRgb kAqua = qRgb(0, 255, 255);
 
@@ -262,7 +268,7 @@ void TForm1::BuildOptionsPages() {
   // Above the pages, for every trace: how near the followed colour a pixel must be.
   Label19 = Label(tab12, "Label19", 8, 5, 60, 13, QStringLiteral("Tolérance"));
   tolerance = Place(new QSpinBox(tab12), "tolerance", 112, 1, 57, 21);
-  tolerance->setRange(0, 255);
+  tolerance->setRange(Low("trace.tolerance"), High("trace.tolerance"));
   tolerance->setToolTip(
       QStringLiteral("Écart permis sur chaque composante de la couleur suivie (0 : exacte ; plus pour un JPEG)"));
   Label19->setBuddy(tolerance);
@@ -289,7 +295,7 @@ void TForm1::BuildOptionsPages() {
   typeaffiche->addItems({QStringLiteral("suite arithmétique"), QStringLiteral("SS:CC"), QStringLiteral("MM:SS:CC"),
                          QStringLiteral("HH:MM"), QStringLiteral("HH:MM:SS")});
   typeaffiche->setCurrentIndex(0);
-  Yt = TrackBar(p, "Yt", 11, 148, 38, 97, Qt::Vertical, 0, kViewHeight, 0);
+  Yt = TrackBar(p, "Yt", 11, 148, 38, 97, Qt::Vertical, Low("legend.y"), High("legend.y"), 0);
   GroupBox1 = Place(new QGroupBox(QStringLiteral("Légende"), p), "GroupBox1", 56, 151, 65, 110);
   sans = Place(new QRadioButton(QStringLiteral("sans"), GroupBox1), "sans", 8, 20, 49, 17);
   mile = Place(new QRadioButton(QStringLiteral("miles"), GroupBox1), "mile", 8, 36, 49, 17);
@@ -297,12 +303,12 @@ void TForm1::BuildOptionsPages() {
   Autre = Place(new QRadioButton(QStringLiteral("Autre"), GroupBox1), "Autre", 8, 68, 57, 17);
   sans->setChecked(true);
   txtautre = Edit(GroupBox1, "txtautre", 0, 88, 65, 21, QString(), false);
-  Xt = TrackBar(p, "Xt", 139, 148, 33, 97, Qt::Vertical, 0, kViewWidth, 0);
+  Xt = TrackBar(p, "Xt", 139, 148, 33, 97, Qt::Vertical, Low("legend.x"), High("legend.x"), 0);
   okombre = CheckBox(p, "okombre", 8, 272, 65, 17, QStringLiteral("Ombre"));
   coulombre = Swatch(p, "coulombre", 80, 272, 33, 21);
   Button15 = Button(p, "Button15", 112, 272, 65, 25, QStringLiteral("Couleur"));
-  Xombre = TrackBar(p, "Xombre", 0, 296, 60, 33, Qt::Horizontal, -kMaxShadowOffset, kMaxShadowOffset, 3, true);
-  Yombre = TrackBar(p, "Yombre", 56, 296, 60, 33, Qt::Horizontal, -kMaxShadowOffset, kMaxShadowOffset, 3, true);
+  Xombre = TrackBar(p, "Xombre", 0, 296, 60, 33, Qt::Horizontal, Low("shadow.dx"), High("shadow.dx"), 3, true);
+  Yombre = TrackBar(p, "Yombre", 56, 296, 60, 33, Qt::Horizontal, Low("shadow.dy"), High("shadow.dy"), 3, true);
 
   p = TabSheet2;
   Memo4 = Memo(p, "Memo4", 0, 24, 177, 41,
@@ -311,7 +317,7 @@ void TForm1::BuildOptionsPages() {
   CheckBox1 = CheckBox(p, "CheckBox1", 72, 116, 81, 17, QStringLiteral("Actif"));
   Button14 = Button(p, "Button14", 104, 140, 73, 25, QStringLiteral("Couleur"));
   coulbord = Swatch(p, "coulbord", 48, 144, 33, 21);
-  UpDown1 = Place(new TUpDown(p, 0, kMaxEndCapLength, 0), "UpDown1", 48, 173, 16, 24);
+  UpDown1 = Place(new TUpDown(p, Low("endcap.length"), High("endcap.length"), 0), "UpDown1", 48, 173, 16, 24);
   bordnb = Edit(p, "bordnb", 72, 176, 33, 21, QString(), true);
 
   p = TabSheet3;
@@ -332,5 +338,5 @@ void TForm1::BuildOptionsPages() {
   Label17 = Label(p, "Label17", 8, 240, 27, 13, QStringLiteral("Zoom"));
   txloupe = TrackBar(p, "txloupe", 16, 256, 150, 33, Qt::Horizontal, 0, 100, 0);
   Label18 = Label(p, "Label18", 0, 288, 172, 13, QStringLiteral("Taux d'adoucissement chemin loupe"));
-  estompe = TrackBar(p, "estompe", 16, 304, 150, 45, Qt::Horizontal, kMinSmoothing, kMaxSmoothing, 10);
+  estompe = TrackBar(p, "estompe", 16, 304, 150, 45, Qt::Horizontal, Low("lens.smoothing"), High("lens.smoothing"), 10);
 }

@@ -1,5 +1,7 @@
 #include "cli/option_values.h"
 
+#include "session/film_settings.h"
+
 #include "cli/render_options.h"
 #include "cli/texts.h"
 
@@ -18,6 +20,16 @@ int IntegerValue(const QString& option, const QString& text, int minimum, int ma
     UsageError(250, QStringLiteral("%1 %2 : un entier de %3 à %4 est attendu"),
                {option, text, QString::number(minimum), QString::number(maximum)});
   return value;
+}
+
+int SettingValue(const QString& option, const QString& text, const char* setting) {
+  const TFilmSetting& s = FilmSetting(setting);
+  return IntegerValue(option, text, s.low, s.high);
+}
+
+QStringList SettingRange(const char* setting) {
+  const TFilmSetting& s = FilmSetting(setting);
+  return {QString::number(s.low), QString::number(s.high)};
 }
 
 QPoint PointValue(const QString& option, const QString& text, int maxX, int maxY) {

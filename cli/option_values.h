@@ -15,6 +15,10 @@
 
 // A decimal integer from minimum to maximum.
 int IntegerValue(const QString& option, const QString& text, int minimum, int maximum);
+// A value of the film setting named so, within its range.
+int SettingValue(const QString& option, const QString& text, const char* setting);
+// The setting's range, as a help line says it: its lowest and highest values.
+QStringList SettingRange(const char* setting);
 // "X,Y", each from 0 to the maxima.
 QPoint PointValue(const QString& option, const QString& text, int maxX, int maxY);
 // "RRGGBB" or "#RRGGBB", as the colour the project keeps (0x00BBGGRR).

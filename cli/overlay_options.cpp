@@ -6,6 +6,7 @@
 #include "model/native_path.h"
 #include "render/legend.h"
 #include "session/film_session.h"
+#include "session/film_settings.h"
 
 #include <QRegularExpression>
 #include <limits>
@@ -107,7 +108,7 @@ TLensChoice Lens(const QString& option, const QString& text) {
   lens.file = text.left(first);
   // The zoom's range is the picture's width, known once it is read.
   lens.zoom = IntegerValue(option, text.mid(first + 1, second - first - 1), 0, 65535);
-  lens.smoothing = IntegerValue(option, text.mid(second + 1), kMinSmoothing, kMaxSmoothing);
+  lens.smoothing = SettingValue(option, text.mid(second + 1), "lens.smoothing");
   return lens;
 }
 
@@ -126,7 +127,7 @@ bool ParseOverlayOption(const QString& a, const std::function<QString()>& value,
   } else if (a == QLatin1String("--legend-max")) {
     o.legendMaximum = LegendMaximumValue(value());
   } else if (a == QLatin1String("--legend-at")) {
-    o.legendAt = PointValue(a, value(), kViewWidth, kViewHeight);
+    o.legendAt = PointValue(a, value(), FilmSetting("legend.x").high, FilmSetting("legend.y").high);
   } else if (a == QLatin1String("--legend-font")) {
     o.legendFont = LegendFont(a, value());
   } else if (a == QLatin1String("--shadow")) {
@@ -135,8 +136,8 @@ bool ParseOverlayOption(const QString& a, const std::function<QString()>& value,
       o.shadow.emplace().on = false;
     } else {
       const QStringList f = Fields(a, text, 3, 405, QStringLiteral("%1 %2 : RRGGBB,DX,DY est attendu"));
-      o.shadow = TShadowChoice{true, ColourValue(a, f[0]), IntegerValue(a, f[1], -kMaxShadowOffset, kMaxShadowOffset),
-                               IntegerValue(a, f[2], -kMaxShadowOffset, kMaxShadowOffset)};
+      o.shadow = TShadowChoice{true, ColourValue(a, f[0]), SettingValue(a, f[1], "shadow.dx"),
+                               SettingValue(a, f[2], "shadow.dy")};
     }
   } else if (a == QLatin1String("--end-cap")) {
     const QString text = value();
@@ -144,7 +145,7 @@ bool ParseOverlayOption(const QString& a, const std::function<QString()>& value,
       o.endCap.emplace().on = false;
     } else {
       const QStringList f = Fields(a, text, 2, 406, QStringLiteral("%1 %2 : RRGGBB,N est attendu"));
-      o.endCap = TEndCapChoice{true, ColourValue(a, f[0]), IntegerValue(a, f[1], 0, kMaxEndCapLength)};
+      o.endCap = TEndCapChoice{true, ColourValue(a, f[0]), SettingValue(a, f[1], "endcap.length")};
     }
   } else if (a == QLatin1String("--lens")) {
     o.lens = Lens(a, value());

@@ -7,6 +7,7 @@
 #include "export/film_writer.h"
 #include "model/film_shape.h"
 #include "render/picture_file.h"
+#include "session/film_settings.h"
 
 #include <QRegularExpression>
 
@@ -208,7 +209,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--trace")) o.trace = Point(a, value());
     else if (a == QLatin1String("--scroll")) o.scroll = Point(a, value());
     else if (a == QLatin1String("--colour") || a == QLatin1String("--color")) o.colour = ColourValue(a, value());
-    else if (a == QLatin1String("--tolerance")) o.tolerance = IntegerValue(a, value(), 0, 255);
+    else if (a == QLatin1String("--tolerance")) o.tolerance = SettingValue(a, value(), "trace.tolerance");
     else if (a == QLatin1String("--save")) o.save = true;
     else if (a == QLatin1String("--duration")) o.duration = Duration(value());
     else if (a == QLatin1String("--size")) Size(value(), o);
@@ -288,7 +289,8 @@ QString RenderHelpText() {
       Text(330, QStringLiteral("  --colour RRGGBB      la couleur de la route tracée (par défaut celle de la carte)")),
       Text(331,
            QStringLiteral("  --tolerance N        suit aussi les pixels dont chaque composante (rouge, vert, bleu)")),
-      Text(332, QStringLiteral("                       est à N au plus de celle du pixel X,Y, de 0 à 255 : pour une")),
+      Text(332, QStringLiteral("                       est à N au plus de celle du pixel X,Y, de %1 à %2 : pour une"),
+           SettingRange("trace.tolerance")),
       Text(333, QStringLiteral("                       carte JPEG, dont la route n'a pas une couleur uniforme, par")),
       Text(334,
            QStringLiteral("                       défaut celle du fichier paramètres, 0 (la couleur exacte) sans lui")),
@@ -296,8 +298,10 @@ QString RenderHelpText() {
       QString(),
       Text(336, QStringLiteral("Film (--duration et --follow remplacent le fichier paramètres) :")),
       Text(337, QStringLiteral("  --duration ss:ii     durée (secondes:images, à la cadence du fichier paramètres),")),
-      Text(338, QStringLiteral("                       ou en secondes (40, 40s), 1000 images au plus")),
-      Text(339, QStringLiteral("  --fps N              de 1 à 120 images par seconde : le film du fichier paramètres")),
+      Text(338, QStringLiteral("                       ou en secondes (40, 40s), %1 images au plus"),
+           {QString::number(kMaxTotalFrames)}),
+      Text(339, QStringLiteral("  --fps N              de %1 à %2 images par seconde : le film du fichier paramètres"),
+           {QString::number(kMinFilmRate), QString::number(kMaxFilmRate)}),
       Text(340, QStringLiteral("                       à cette cadence, même durée et mêmes images clés, le fichier")),
       Text(341, QStringLiteral("                       garde sa propre cadence ([IPS]), même avec --save, 50 au plus")),
       Text(342, QStringLiteral("                       pour un .gif")),
@@ -323,12 +327,17 @@ QString RenderHelpText() {
       Text(411, QStringLiteral("                       none (sans légende)")),
       Text(412, QStringLiteral("  --legend-max N       sa valeur à la fin du film (des centièmes de seconde pour un")),
       Text(413, QStringLiteral("                       chronomètre : 6000 pour une minute)")),
-      Text(414, QStringLiteral("  --legend-at X,Y      sa place dans la vue, de 0,0 à 720,576")),
+      Text(414, QStringLiteral("  --legend-at X,Y      sa place dans la vue, de %1,%2 à %3,%4"),
+           {SettingRange("legend.x")[0], SettingRange("legend.y")[0], SettingRange("legend.x")[1],
+            SettingRange("legend.y")[1]}),
       Text(415, QStringLiteral("  --legend-font NOM,TAILLE[,bold][,italic][,RRGGBB]  sa police, TAILLE en pixels")),
-      Text(416, QStringLiteral("  --shadow RRGGBB,DX,DY  son ombre, décalée de -6 à 6 pixels, ou none")),
-      Text(417, QStringLiteral("  --end-cap RRGGBB,N   l'embout : les N derniers points tracés (0 à 200), ou none")),
+      Text(416, QStringLiteral("  --shadow RRGGBB,DX,DY  son ombre, décalée de %1 à %2 pixels, ou none"),
+           SettingRange("shadow.dx")),
+      Text(417, QStringLiteral("  --end-cap RRGGBB,N   l'embout : les N derniers points tracés (%1 à %2), ou none"),
+           SettingRange("endcap.length")),
       Text(418, QStringLiteral("  --lens FICHIER,ZOOM,ADOUCISSEMENT  la loupe : son image, son zoom (0 à la largeur")),
-      Text(419, QStringLiteral("                       de l'image), l'adoucissement de son chemin (1 à 50), ou none")),
+      Text(419, QStringLiteral("                       de l'image), l'adoucissement de son chemin (%1 à %2), ou none"),
+           SettingRange("lens.smoothing")),
       Text(420, QStringLiteral("  --display FICHIER    l'image de visu (de la taille de la carte) à la place de la")),
       Text(421, QStringLiteral("                       carte, ou none")),
       Text(422, QStringLiteral("Avec --save, le fichier paramètres les garde.")),

@@ -4,14 +4,18 @@
 #include "model/native_path.h"
 #include "model/notation.h"
 #include "model/textfile.h"
+#include "session/film_settings.h"
 #include "timeline/duration.h"
 #include "timeline/keyframes.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -28,8 +32,6 @@ const std::array<QString, 22> kHeaders = {QStringLiteral("[CHEMIN]"),   QStringL
                                           QStringLiteral("[BORDOK]"),   QStringLiteral("[BORDCOUL]"),
                                           QStringLiteral("[BORDNB]"),   QStringLiteral("[TXTAUTRE]"),
                                           QStringLiteral("[OMBRE]"),    QStringLiteral("[LOUPE]")};
-
-const QString& Header(TParamSection s) { return kHeaders[size_t(s) - 1]; }
 
 // Fields 1 to N of a line cut at tabs, as SplitField gives them: a missing field is empty.
 template <int N>
@@ -57,6 +59,14 @@ bool PictureThere(const QString& path) { return !path.contains(QChar(0)) && IsRe
 // by a program that knows no block keeps the edit.
 
 const QByteArray kBlockTitle = "Vialu bloc 1";
+// The block's numbers, in the order it writes them.
+constexpr const char* kBlockNumbers[] = {"mode", "style", "zoom", "zoommax", "tolerance"};
+
+const TFilmSetting& BlockSetting(const char* key) {
+  for (const TFilmSetting& setting : FilmSettings())
+    if (setting.blockKey && std::strcmp(setting.blockKey, key) == 0) return setting;
+  throw std::out_of_range(key);
+}
 
 // No value holds a line break, so no line of the block can be a header or cut in two.
 QByteArray Escaped(const QString& text) {
@@ -108,7 +118,6 @@ TBlock ReadBlock(const QByteArray& data, qsizetype headerLine) {
 // The values of the file's lines.
 QByteArray Number(int value) { return QByteArray::number(value); }
 QByteArray Colour(TColor c) { return Number(int32_t(c)); }
-QByteArray Flag(bool on) { return on ? "1" : "0"; }
 QByteArray Text(const QString& text) {
   // A line break inside a text would cut the file's lines: it is written as a blank.
   QString oneLine = text;
@@ -119,7 +128,7 @@ QByteArray Text(const QString& text) {
 class TWriter {
 public:
   void Line(const QByteArray& bytes) { data.append(bytes).append("\r\n"); }
-  void Header(TParamSection s) { Line(EncodeWindows1252(::Header(s))); }
+  void Header(TParamSection s) { Line(EncodeWindows1252(SectionHeader(s))); }
   void Section(TParamSection s, std::initializer_list<QByteArray> lines) {
     Header(s);
     for (const QByteArray& line : lines) Line(line);
@@ -196,17 +205,11 @@ private:
     return AtLine([&] { return StrToInt(text); });
   }
   TColor Colour(QStringView text) { return TColor(uint32_t(Int(text))); }
-  int Bounded(QStringView text, int low, int high) { return std::clamp(Int(text), low, high); }
   // A camera position: within what the viewport scrolls to over the map once one is open.
   // Without a map it is kept as the file gives it (the frame table is made in 64 bits).
   int Scroll(QStringView text, int limit) {
     const int v = Int(text);
     return next.HasMap() ? std::clamp(v, 0, std::max(0, limit)) : v;
-  }
-  // "0" and "1" switch a flag; any other text leaves it.
-  static void Flag(const QString& text, bool& flag) {
-    if (text == QLatin1String("0")) flag = false;
-    if (text == QLatin1String("1")) flag = true;
   }
 
   // The route, the frame table and the key frames are replaced by the file's, from their
@@ -231,40 +234,38 @@ private:
       case TParamSection::Photo: Frame(line); break;
       case TParamSection::Ips: next.FramesPerSecond = AtLine([&] { return FrameRateOfText(line); }); break;
       case TParamSection::Cle: KeyFrame(line); break;
-      case TParamSection::Police: next.CounterFont.name = line; break;
-      case TParamSection::Cptmax: next.LegendMaximum = DigitsOrZero(line); break;
-      case TParamSection::Taille: next.CounterFont.height = Int(line); break;
-      case TParamSection::Posy: next.LegendY = Bounded(line, 0, kViewHeight); break;
-      case TParamSection::Couleur: next.CounterFont.colour = Colour(line); break;
-      case TParamSection::Montre: Flag(line, next.LegendActive); break;
-      case TParamSection::Km:
-        if (line.size() == 1 && line[0] >= '0' && line[0] <= '3') next.LegendUnit = line[0].unicode() - '0';
-        break;
-      case TParamSection::Posx: next.LegendX = Bounded(line, 0, kViewWidth); break;
       // Kept within what the timeline plays once the frame rate is known (Finish).
       case TParamSection::Imgmax: next.TotalFrames = Int(line); break;
-      case TParamSection::Coulroute: next.RouteColour = Colour(line); break;
-      case TParamSection::Coulfond: next.FollowColour = Colour(line); break;
-      // The pictures are looked for once the block has given their paths back (Finish).
-      case TParamSection::Visu: next.DisplayImagePath = line; break;
-      case TParamSection::Bordok: Flag(line, next.EndCapActive); break;
-      case TParamSection::Bordcoul: next.EndCapColour = Colour(line); break;
-      case TParamSection::Bordnb:
+      default: Settings(s, line); break;
+    }
+  }
+
+  // The settings a section holds, a line each from the header's next line on.
+  void Settings(TParamSection s, const QString& first) {
+    bool firstLine = true;
+    for (const TFilmSetting& setting : FilmSettings()) {
+      if (setting.section != s || !setting.InSection()) continue;
+      Setting(setting, firstLine ? first : NextLine());
+      firstLine = false;
+    }
+  }
+
+  void Setting(const TFilmSetting& setting, const QString& line) {
+    switch (setting.kind) {
+      case TSettingKind::flag:
+        if (line == QLatin1String("0") || line == QLatin1String("1")) setting.set(next, line == QLatin1String("1"));
+        break;
+      case TSettingKind::number: setting.set(next, WithinRange(setting, Int(line))); break;
+      case TSettingKind::choice:
+        for (int v = setting.low; v <= setting.high; ++v)
+          if (line == QString::number(v)) setting.set(next, v);
+        break;
+      case TSettingKind::colour: setting.set(next, Colour(line)); break;
+      case TSettingKind::text: setting.set(next, line); break;
+      case TSettingKind::digits: setting.set(next, DigitsOrZero(line)); break;
+      case TSettingKind::integerText:
         if (!line.isEmpty()) Int(line);  // the up-down takes it as an integer; empty before any map
-        next.EndCapLength = line;
-        break;
-      case TParamSection::Txtautre: next.LegendLabel = line; break;
-      case TParamSection::Ombre:
-        Flag(line, next.ShadowActive);
-        next.ShadowColour = Colour(NextLine());
-        next.ShadowDX = Bounded(NextLine(), -kMaxShadowOffset, kMaxShadowOffset);
-        next.ShadowDY = Bounded(NextLine(), -kMaxShadowOffset, kMaxShadowOffset);
-        break;
-      case TParamSection::Loupe:
-        next.MagnifierImagePath = line;
-        next.MagnifierZoom = std::max(0, Int(NextLine()));
-        next.Smoothing = Bounded(NextLine(), kMinSmoothing, kMaxSmoothing);
-        Flag(NextLine(), next.MagnifierActive);
+        setting.set(next, line);
         break;
     }
   }
@@ -329,32 +330,24 @@ private:
   // The block's values over the sections': numbers within their controls' ranges, texts
   // only while their section still holds what this program wrote there.
   void ApplyBlock() {
-    const auto number = [this](const char* key, int& field, int low, int high) {
-      const auto v = block.find(key);
+    for (const TFilmSetting& setting : FilmSettings()) {
+      if (!setting.blockKey || setting.kind != TSettingKind::number) continue;
+      if (setting.writtenOnlyWhenSet) setting.set(next, setting.unset);
+      const auto v = block.find(setting.blockKey);
       bool ok = false;
       const int read = v == block.end() ? 0 : v->second.toInt(&ok);
-      if (ok) field = std::clamp(read, low, high);
-    };
-    number("mode", next.LegendMode, -1, 4);
-    int style = next.CounterFont.style;
-    number("style", style, 0, fsBold | fsItalic | fsUnderline | fsStrikeOut);
-    next.CounterFont.style = uint8_t(style);
-    number("zoommax", next.MagnifierZoomMaximum, 0, 65535);
-    number("zoom", next.MagnifierZoom, 0, next.MagnifierZoomMaximum);
-    // The tracer's tolerance is the file's: one written before it existed traced exactly.
-    next.ColourTolerance = 0;
-    number("tolerance", next.ColourTolerance, 0, 255);
+      if (ok) setting.set(next, WithinRange(setting, read));
+    }
     // Over a section of this file only: what a file lacks stays as it was, whatever the
     // block says, and a picture's path is looked for like any the sections give.
-    const auto text = [this](const char* key, TParamSection s, QString& field) {
-      const auto v = block.find(key), section = block.find(QByteArray(key) + ".section");
-      if (report.Has(s) && v != block.end() && section != block.end() && section->second == field) field = v->second;
-    };
     LegendFont();
-    text("police", TParamSection::Police, next.CounterFont.name);
-    text("txtautre", TParamSection::Txtautre, next.LegendLabel);
-    text("visu", TParamSection::Visu, next.DisplayImagePath);
-    text("loupe", TParamSection::Loupe, next.MagnifierImagePath);
+    for (const TFilmSetting& setting : FilmSettings()) {
+      if (!setting.blockKey || setting.kind != TSettingKind::text) continue;
+      const auto v = block.find(setting.blockKey), section = block.find(QByteArray(setting.blockKey) + ".section");
+      if (report.Has(setting.section) && v != block.end() && section != block.end() &&
+          section->second == std::get<QString>(setting.get(next)))
+        setting.set(next, v->second);
+    }
   }
 
   // The legend's font, whole or not at all: a file without it leaves the legend's as it was.
@@ -424,28 +417,29 @@ private:
 
 }  // namespace
 
+const QString& SectionHeader(TParamSection s) { return kHeaders[size_t(s) - 1]; }
+
 QByteArray WriteParamFile(const TProject& p) {
   TWriter w;
   w.data.reserve(64 * (p.Route.Count() + p.Frames.Last + 2) + 4096);
   w.Line(kBlockTitle);
   const auto value = [&w](const char* key, const QByteArray& v) { w.Line(QByteArray(key) + " = " + v); };
-  value("mode", Number(p.LegendMode));
-  value("style", Number(p.CounterFont.style));
-  value("zoom", Number(p.MagnifierZoom));
-  value("zoommax", Number(p.MagnifierZoomMaximum));
-  // Only when set: a file for the exact colour stays as versions without it wrote it.
-  if (p.ColourTolerance != 0) value("tolerance", Number(p.ColourTolerance));
+  for (const char* key : kBlockNumbers) {
+    const TFilmSetting& setting = BlockSetting(key);
+    const int v = std::get<int>(setting.get(p));
+    // A setting read as unset when absent is left out then: such a file stays as versions
+    // without the setting wrote it.
+    if (!setting.writtenOnlyWhenSet || v != setting.unset) value(key, Number(v));
+  }
   // The texts a section cannot hold as they are.
-  const auto text = [&](const char* key, const QString& t) {
-    const QString section = DecodeWindows1252(Text(t));
-    if (section == t) return;
-    value(key, Escaped(t));
-    value((QByteArray(key) + ".section").constData(), Escaped(section));
-  };
-  text("police", p.CounterFont.name);
-  text("txtautre", p.LegendLabel);
-  text("visu", p.DisplayImagePath);
-  text("loupe", p.MagnifierImagePath);
+  for (const TFilmSetting& setting : FilmSettings()) {
+    if (!setting.blockKey || setting.kind != TSettingKind::text) continue;
+    const QString t = std::get<QString>(setting.get(p));
+    const QString section = DecodeWindows1252(SettingFileText(setting, p));
+    if (section == t) continue;
+    value(setting.blockKey, Escaped(t));
+    value((QByteArray(setting.blockKey) + ".section").constData(), Escaped(section));
+  }
   // The sections keep the counter font; the legend's is kept here once chosen, so that the
   // film read back draws its text as the one saved. Files that never chose it stay as
   // they were.
@@ -469,25 +463,14 @@ QByteArray WriteParamFile(const TProject& p) {
   for (int k = 0; k < std::min(keys.Count, kKeyFrameCapacity); ++k)
     w.Line(Number(keys.X[k]) + '\t' + Number(keys.Y[k]) + '\t' + Text(keys.Label[k]));
   w.Section(TParamSection::Imgmax, {Number(p.TotalFrames)});
-  w.Section(TParamSection::Coulroute, {Colour(p.RouteColour)});
-  w.Section(TParamSection::Coulfond, {Colour(p.FollowColour)});
-  w.Section(TParamSection::Police, {Text(p.CounterFont.name)});
-  w.Section(TParamSection::Cptmax, {Text(p.LegendMaximum)});
-  w.Section(TParamSection::Couleur, {Colour(p.CounterFont.colour)});
-  w.Section(TParamSection::Posx, {Number(p.LegendX)});
-  w.Section(TParamSection::Posy, {Number(p.LegendY)});
-  w.Section(TParamSection::Taille, {Number(p.CounterFont.height)});
-  w.Section(TParamSection::Montre, {Flag(p.LegendActive)});
-  w.Section(TParamSection::Km, {Number(p.LegendUnit)});
-  w.Section(TParamSection::Txtautre, {Text(p.LegendLabel)});
-  w.Section(TParamSection::Bordok, {Flag(p.EndCapActive)});
-  w.Section(TParamSection::Bordcoul, {Colour(p.EndCapColour)});
-  w.Section(TParamSection::Bordnb, {Text(p.EndCapLength)});
-  w.Section(TParamSection::Visu, {Text(p.DisplayImagePath)});
-  w.Section(TParamSection::Ombre,
-            {Flag(p.ShadowActive), Colour(p.ShadowColour), Number(p.ShadowDX), Number(p.ShadowDY)});
-  w.Section(TParamSection::Loupe,
-            {Text(p.MagnifierImagePath), Number(p.MagnifierZoom), Number(p.Smoothing), Flag(p.MagnifierActive)});
+  // Each section's settings in the table's order, a line each.
+  std::optional<TParamSection> open;
+  for (const TFilmSetting& setting : FilmSettings()) {
+    if (!setting.InSection()) continue;
+    if (setting.section != open) w.Header(setting.section);
+    open = setting.section;
+    w.Line(SettingFileText(setting, p));
+  }
   return w.data;
 }
 

@@ -36,6 +36,9 @@ enum class TParamSection : uint8_t {
   Loupe
 };
 
+// The line that opens the section: "[CHEMIN]"...
+const QString& SectionHeader(TParamSection section);
+
 // What the window must show or do after a file was read.
 struct TParamReadReport {
   // Display and magnifier pictures the file names (in a section, or in our block over

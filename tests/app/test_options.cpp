@@ -1,13 +1,16 @@
 // The "Options" pages: every control of the legend, shadow, end-cap and magnifier
 // settings writes its setting when the user edits it, and the project's settings show
 // in the controls.
+#include "session/film_settings.h"
 #include "window_fixture.h"
 
+#include <QAbstractSlider>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -162,4 +165,31 @@ TEST_F(WindowTest, ToleranceBoxIsNamedByItsLabel) {
   EXPECT_EQ(form->Label19->text(), "Tolérance");
   EXPECT_EQ(form->Label19->buddy(), form->tolerance);
   EXPECT_EQ(form->tolerance->accessibleName(), "Tolérance");
+}
+
+// Each setting's control takes the values its row of the settings table gives, no more.
+TEST_F(WindowTest, ControlsTakeTheirSettingsRange) {
+  int ranged = 0;
+  for (const TFilmSetting& s : FilmSettings()) {
+    if (!s.control || s.kind != TSettingKind::number) continue;
+    QObject* control = form->findChild<QObject*>(QString::fromLatin1(s.control));
+    ASSERT_NE(control, nullptr) << s.control;
+    int low = 0, high = 0;
+    if (const auto* slider = qobject_cast<QAbstractSlider*>(control)) {
+      low = slider->minimum();
+      high = slider->maximum();
+    } else if (const auto* box = qobject_cast<QSpinBox*>(control)) {
+      low = box->minimum();
+      high = box->maximum();
+    } else {
+      continue;  // a list, whose entries are the range
+    }
+    ++ranged;
+    EXPECT_EQ(low, s.low) << s.name;
+    // The lens's zoom goes as far as its picture is wide.
+    if (std::string(s.name) != "lens.zoom") {
+      EXPECT_EQ(high, s.high) << s.name;
+    }
+  }
+  EXPECT_GE(ranged, 5);
 }

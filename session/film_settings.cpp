@@ -1,0 +1,297 @@
+#include "session/film_settings.h"
+
+#include "model/textfile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
+
+namespace {
+
+template <class T>
+TSettingValue Boxed(const T& value) {
+  if constexpr (std::is_same_v<T, uint8_t>) return int(value);
+  else return value;
+}
+
+template <class T>
+void Unbox(T& field, const TSettingValue& value) {
+  if constexpr (std::is_same_v<T, uint8_t>) field = uint8_t(std::get<int>(value));
+  else field = std::get<T>(value);
+}
+
+// The reading and writing of a field of the project, for a row of the table.
+#define VIALU_FIELD(member)                                                  \
+  .get = [](const TProject& p) -> TSettingValue { return Boxed(p.member); }, \
+  .set = [](TProject& p, const TSettingValue& v) { Unbox(p.member, v); }
+
+using S = TParamSection;
+using K = TSettingKind;
+constexpr int kNoLimit = INT_MAX;
+constexpr int kStyles = fsBold | fsItalic | fsUnderline | fsStrikeOut;
+
+}  // namespace
+
+const std::vector<TFilmSetting>& FilmSettings() {
+  static const std::vector<TFilmSetting> settings = {
+      {.name = "route.colour",
+       .kind = K::colour,
+       VIALU_FIELD(RouteColour),
+       .section = S::Coulroute,
+       .line = 1,
+       .control = "coulr"},
+      {.name = "trace.colour",
+       .kind = K::colour,
+       VIALU_FIELD(FollowColour),
+       .section = S::Coulfond,
+       .line = 1,
+       .control = "coulmon"},
+      {.name = "font.name",
+       .kind = K::text,
+       VIALU_FIELD(CounterFont.name),
+       .section = S::Police,
+       .line = 1,
+       .blockKey = "police",
+       .option = "--legend-font",
+       .optionField = 1},
+      {.name = "legend.maximum",
+       .kind = K::digits,
+       VIALU_FIELD(LegendMaximum),
+       .section = S::Cptmax,
+       .line = 1,
+       .option = "--legend-max",
+       .optionField = 1,
+       .control = "Lkm"},
+      {.name = "font.colour", .kind = K::colour, VIALU_FIELD(CounterFont.colour), .section = S::Couleur, .line = 1},
+      {.name = "legend.x",
+       .kind = K::number,
+       .low = 0,
+       .high = kViewWidth,
+       VIALU_FIELD(LegendX),
+       .section = S::Posx,
+       .line = 1,
+       .option = "--legend-at",
+       .optionField = 1,
+       .control = "Xt"},
+      {.name = "legend.y",
+       .kind = K::number,
+       .low = 0,
+       .high = kViewHeight,
+       VIALU_FIELD(LegendY),
+       .section = S::Posy,
+       .line = 1,
+       .option = "--legend-at",
+       .optionField = 2,
+       .control = "Yt"},
+      {.name = "font.height", .kind = K::number, VIALU_FIELD(CounterFont.height), .section = S::Taille, .line = 1},
+      {.name = "legend.on",
+       .kind = K::flag,
+       .low = 0,
+       .high = 1,
+       VIALU_FIELD(LegendActive),
+       .section = S::Montre,
+       .line = 1,
+       .option = "--legend",
+       .optionField = 1,
+       .control = "montre"},
+      {.name = "legend.unit",
+       .kind = K::choice,
+       .low = 0,
+       .high = 3,
+       VIALU_FIELD(LegendUnit),
+       .section = S::Km,
+       .line = 1,
+       .option = "--legend",
+       .optionField = 1},
+      {.name = "legend.label",
+       .kind = K::text,
+       VIALU_FIELD(LegendLabel),
+       .section = S::Txtautre,
+       .line = 1,
+       .blockKey = "txtautre",
+       .option = "--legend",
+       .optionField = 1,
+       .control = "txtautre"},
+      {.name = "endcap.on",
+       .kind = K::flag,
+       .low = 0,
+       .high = 1,
+       VIALU_FIELD(EndCapActive),
+       .section = S::Bordok,
+       .line = 1,
+       .option = "--end-cap",
+       .optionField = 1,
+       .control = "CheckBox1"},
+      {.name = "endcap.colour",
+       .kind = K::colour,
+       VIALU_FIELD(EndCapColour),
+       .section = S::Bordcoul,
+       .line = 1,
+       .option = "--end-cap",
+       .optionField = 1,
+       .control = "coulbord"},
+      {.name = "endcap.length",
+       .kind = K::integerText,
+       .low = 0,
+       .high = kMaxEndCapLength,
+       VIALU_FIELD(EndCapLength),
+       .section = S::Bordnb,
+       .line = 1,
+       .option = "--end-cap",
+       .optionField = 2,
+       .control = "UpDown1"},
+      {.name = "display.picture",
+       .kind = K::text,
+       VIALU_FIELD(DisplayImagePath),
+       .section = S::Visu,
+       .line = 1,
+       .blockKey = "visu",
+       .option = "--display",
+       .optionField = 1},
+      {.name = "shadow.on",
+       .kind = K::flag,
+       .low = 0,
+       .high = 1,
+       VIALU_FIELD(ShadowActive),
+       .section = S::Ombre,
+       .line = 1,
+       .option = "--shadow",
+       .optionField = 1,
+       .control = "okombre"},
+      {.name = "shadow.colour",
+       .kind = K::colour,
+       VIALU_FIELD(ShadowColour),
+       .section = S::Ombre,
+       .line = 2,
+       .option = "--shadow",
+       .optionField = 1,
+       .control = "coulombre"},
+      {.name = "shadow.dx",
+       .kind = K::number,
+       .low = -kMaxShadowOffset,
+       .high = kMaxShadowOffset,
+       VIALU_FIELD(ShadowDX),
+       .section = S::Ombre,
+       .line = 3,
+       .option = "--shadow",
+       .optionField = 2,
+       .control = "Xombre"},
+      {.name = "shadow.dy",
+       .kind = K::number,
+       .low = -kMaxShadowOffset,
+       .high = kMaxShadowOffset,
+       VIALU_FIELD(ShadowDY),
+       .section = S::Ombre,
+       .line = 4,
+       .option = "--shadow",
+       .optionField = 3,
+       .control = "Yombre"},
+      {.name = "lens.picture",
+       .kind = K::text,
+       VIALU_FIELD(MagnifierImagePath),
+       .section = S::Loupe,
+       .line = 1,
+       .blockKey = "loupe",
+       .option = "--lens",
+       .optionField = 1},
+      // Within the lens picture's width, which the file may give after the zoom.
+      {.name = "lens.zoom",
+       .kind = K::number,
+       .low = 0,
+       .high = kNoLimit,
+       VIALU_FIELD(MagnifierZoom),
+       .section = S::Loupe,
+       .line = 2,
+       .blockKey = "zoom",
+       .option = "--lens",
+       .optionField = 2,
+       .control = "txloupe"},
+      {.name = "lens.smoothing",
+       .kind = K::number,
+       .low = kMinSmoothing,
+       .high = kMaxSmoothing,
+       VIALU_FIELD(Smoothing),
+       .section = S::Loupe,
+       .line = 3,
+       .option = "--lens",
+       .optionField = 3,
+       .control = "estompe"},
+      {.name = "lens.on",
+       .kind = K::flag,
+       .low = 0,
+       .high = 1,
+       VIALU_FIELD(MagnifierActive),
+       .section = S::Loupe,
+       .line = 4,
+       .option = "--lens",
+       .optionField = 1,
+       .control = "Okloupe"},
+      // Ours alone: only in the block.
+      {.name = "legend.mode",
+       .kind = K::number,
+       .low = -1,
+       .high = 4,
+       VIALU_FIELD(LegendMode),
+       .blockKey = "mode",
+       .option = "--legend",
+       .optionField = 1,
+       .control = "typeaffiche"},
+      {.name = "font.style",
+       .kind = K::number,
+       .low = 0,
+       .high = kStyles,
+       VIALU_FIELD(CounterFont.style),
+       .blockKey = "style",
+       .option = "--legend-font",
+       .optionField = 3},
+      {.name = "lens.zoommax",
+       .kind = K::number,
+       .low = 0,
+       .high = 65535,
+       VIALU_FIELD(MagnifierZoomMaximum),
+       .blockKey = "zoommax",
+       .undone = false},
+      // A file written before the tolerance was one traced the exact colour.
+      {.name = "trace.tolerance",
+       .kind = K::number,
+       .low = 0,
+       .high = 255,
+       VIALU_FIELD(ColourTolerance),
+       .blockKey = "tolerance",
+       .writtenOnlyWhenSet = true,
+       .option = "--tolerance",
+       .optionField = 1,
+       .control = "tolerance"},
+  };
+  return settings;
+}
+
+#undef VIALU_FIELD
+
+const TFilmSetting& FilmSetting(const char* name) {
+  for (const TFilmSetting& setting : FilmSettings())
+    if (std::strcmp(setting.name, name) == 0) return setting;
+  throw std::out_of_range(name);
+}
+
+QByteArray SettingFileText(const TFilmSetting& setting, const TProject& project) {
+  const TSettingValue value = setting.get(project);
+  switch (setting.kind) {
+    case K::flag: return std::get<bool>(value) ? "1" : "0";
+    case K::number:
+    case K::choice: return QByteArray::number(std::get<int>(value));
+    case K::colour: return QByteArray::number(int32_t(std::get<TColor>(value)));
+    case K::text:
+    case K::digits:
+    case K::integerText: {
+      // A line break inside a text would cut the file's lines: it is written as a blank.
+      QString oneLine = std::get<QString>(value);
+      oneLine.replace('\r', ' ').replace('\n', ' ');
+      return EncodeWindows1252(oneLine);
+    }
+  }
+  return {};
+}
+
+int WithinRange(const TFilmSetting& setting, int value) { return std::clamp(value, setting.low, setting.high); }
