@@ -35,21 +35,21 @@ TUndoHistory::TUndoHistory(const TProject& p, TRestore r)
 }
 
 bool TUndoHistory::Record(const TProject& p) {
-  TProjectState now = TProjectState::Of(p);
+  TProjectState now = TProjectState::Of(p, &last);
   if (now == last) return false;
   TProjectState before = std::exchange(last, now);
   stack.push(new TCommand(*this, std::move(before), std::move(now)));
   return true;
 }
 
-void TUndoHistory::MarkSaved(const TProject& p) { saved = TProjectState::Of(p); }
+void TUndoHistory::MarkSaved(const TProject& p) { saved = TProjectState::Of(p, &last); }
 
 bool TUndoHistory::Modified(const TProject& p) const { return !(TProjectState::Of(p) == saved); }
 
 void TUndoHistory::Apply(const TProjectState& state) {
-  const bool cameraMoved = !(state.camera == TProjectState::Of(project).camera);
+  const bool cameraMoved = !(*state.camera == *TProjectState::Of(project).camera);
   restore(state, cameraMoved);
   // The controls write their settings back as they show them: what they keep is what
   // the next action starts from, so that showing a state never counts as a change.
-  last = TProjectState::Of(project);
+  last = TProjectState::Of(project, &state);
 }

@@ -3,6 +3,8 @@
 #include "trace/smooth.h"
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -18,85 +20,81 @@ void PutBack(std::array<T, N>& table, const std::vector<T>& used) {
   std::fill(table.begin() + used.size(), table.end(), T{});
 }
 
-// The settings share their names with the project's fields: one list serves either way.
-template <class A, class B, class F>
-void EachSetting(A& a, B& b, F f) {
-  f(a.FramesPerSecond, b.FramesPerSecond);
-  f(a.TotalFrames, b.TotalFrames);
-  f(a.FollowColour, b.FollowColour);
-  f(a.RouteColour, b.RouteColour);
-  f(a.ColourTolerance, b.ColourTolerance);
-  f(a.Smoothing, b.Smoothing);
-  f(a.LegendActive, b.LegendActive);
-  f(a.LegendMode, b.LegendMode);
-  f(a.LegendUnit, b.LegendUnit);
-  f(a.LegendLabel, b.LegendLabel);
-  f(a.LegendMaximum, b.LegendMaximum);
-  f(a.LegendX, b.LegendX);
-  f(a.LegendY, b.LegendY);
-  f(a.LegendFont, b.LegendFont);
-  f(a.CounterFont, b.CounterFont);
-  f(a.ShadowActive, b.ShadowActive);
-  f(a.ShadowColour, b.ShadowColour);
-  f(a.ShadowDX, b.ShadowDX);
-  f(a.ShadowDY, b.ShadowDY);
-  f(a.EndCapActive, b.EndCapActive);
-  f(a.EndCapColour, b.EndCapColour);
-  f(a.EndCapLength, b.EndCapLength);
-  f(a.MagnifierActive, b.MagnifierActive);
-  f(a.MagnifierZoom, b.MagnifierZoom);
+// The settings table's rows that undo keeps.
+template <class F>
+void EachKeptSetting(F f) {
+  for (const TFilmSetting& setting : FilmSettings())
+    if (setting.undone) f(setting);
 }
 
-template <class To, class From>
-void CopySettings(To& to, const From& from) {
-  EachSetting(to, from, [](auto& t, const auto& f) { t = f; });
+TProjectState::TSettings SettingsOf(const TProject& p) {
+  TProjectState::TSettings s{p.FramesPerSecond, p.TotalFrames, p.LegendFont, {}};
+  EachKeptSetting([&](const TFilmSetting& setting) { s.rows.push_back(setting.get(p)); });
+  return s;
+}
+
+void PutSettingsBack(const TProjectState::TSettings& s, TProject& p) {
+  p.FramesPerSecond = s.FramesPerSecond;
+  p.TotalFrames = s.TotalFrames;
+  p.LegendFont = s.LegendFont;
+  size_t row = 0;
+  EachKeptSetting([&](const TFilmSetting& setting) {
+    if (row < s.rows.size()) setting.set(p, s.rows[row]);
+    ++row;
+  });
 }
 
 }  // namespace
 
-TProjectState TProjectState::Of(const TProject& p) {
+TProjectState TProjectState::Of(const TProject& p, const TProjectState* like) {
   TProjectState s;
   const int points = p.Route.Count(), keys = p.Keys.Count, frames = p.Frames.Last + 1;
-  s.routeX = Used(p.Route.X, points);
-  s.routeY = Used(p.Route.Y, points);
-  s.routeS = Used(p.Route.S, points);
-  s.routeC = Used(p.Route.C, points);
-  s.camera.keyT = Used(p.Keys.T, keys);
-  s.camera.keyX = Used(p.Keys.X, keys);
-  s.camera.keyY = Used(p.Keys.Y, keys);
-  s.camera.keyLabel = Used(p.Keys.Label, keys);
-  s.camera.frameX = Used(p.Frames.FX, frames);
-  s.camera.frameY = Used(p.Frames.FY, frames);
-  s.camera.frameP = Used(p.Frames.FP, frames);
-  CopySettings(s.settings, p);
+  auto route = std::make_shared<TRoute>(
+      TRoute{Used(p.Route.X, points), Used(p.Route.Y, points), Used(p.Route.S, points), Used(p.Route.C, points)});
+  auto camera = std::make_shared<TCamera>(TCamera{Used(p.Keys.T, keys), Used(p.Keys.X, keys), Used(p.Keys.Y, keys),
+                                                  Used(p.Keys.Label, keys), Used(p.Frames.FX, frames),
+                                                  Used(p.Frames.FY, frames), Used(p.Frames.FP, frames)});
+  s.route = like && *like->route == *route ? like->route : std::move(route);
+  s.camera = like && *like->camera == *camera ? like->camera : std::move(camera);
+  s.settings = SettingsOf(p);
   return s;
 }
 
 void TProjectState::RestoreInto(TProject& p) const {
-  PutBack(p.Route.X, routeX);
-  PutBack(p.Route.Y, routeY);
-  PutBack(p.Route.S, routeS);
-  PutBack(p.Route.C, routeC);
-  p.Route.Last = int(routeX.size()) - 1;
-  PutBack(p.Keys.T, camera.keyT);
-  PutBack(p.Keys.X, camera.keyX);
-  PutBack(p.Keys.Y, camera.keyY);
-  PutBack(p.Keys.Label, camera.keyLabel);
-  p.Keys.Count = int(camera.keyT.size());
-  PutBack(p.Frames.FX, camera.frameX);
-  PutBack(p.Frames.FY, camera.frameY);
-  PutBack(p.Frames.FP, camera.frameP);
-  p.Frames.Last = int(camera.frameX.size()) - 1;
-  CopySettings(p, settings);
+  PutBack(p.Route.X, route->x);
+  PutBack(p.Route.Y, route->y);
+  PutBack(p.Route.S, route->s);
+  PutBack(p.Route.C, route->c);
+  p.Route.Last = int(route->x.size()) - 1;
+  PutBack(p.Keys.T, camera->keyT);
+  PutBack(p.Keys.X, camera->keyX);
+  PutBack(p.Keys.Y, camera->keyY);
+  PutBack(p.Keys.Label, camera->keyLabel);
+  p.Keys.Count = int(camera->keyT.size());
+  PutBack(p.Frames.FX, camera->frameX);
+  PutBack(p.Frames.FY, camera->frameY);
+  PutBack(p.Frames.FP, camera->frameP);
+  p.Frames.Last = int(camera->frameX.size()) - 1;
+  PutSettingsBack(settings, p);
   p.Position = std::clamp(p.Position, 0, p.TotalFrames);
   SmoothPath(p);
 }
 
 std::vector<bool> TProjectState::SettingsChangedFrom(const TProjectState& other) const {
   std::vector<bool> changed;
-  if (!(camera == other.camera) || routeX != other.routeX || routeY != other.routeY || routeS != other.routeS ||
-      routeC != other.routeC)
-    return changed;
-  EachSetting(settings, other.settings, [&](const auto& a, const auto& b) { changed.push_back(!(a == b)); });
+  if (!(*camera == *other.camera) || !(*route == *other.route)) return changed;
+  const TSettings &a = settings, &b = other.settings;
+  changed = {a.FramesPerSecond != b.FramesPerSecond, a.TotalFrames != b.TotalFrames, !(a.LegendFont == b.LegendFont)};
+  for (size_t row = 0; row < a.rows.size() && row < b.rows.size(); ++row) changed.push_back(a.rows[row] != b.rows[row]);
   return changed;
+}
+
+TSettingValue TProjectState::Setting(const char* name) const {
+  size_t row = 0;
+  for (const TFilmSetting& setting : FilmSettings()) {
+    if (!setting.undone) continue;
+    if (std::strcmp(setting.name, name) == 0) return settings.rows.at(row);
+    ++row;
+  }
+  throw std::out_of_range(name);
 }

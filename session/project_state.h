@@ -5,29 +5,19 @@
 // question about unsaved work compare and restore this. Tables keep only their used part.
 #pragma once
 #include "model/project.h"
+#include "session/film_settings.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 struct TProjectState {
-  // The settings, by the same names as in TProject.
+  // The settings: the duration and rate, the legend's own font, and the value of each row
+  // of the settings table that undo keeps, in the table's order.
   struct TSettings {
     int FramesPerSecond = 0, TotalFrames = 0;
-    TColor FollowColour = 0, RouteColour = 0;
-    int ColourTolerance = 0, Smoothing = 0;
-    bool LegendActive = false;
-    int LegendMode = 0, LegendUnit = 0;
-    QString LegendLabel, LegendMaximum;
-    int LegendX = 0, LegendY = 0;
-    TFont LegendFont, CounterFont;
-    bool ShadowActive = false;
-    TColor ShadowColour = 0;
-    int ShadowDX = 0, ShadowDY = 0;
-    bool EndCapActive = false;
-    TColor EndCapColour = 0;
-    QString EndCapLength;
-    bool MagnifierActive = false;
-    int MagnifierZoom = 0;
+    TFont LegendFont;
+    std::vector<TSettingValue> rows;
     bool operator==(const TSettings&) const = default;
   };
   struct TCamera {
@@ -37,17 +27,29 @@ struct TProjectState {
     bool operator==(const TCamera&) const = default;
   };
 
-  std::vector<int32_t> routeX, routeY, routeS;
-  std::vector<TColor> routeC;
-  TCamera camera;
+  struct TRoute {
+    std::vector<int32_t> x, y, s;
+    std::vector<TColor> c;
+    bool operator==(const TRoute&) const = default;
+  };
+
+  // Shared between states: a step that leaves the route or the camera as it was holds the
+  // earlier state's, not a copy of its own.
+  std::shared_ptr<const TRoute> route = std::make_shared<TRoute>();
+  std::shared_ptr<const TCamera> camera = std::make_shared<TCamera>();
   TSettings settings;
 
-  static TProjectState Of(const TProject& project);
+  // The project's state; the route and the camera are `like`'s where they are the same.
+  static TProjectState Of(const TProject& project, const TProjectState* like = nullptr);
   // Puts the state back into the project, with the smoothed path made again from the
   // route; the rest of the project stays as it is.
   void RestoreInto(TProject& project) const;
-  bool operator==(const TProjectState&) const = default;
+  bool operator==(const TProjectState& other) const {
+    return *route == *other.route && *camera == *other.camera && settings == other.settings;
+  }
   // Which settings differ from other's, one flag each in a fixed order; empty when the
   // route or the camera differ too.
   std::vector<bool> SettingsChangedFrom(const TProjectState& other) const;
+  // The value of the setting named so ("legend.x"), as this state holds it.
+  TSettingValue Setting(const char* name) const;
 };

@@ -87,7 +87,7 @@ TEST_F(UndoTest, ASliderDraggedIsOneStepAndKeepsTheWorkBeforeIt) {
   form->Xt->setValue(60);
   Undo();
   EXPECT_TRUE(Work() == road);
-  EXPECT_EQ(form->Xt->value(), road.settings.LegendX);
+  EXPECT_EQ(TSettingValue(form->Xt->value()), road.Setting("legend.x"));
   Undo();
   EXPECT_TRUE(Work() == untraced);
   Redo();
@@ -106,7 +106,7 @@ TEST_F(UndoTest, KeysUndoTheWorkEvenInATextFieldThatHasAnUndoOfItsOwn) {
   ASSERT_EQ(QApplication::focusWidget(), form->Lkm);
   Undo();  // the shadow goes, what was typed stays
   EXPECT_TRUE(Work() == typed);
-  EXPECT_EQ(form->Lkm->text(), typed.settings.LegendMaximum);
+  EXPECT_EQ(TSettingValue(form->Lkm->text()), typed.Setting("legend.maximum"));
 }
 
 struct TUndoCase {

@@ -1,8 +1,9 @@
 // The table of film settings: each row's place in the parameter file keeps its value (a
 // value a section's code page cannot hold through our block), and a value out of its range
-// is brought within it on reading, as the window's control would.
+// is brought within it on reading, as the window's control would; undo keeps every row.
 #include "session/film_settings.h"
 #include "session/paramfile.h"
+#include "session/project_state.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -95,3 +96,25 @@ TEST(FilmSettings, NamesAndBlockKeysAreOnce) {
 }
 
 }  // namespace
+
+// Undo keeps each setting of the table, and a step that leaves the route and the camera as
+// they were holds the earlier step's, not a copy of its own.
+TEST(ProjectState, StepsShareTheRouteAndCameraTheyLeave) {
+  auto p = std::make_unique<TProject>();
+  for (int i = 0; i < 3; ++i) p->Route.Append(10 + i, 20, 0x000000FF, 0);
+  const TProjectState traced = TProjectState::Of(*p);
+  p->LegendX = 5;
+  const TProjectState moved = TProjectState::Of(*p, &traced);
+  EXPECT_EQ(moved.route.get(), traced.route.get());
+  EXPECT_EQ(moved.camera.get(), traced.camera.get());
+  EXPECT_FALSE(moved == traced);
+  EXPECT_EQ(moved.Setting("legend.x"), TSettingValue(5));
+  p->Route.Append(13, 20, 0x000000FF, 0);
+  const TProjectState longer = TProjectState::Of(*p, &moved);
+  EXPECT_NE(longer.route.get(), moved.route.get());
+  EXPECT_EQ(longer.camera.get(), moved.camera.get());
+
+  traced.RestoreInto(*p);
+  EXPECT_EQ(p->LegendX, 0);
+  EXPECT_EQ(p->Route.Count(), 3);
+}
