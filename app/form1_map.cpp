@@ -153,13 +153,13 @@ void TForm1::PanMap(int dx, int dy) {
 }
 
 void TForm1::CheckBox1Click() {
-  project.EndCapActive = CheckBox1->isChecked();
+  session.Change("endcap.on", CheckBox1->isChecked());
   Redraw();
 }
 
 void TForm1::UpDown1Click(bool) {
   bordnb->setText(QString::number(UpDown1->Position()));
-  project.EndCapLength = bordnb->text();
+  session.Change("endcap.length", bordnb->text());
   Redraw();
 }
 
@@ -167,6 +167,6 @@ void TForm1::Button14Click() {
   const std::optional<TColor> colour = dialogs.PickColour(project.EndCapColour);
   if (!colour) return;
   coulbord->SetColour(*colour);
-  project.EndCapColour = *colour;
+  session.Change("endcap.colour", *colour);
   Redraw();
 }

@@ -90,35 +90,35 @@ void TForm1::ShowCounterFont() {
 }
 
 void TForm1::montreClick() {
-  project.LegendActive = montre->isChecked();
+  session.Change("legend.on", montre->isChecked());
   Redraw();
 }
 
 void TForm1::sansClick() {
-  project.LegendUnit = 0;
+  session.Change("legend.unit", 0);
   Redraw();
 }
 
 void TForm1::kmClick() {
-  project.LegendUnit = 1;
+  session.Change("legend.unit", 1);
   Redraw();
 }
 
 void TForm1::mileClick() {
-  project.LegendUnit = 2;
+  session.Change("legend.unit", 2);
   Redraw();
 }
 
 void TForm1::AutreClick() {
-  project.LegendUnit = 3;
+  session.Change("legend.unit", 3);
   Redraw();
 }
 
 // The new mode shows at the next redraw.
-void TForm1::typeafficheChange() { project.LegendMode = typeaffiche->currentIndex(); }
+void TForm1::typeafficheChange() { session.Change("legend.mode", typeaffiche->currentIndex()); }
 
 void TForm1::txtautreChange() {
-  project.LegendLabel = txtautre->text();
+  session.Change("legend.label", txtautre->text());
   Redraw();
 }
 
@@ -137,37 +137,37 @@ void TForm1::LkmChange() {
     Lkm->setText(LegendMaximumCounts(project.LegendMaximum) ? project.LegendMaximum : QStringLiteral("0"));
     throw;
   }
-  project.LegendMaximum = kept;
+  session.Change("legend.maximum", kept);
 }
 
 void TForm1::XtChange() {
-  project.LegendX = Xt->value();
+  session.Change("legend.x", Xt->value());
   Redraw();
 }
 
 void TForm1::YtChange() {
-  project.LegendY = Yt->value();
+  session.Change("legend.y", Yt->value());
   Redraw();
 }
 
 void TForm1::okombreClick() {
-  project.ShadowActive = okombre->isChecked();
+  session.Change("shadow.on", okombre->isChecked());
   Redraw();
 }
 
 void TForm1::XombreChange() {
-  project.ShadowDX = Xombre->value();
+  session.Change("shadow.dx", Xombre->value());
   Redraw();
 }
 
 void TForm1::YombreChange() {
-  project.ShadowDY = Yombre->value();
+  session.Change("shadow.dy", Yombre->value());
   Redraw();
 }
 
 void TForm1::OkloupeClick() {
   if (!project.MagnifierImagePath.isEmpty()) {
-    project.MagnifierActive = Okloupe->isChecked();
+    session.Change("lens.on", Okloupe->isChecked());
     Redraw();
     return;
   }
@@ -177,14 +177,14 @@ void TForm1::OkloupeClick() {
     const QSignalBlocker quiet(Okloupe);
     Okloupe->setChecked(false);
   }
-  project.MagnifierActive = false;
+  session.Change("lens.on", false);
   ShowNotice(NoMagnifierPictureNotice());
 }
 
 void TForm1::txloupeChange() {
-  project.MagnifierZoom = txloupe->value();
+  session.Change("lens.zoom", txloupe->value());
   Redraw();
 }
 
 // The next trace takes it; a route traced already stays as it is.
-void TForm1::toleranceChange() { project.ColourTolerance = tolerance->value(); }
+void TForm1::toleranceChange() { session.Change("trace.tolerance", tolerance->value()); }

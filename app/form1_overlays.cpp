@@ -34,7 +34,7 @@ void TForm1::Button15Click() {
   const std::optional<TColor> colour = dialogs.PickColour(project.ShadowColour);
   if (!colour) return;
   coulombre->SetColour(*colour);
-  project.ShadowColour = *colour;
+  session.Change("shadow.colour", *colour);
   Redraw();
 }
 

@@ -161,18 +161,18 @@ bool ParseOverlayOption(const QString& a, const std::function<QString()>& value,
 void ApplyOverlayOptions(const TOverlayOptions& o, TFilmSession& session) {
   TProject& project = session.project;
   if (o.legend) {
-    project.LegendActive = o.legend->on;
+    session.Change("legend.on", o.legend->on);
     if (o.legend->on) {
-      project.LegendMode = o.legend->mode;
+      session.Change("legend.mode", o.legend->mode);
       // The unit plays no part in a stopwatch; the file's stays.
-      if (o.legend->mode == 0) project.LegendUnit = o.legend->unit;
-      if (o.legend->unit == 3) project.LegendLabel = o.legend->label;
+      if (o.legend->mode == 0) session.Change("legend.unit", o.legend->unit);
+      if (o.legend->unit == 3) session.Change("legend.label", o.legend->label);
     }
   }
-  if (o.legendMaximum) project.LegendMaximum = *o.legendMaximum;
+  if (o.legendMaximum) session.Change("legend.maximum", *o.legendMaximum);
   if (o.legendAt) {
-    project.LegendX = o.legendAt->x();
-    project.LegendY = o.legendAt->y();
+    session.Change("legend.x", o.legendAt->x());
+    session.Change("legend.y", o.legendAt->y());
   }
   // As the window's font dialog sets it: the counter font the file keeps, and the legend's;
   // the colour dialog that follows it keeps the colour unless one is chosen.
@@ -182,18 +182,18 @@ void ApplyOverlayOptions(const TOverlayOptions& o, TFilmSession& session) {
     session.SetLegendFont(font);
   }
   if (o.shadow) {
-    project.ShadowActive = o.shadow->on;
+    session.Change("shadow.on", o.shadow->on);
     if (o.shadow->on) {
-      project.ShadowColour = o.shadow->colour;
-      project.ShadowDX = o.shadow->dx;
-      project.ShadowDY = o.shadow->dy;
+      session.Change("shadow.colour", o.shadow->colour);
+      session.Change("shadow.dx", o.shadow->dx);
+      session.Change("shadow.dy", o.shadow->dy);
     }
   }
   if (o.endCap) {
-    project.EndCapActive = o.endCap->on;
+    session.Change("endcap.on", o.endCap->on);
     if (o.endCap->on) {
-      project.EndCapColour = o.endCap->colour;
-      project.EndCapLength = QString::number(o.endCap->length);
+      session.Change("endcap.colour", o.endCap->colour);
+      session.Change("endcap.length", QString::number(o.endCap->length));
     }
   }
   if (o.lens) {
@@ -203,10 +203,10 @@ void ApplyOverlayOptions(const TOverlayOptions& o, TFilmSession& session) {
       if (o.lens->zoom > session.ZoomMaximum())
         UsageError(407, QStringLiteral("--lens %1 : un zoom de 0 à %2, la largeur de l'image de la loupe, est attendu"),
                    {QString::number(o.lens->zoom), QString::number(session.ZoomMaximum())});
-      project.MagnifierZoom = o.lens->zoom;
+      session.Change("lens.zoom", o.lens->zoom);
       session.SetSmoothing(o.lens->smoothing);
     }
-    project.MagnifierActive = o.lens->on;
+    session.Change("lens.on", o.lens->on);
   }
   if (o.display) {
     if (o.display->isEmpty()) {

@@ -156,9 +156,11 @@ TTraceEnd TFilmSession::Trace(int mapX, int mapY, TColor follow, ITraceHost* hos
   return end;
 }
 
-void TFilmSession::SetSmoothing(int smoothing) {
-  project.Smoothing = smoothing;
-  SmoothPath(project);
+void TFilmSession::Change(const char* name, const TSettingValue& value) {
+  const TFilmSetting& setting = FilmSetting(name);
+  const bool number = setting.kind == TSettingKind::number || setting.kind == TSettingKind::choice;
+  setting.set(project, number ? TSettingValue(WithinRange(setting, std::get<int>(value))) : value);
+  if (&setting == &FilmSetting("lens.smoothing")) SmoothPath(project);
 }
 
 void TFilmSession::FollowRoute() { ::FollowRoute(project); }

@@ -11,6 +11,7 @@
 #include "model/replacement.h"
 #include "render/film_composer.h"
 #include "render/surfaces.h"
+#include "session/film_settings.h"
 #include "trace/tracer.h"
 
 #include <QImage>
@@ -132,8 +133,12 @@ public:
   // The font chosen for the legend: the counter font, the one the parameter file keeps, and
   // the legend's own.
   void SetLegendFont(const TFont& font) { project.CounterFont = project.LegendFont = font; }
+  // A setting of the settings table (FilmSetting) changed as its control or option would:
+  // a number within its range, and what it moves moved (a new smoothing smooths the path
+  // again). Throws std::out_of_range for a name the table lacks.
+  void Change(const char* setting, const TSettingValue& value);
   // The magnifier's path follows the route this much more smoothly, smoothed again now.
-  void SetSmoothing(int smoothing);
+  void SetSmoothing(int smoothing) { Change("lens.smoothing", smoothing); }
   // The camera that follows the route in place of the key frames, and the frame table
   // built from it. Throws EVialuError without a map or without a route.
   void FollowRoute();
