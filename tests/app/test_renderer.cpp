@@ -558,6 +558,8 @@ public:
   }
 };
 
+// Each overlay setting set through the window's controls, through its options, and through
+// the parameter file the window saves gives the same frames.
 TEST_P(OverlayOptions, GiveTheWindowsFilm) {
   const std::unique_ptr<TFilmSession> bare = Rendered({});
   const std::unique_ptr<TFilmSession> rendered = Rendered(Options(GetParam().options));
@@ -566,11 +568,18 @@ TEST_P(OverlayOptions, GiveTheWindowsFilm) {
   GetParam().inWindow(*this);
   ASSERT_TRUE(dialogs.errors.isEmpty() && dialogs.messages == traced)
       << (dialogs.errors + dialogs.messages).join('\n').toStdString();
+  // The parameter file the window saves is that film too, read alone.
+  form->session.SaveParameterFile();
+  auto fromFile = std::make_unique<TFilmSession>();
+  QStringList warnings;
+  PrepareSession(ParseRenderArguments({map, "-o", exeDir.filePath("y.mp4")}), *fromFile, warnings);
   bool overlaid = false;
   for (int k : {0, 40, 75, 149, 150}) {
     const QImage window = form->session.ComposeFilmFrame(k);
     const std::string difference = Difference(window, rendered->ComposeFilmFrame(k));
     ASSERT_TRUE(difference.empty()) << "frame " << k << ": " << difference;
+    const std::string fileDifference = Difference(window, fromFile->ComposeFilmFrame(k));
+    ASSERT_TRUE(fileDifference.empty()) << "frame " << k << " from the file: " << fileDifference;
     overlaid = overlaid || window != bare->ComposeFilmFrame(k);
   }
   EXPECT_TRUE(overlaid) << "the options drew nothing";
