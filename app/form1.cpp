@@ -5,8 +5,6 @@
 #include "export/avi_services.h"
 #include "model/errors.h"
 #include "model/notation.h"
-#include "timeline/duration.h"
-#include "timeline/keyframes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,15 +102,11 @@ void TForm1::SelectPage(QTabWidget* pages, int index) {
 void TForm1::FormCreate() {
   LanguageStepsOfStartUp();
   project.TraceRequested = false;
-  project.FramesPerSecond = StrToInt(Cips->currentText().left(2));
-  project.TotalFrames = ClampTotal(ParseFrameTime(Dmax->text(), project.FramesPerSecond), project.FramesPerSecond);
-  NbI->setText(QString::number(project.TotalFrames));
+  const int framesPerSecond = StrToInt(Cips->currentText().left(2));
+  session.NewTimeline(framesPerSecond, ParseFrameTime(Dmax->text(), framesPerSecond));
   RefreshDuration();
   SelectPage(Onglet2, 0);
-  ResetKeyFrames(project);
-  RetimeLastKeyFrame();
-  RefreshKeyFrameButtons();
-  RebuildFrameTable();
+  ShowKeyFrames();
   project.TraceState = tsIdle;
 }
 

@@ -138,7 +138,11 @@ struct TFilmSession::TOverlay {
   QImage matted;
 };
 
-TFilmSession::TFilmSession() {
+TFilmSession::TFilmSession() { NewTimeline(project.FramesPerSecond, project.TotalFrames); }
+
+void TFilmSession::NewTimeline(int framesPerSecond, qint64 totalFrames) {
+  project.FramesPerSecond = framesPerSecond;
+  project.TotalFrames = ClampTotal(totalFrames, framesPerSecond);
   ResetKeyFrames(project);
   BuildFrameTable(project);
 }

@@ -144,6 +144,9 @@ public:
   void FollowRoute();
 
   // --- The film's length -----------------------------------------------------------
+  // A new timeline: the frame rate, the total frame count (ClampTotal), key frames at its
+  // ends and the frame table built from them, as a new window and a new session start.
+  void NewTimeline(int framesPerSecond, qint64 totalFrames);
   // The total frame count, kept within what the frame rate allows (ClampTotal, so that the
   // duration shown reads back as the count); the last key frame moves to the new end and
   // the frame table is built again. The count set.
