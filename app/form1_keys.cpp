@@ -2,7 +2,6 @@
 #include "app/form1.h"
 
 #include "model/notation.h"
-#include "timeline/follow.h"
 #include "timeline/keyframes.h"
 
 #include <QLineEdit>
