@@ -25,8 +25,8 @@
 
 namespace {
 
-TNotice ErrorNotice(const EVialuError& e) { return TNotice{true, e.Text(), e.French(), {}, {}, e.Arguments()}; }
-TNotice ErrorNotice(const QString& message) { return TNotice{true, -1, message, {}, {}, {}}; }
+TNotice ErrorNotice(const EVialuError& e) { return TNotice{true, e.Text(), e.French(), {}, {}, e.Arguments(), {}}; }
+TNotice ErrorNotice(const QString& message) { return TNotice{true, -1, message, {}, {}, {}, {}}; }
 
 // Why a picture did not read: the reason its refusal gives after the path, or its whole
 // message for any other fault.
@@ -66,44 +66,6 @@ EFileError CannotEncode(const QString& path) {
 EFileError CannotWrite(const QString& path, int error) { return CannotWriteFile(path, SystemErrorText(error)); }
 
 }  // namespace
-
-// --- Notices ---------------------------------------------------------------------------
-
-QString TNotice::Message(const std::array<QString, kTextCount>& texts) const {
-  const QString translated = text >= 0 && text < kTextCount ? texts[size_t(text)] : QString();
-  const QString head = WithArguments(translated.isEmpty() ? french : translated, TranslatedArguments(args, texts));
-  if (detail.isEmpty()) return head;
-  if (reason.isEmpty()) return head + '\n' + detail;
-  // The path as it is, the reason after it in the language of the texts.
-  const QString& join = texts[size_t(film_reason::kStep.text)];
-  return head + '\n' +
-         WithArguments(join.isEmpty() ? Said(film_reason::kStep) : join,
-                       {detail, TranslatedArguments({reason}, texts).front()});
-}
-
-QString TNotice::Line(const std::array<QString, kTextCount>& texts) const {
-  QString message = Message(texts);
-  message.replace(QStringLiteral(" \n"), QStringLiteral(" ")).replace('\n', ' ');
-  return file.isEmpty() || message.contains(file) ? message : file + QStringLiteral(" : ") + message;
-}
-
-TNotice MapTooSmallNotice(const QString& path) {
-  return TNotice{false, 25, QStringLiteral("Image 720*576 minimum"), {}, path, {}};
-}
-
-TNotice CannotLoadNotice(const QString& path, const QString& reason) {
-  return TNotice{false, 24, QStringLiteral("Impossible de charger"), path, path, {}, reason};
-}
-
-TNotice DisplaySizeNotice(const QString& path) {
-  return TNotice{false, 63,   QStringLiteral("L'image de visu doit avoir la même \ndimension que l'image de calcul"),
-                 {},    path, {}};
-}
-
-TNotice NoMagnifierPictureNotice() {
-  return TNotice{false, 64, QStringLiteral("Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"),
-                 {},    {}, {}};
-}
 
 // --- The session -----------------------------------------------------------------------
 
@@ -248,7 +210,7 @@ TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
   TParamReadReport report = ReadParamFile(path, project);
   TNotices notices;
   for (const QString& picture : report.missingPictures) notices.push_back(CannotLoadNotice(picture));
-  if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path, {}});
+  if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path, {}, {}});
 
   if (report.Has(TParamSection::Visu)) {
     // A display picture of another size is never shown in the map's place; its path

@@ -11,6 +11,7 @@
 #include "model/replacement.h"
 #include "render/film_composer.h"
 #include "render/surfaces.h"
+#include "session/notices.h"
 #include "trace/tracer.h"
 
 #include <QImage>
@@ -19,35 +20,11 @@
 #include <memory>
 #include <vector>
 
-// Something the user must be told: a message box, or the standard error box.
-struct TNotice {
-  bool error = false;
-  int text = -1;     // the text table's entry; -1: `french` is the message in every language
-  QString french;    // the text when the table has nothing for `text`
-  QString detail;    // follows the text on a line of its own
-  QString file;      // the file the message is about, for a front end that names it
-  QStringList args;  // fill %1, %2... of the text
-  QString reason;    // why, after the detail (a picture's path): said in the texts' language
-
-  // The message in the language of `texts`.
-  QString Message(const std::array<QString, kTextCount>& texts) const;
-  // The message on one line naming its file (a warning on the command line).
-  QString Line(const std::array<QString, kTextCount>& texts) const;
-};
-using TNotices = std::vector<TNotice>;
-
 // What reading a parameter file tells.
 struct TParamFileRead {
   TNotices notices;      // in file order; a line that stopped the reading comes last
   bool complete = true;  // false: a line did not convert and the rest was not read
 };
-
-// The messages of the session's rules.
-TNotice MapTooSmallNotice(const QString& path);
-// A picture that is not there, or (with the reason) one that does not read.
-TNotice CannotLoadNotice(const QString& path, const QString& reason = QString());
-TNotice DisplaySizeNotice(const QString& path);
-TNotice NoMagnifierPictureNotice();
 
 // What each frame of an export tells its front end once composed (the controls, the
 // progress); it may throw to stop the export.
