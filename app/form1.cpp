@@ -21,8 +21,7 @@ TForm1::TForm1(IDialogs& d, const QString& exeDir)
                                  : TLanguageFolders{exeDir, QString(), TLanguageFolders::UserConfigDir()}) {}
 
 TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
-    : project(session.project), surfaces(session.surfaces), languageFolders(folders), dialogs(d),
-      aviServices(std::make_unique<TFfmpegAviServices>()) {
+    : project(session.project), surfaces(session.surfaces), languageFolders(folders), dialogs(d) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vialume V1.60"));
   // Linux has no "MS Sans Serif": a metric-compatible sans stands in for it.

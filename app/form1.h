@@ -418,5 +418,4 @@ private:
   void SavePlace() const;
   QString SaveDialogFolder(const QString& dialog) const;
   void RememberSaveDialogFolder(const QString& dialog, const QString& path);
-  std::unique_ptr<IAviServices> aviServices;
 };

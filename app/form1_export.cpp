@@ -3,6 +3,7 @@
 // the frames of one are made, the window shows how far it is and the stop button ends it.
 #include "app/form1.h"
 
+#include "export/avi_export.h"
 #include "export/bmp_export.h"
 #include "export/progress_estimate.h"
 
@@ -19,80 +20,28 @@
 
 namespace {
 
-// The window's dialogs as the AVI export asks for them. The codec was asked before the
-// export began, since the film's size comes with it: the export gets that answer. A
-// message ends the frames' showing first, so the controls show the frame it speaks of.
-class TAviDialogs : public IAviDialogs {
-public:
-  TAviDialogs(const TCodecOptions& chosen, const TForm1& form, IDialogs& d, QString outputName,
-              std::function<void()> endFrames)
-      : chosen(chosen), form(form), dialogs(d), outputName(std::move(outputName)), endFrames(std::move(endFrames)) {}
-  bool PickCodec(TCodecOptions& options, int) override {
-    options = chosen;
-    return true;
-  }
-  void ShowMessage(const QString& text) override {
-    endFrames();
-    dialogs.ShowMessage(AviFailureInLanguage(text, outputName, form.project.Texts));
-  }
-
-private:
-  TCodecOptions chosen;
-  const TForm1& form;
-  IDialogs& dialogs;
-  QString outputName;
-  std::function<void()> endFrames;
-};
-
-// The film at the size the codec dialog chose, for one export: the session's shape comes
-// back afterwards, however the export ends, for the window's frames and other exports.
-class TFilmSizeForExport {
-public:
-  TFilmSizeForExport(TFilmSession& s, const TCodecOptions& options) : session(s), before(s.film) {
-    if (options.width <= 0 || options.height <= 0) return;
-    session.film = FilmShapeFor(options.width, options.height, s.project.MapWidth, s.project.MapHeight);
-    session.film.rate = before.rate;
-  }
-  ~TFilmSizeForExport() { session.film = before; }
-  TFilmSizeForExport(const TFilmSizeForExport&) = delete;
-  TFilmSizeForExport& operator=(const TFilmSizeForExport&) = delete;
-
-private:
-  TFilmSession& session;
-  TFilmShape before;
-};
-
-// What the export's frame loop carries from the stop button up to the handler; the export
-// discards its temporary files on the way.
-struct TExportStopped {};
-
 const QString kBmpFilter = QStringLiteral("Bmp|*.bmp");
 
 }  // namespace
 
-// Frames first to last of one export: at each one the controls (a few times a second),
-// the progress line, the window's messages, and the stop button's request.
-class TForm1::TExportRun {
+// One export as the window runs it: at each frame the controls (a few times a second),
+// the progress line, the window's messages, and the stop button's request. An AVI film's
+// failure ends the frames' showing first, so the controls show the frame it speaks of.
+class TForm1::TExportRun : public IExportProgress {
 public:
-  TExportRun(TForm1& form, int first, int last)
-      : slowControls(form.FrameControls()), form(form), first(first), total(last - first + 1) {
+  TExportRun(TForm1& form, const TExportJob& job)
+      : slowControls(form.FrameControls()), form(form), job(job), first(job.first),
+        total((job.last < 0 ? form.session.FilmLastFrame(job.shape.rate) : job.last) - job.first + 1) {
     form.exportStopAsked = false;
     clock.start();
     ShowProgress(0);
   }
-  ~TExportRun() { End(); }
+  ~TExportRun() override { End(); }
   TExportRun(const TExportRun&) = delete;
   TExportRun& operator=(const TExportRun&) = delete;
 
-  // Runs the export with this run's frames; false when the stop button ended it.
-  bool Completes(const std::function<void(const TFrameShown&)>& work) {
-    try {
-      work([this](int n) { Frame(n); });
-      return true;
-    } catch (const TExportStopped&) {
-      return false;
-    }
-  }
+  // True when the export made its files whole.
+  bool Saves() { return form.session.Export(job, *this).saved; }
 
   // The controls paint again at their own pace and the progress clears; the frames after
   // it change nothing but the timeline. The destructor does it too.
@@ -105,12 +54,18 @@ public:
 private:
   static constexpr int kProgressIntervalMs = 250;
 
-  void Frame(int n) {
+  bool FrameDone(int n) override {
+    // A film of another size is composed apart from the viewport, which shows the frame too.
+    if (!job.shape.IsViewport()) form.session.Redraw();
     form.ShowFilmFrame(n);
     slowControls.Frame();
     if (!ended && clock.elapsed() - shownAt >= kProgressIntervalMs) ShowProgress(n - first + 1);
     form.ProcessMessages();
-    if (form.exportStopAsked) throw TExportStopped{};
+    return !form.exportStopAsked;
+  }
+  void AviFailed(const QString& message) override {
+    End();
+    form.dialogs.ShowMessage(AviFailureInLanguage(message, job.output, form.project.Texts));
   }
   void ShowProgress(int done) {
     shownAt = clock.elapsed();
@@ -119,6 +74,7 @@ private:
 
   TSlowRepaints slowControls;
   TForm1& form;
+  const TExportJob& job;
   int first, total;
   bool ended = false;
   QElapsedTimer clock;
@@ -140,7 +96,7 @@ void TForm1::WireExport() {
   On(Button11, &QPushButton::clicked, &TForm1::Button11Click);
 }
 
-void TForm1::SetAviServices(std::unique_ptr<IAviServices> services) { aviServices = std::move(services); }
+void TForm1::SetAviServices(std::unique_ptr<IAviServices> services) { session.SetAviServices(std::move(services)); }
 
 std::optional<QString> TForm1::AskExportPath(const QString& dialog, const QString& filter) {
   const std::optional<QString> path = dialogs.SaveFile(SaveDialogFolder(dialog), filter);
@@ -157,8 +113,6 @@ bool TForm1::MayReplace(const QStringList& files) {
 }
 
 void TForm1::ShowFilmFrame(int n) {
-  // A film of another size is composed apart from the viewport, which shows the frame too.
-  if (!session.film.IsViewport()) session.Redraw();
   {
     // The session has drawn the frame: the timeline only shows where the film is.
     const QSignalBlocker quiet(TL);
@@ -173,11 +127,13 @@ void TForm1::Button3Click() {
   if (!MapLoaded()) return;
   const std::optional<QString> path = AskExportPath(QStringLiteral("bmp"), kBmpFilter);
   if (!path) return;
-  const QString name = SingleBmpName(*path);
-  if (name.isEmpty() || !MayReplace({name})) return;
+  TExportJob job;
+  job.kind = TExportKind::viewport;
+  job.output = SingleBmpName(*path);
+  if (job.output.isEmpty() || !MayReplace({job.output})) return;
   const TLongWork work(*this, false);
   ProcessMessages();
-  session.ExportViewportBmp(name);
+  session.Export(job);
   ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
 }
 
@@ -187,19 +143,17 @@ void TForm1::SuiteClick() {
   if (!path) return;
   const QString base = SequenceBaseName(*path);
   if (base.isEmpty()) return;
+  TExportJob job;
+  job.kind = TExportKind::pictures;
+  job.nameOf = [base](int n) { return SequenceFrameName(base, n); };
+  job.first = 1;
+  job.last = session.FilmLastFrame();
   QStringList names;
-  for (int n = 1; n <= session.FilmLastFrame(); ++n) names << SequenceFrameName(base, n);
+  for (int n = job.first; n <= job.last; ++n) names << job.nameOf(n);
   if (!MayReplace(names)) return;
   const TLongWork work(*this, false);
-  {
-    // Ends before a message shows: the controls show the last frame by then.
-    TExportRun run(*this, 1, session.FilmLastFrame());
-    const bool whole = run.Completes([&](const TFrameShown& shown) {
-      session.ExportPictures(
-          1, [&base](int n) { return SequenceFrameName(base, n); }, TPictureFormat::bmp, false, shown);
-    });
-    if (!whole) return;
-  }
+  // Ends before a message shows: the controls show the last frame by then.
+  if (!TExportRun(*this, job).Saves()) return;
   ShowText(QStringLiteral("Suite BMP OK"), project.Texts[54]);
 }
 
@@ -210,24 +164,19 @@ void TForm1::Button11Click() {
   if (!path || !MayReplace({AviOutputName(*path)})) return;
 
   const TLongWork work(*this, false);
-  TCodecOptions codec;
+  TExportJob job;
+  job.kind = TExportKind::avi;
+  job.output = AviOutputName(*path);
+  job.aviRate = AviRateForCipsIndex(Cips->currentIndex());
   // "Annuler" gives up the export: nothing is written.
-  if (!dialogs.PickCodec(codec, kOfferKeyFrames | kOfferDataRate,
+  if (!dialogs.PickCodec(job.codec, kOfferKeyFrames | kOfferDataRate,
                          [this](int n, const QString& french) { return Txt(n, french); }))
     return;
-  bool saved = false;
-  {
-    const TFilmSizeForExport size(session, codec);
-    TExportRun run(*this, 0, session.FilmLastFrame());
-    TAviDialogs aviDialogs(codec, *this, dialogs, AviOutputName(*path), [&run] { run.End(); });
-    run.Completes([&](const TFrameShown& shown) {
-      saved = session
-                  .ExportAvi(AviOutputName(*path), AviRateForCipsIndex(Cips->currentIndex()), *aviServices, aviDialogs,
-                             shown)
-                  .saved;
-    });
-  }
+  // The film at the size the codec dialog chose, for this export only.
+  if (job.codec.width > 0 && job.codec.height > 0)
+    job.shape = FilmShapeFor(job.codec.width, job.codec.height, project.MapWidth, project.MapHeight);
+  const bool saved = TExportRun(*this, job).Saves();
   // The viewport shows the frame the timeline stopped at, whatever the film's size.
-  if (codec.width > 0) Redraw();
+  if (job.codec.width > 0) Redraw();
   if (saved) ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
 }

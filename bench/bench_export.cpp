@@ -157,26 +157,11 @@ const TFilmFrames& FilmFrames(bool overlays) {
   return frames;
 }
 
-// The codec dialog answered with one encoder at its usual settings.
-class TPickedEncoder : public IAviDialogs {
-public:
-  explicit TPickedEncoder(const QString& encoder) : encoder(encoder) {}
-  bool PickCodec(TCodecOptions& options, int) override {
-    options = TCodecOptions{encoder};
-    return true;
-  }
-  void ShowMessage(const QString&) override {}
-
-private:
-  QString encoder;
-};
-
 // Our AVI layer alone writing the film's frames; seconds, 0 when it failed.
 double LayerAlone(const QString& encoder, bool overlays) {
   const TFilmFrames& film = FilmFrames(overlays);
   if (!film.frames) return 0;
   TFfmpegAviServices services;
-  TPickedEncoder dialogs(encoder);
   TAviResources r;
   const auto start = TClock::now();
   services.FileInit();
@@ -189,7 +174,7 @@ double LayerAlone(const QString& encoder, bool overlays) {
   info.rcFrame = {0, 0, kViewWidth, kViewHeight};
   TCodecOptions& options = r.options.emplace();
   written = written && services.FileCreateStream(r.file, r.rawStream, info) == 0;
-  written = written && services.SaveOptions(dialogs, kOfferKeyFrames | kOfferDataRate, &options) == 1;
+  written = written && services.SaveOptions(TCodecOptions{encoder}, &options) == 1;
   written = written && services.MakeCompressedStream(r.compressedStream, r.rawStream, options) == 0;
   written = written &&
             services.StreamSetFormat(r.compressedStream, 1, film.header.data(), int32_t(film.header.size())) == 0;
@@ -365,7 +350,10 @@ double FolderBytes(const QString& dir) {
 
 void PngSequence(benchmark::State& state) {
   const QString dir = ScratchFile(QStringLiteral("png"));
-  const auto nameOf = [&dir](int n) { return dir + QStringLiteral("/f_%1.png").arg(n, 4, 10, QChar('0')); };
+  TExportJob job;
+  job.kind = TExportKind::pictures;
+  job.pictures = TPictureFormat::png;
+  job.nameOf = [&dir](int n) { return dir + QStringLiteral("/f_%1.png").arg(n, 4, 10, QChar('0')); };
   TDemoFilm& film = Film();
   FilmFrames(false);
   const QStringList png = {"-c:v", "png", "-compression_level", "6", "-threads", "0"};
@@ -382,7 +370,7 @@ void PngSequence(benchmark::State& state) {
     emptyFolder();
     state.ResumeTiming();
     const auto start = TClock::now();
-    film.form.session.ExportPictures(0, nameOf, TPictureFormat::png, false, {});
+    film.form.session.Export(job);
     seconds += Seconds(start);
     state.PauseTiming();
     bytes = FolderBytes(dir);

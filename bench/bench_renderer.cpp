@@ -146,7 +146,8 @@ QString SizedRawFrames(int height, AVPixelFormat pixels) {
   const int width = height * 16 / 9;
   auto session = std::make_unique<TFilmSession>();
   QStringList warnings;
-  PrepareSession(ParseRenderArguments(SizedArguments(QStringLiteral("unused.mp4"), height)), *session, warnings);
+  const TFilmShape shape = PrepareSession(ParseRenderArguments(SizedArguments(QStringLiteral("unused.mp4"), height)),
+                                          *session, warnings);
   const QString file = Scratch().filePath(QStringLiteral("frames_%1.%2").arg(height).arg(av_get_pix_fmt_name(pixels)));
   std::ofstream out(QFile::encodeName(file).toStdString(), std::ios::binary);
   SwsContext* convert = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P, SWS_POINT,
@@ -155,7 +156,7 @@ QString SizedRawFrames(int height, AVPixelFormat pixels) {
   uint8_t* const to[3] = {planes.data(), planes.data() + width * height, planes.data() + width * height * 5 / 4};
   const int toStride[3] = {width, width / 2, width / 2};
   for (int n = 0; n < kSizedFrames; ++n) {
-    const QImage& frame = session->ComposeFilmFrame(n);
+    const QImage& frame = session->ComposeFilmFrame(n, false, shape);
     if (pixels == AV_PIX_FMT_BGRA) {
       for (int y = 0; y < height; ++y) out.write(reinterpret_cast<const char*>(frame.constScanLine(y)), width * 4);
       continue;

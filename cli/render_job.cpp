@@ -2,6 +2,7 @@
 
 #include "cli/stop.h"
 #include "cli/texts.h"
+#include "export/avi_export.h"
 #include "export/encoders.h"
 #include "model/native_path.h"
 #include "model/notation.h"
@@ -76,8 +77,6 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
 
 void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session, QStringList& warnings) {
   TProject& project = session.project;
-  // The film's own pace only: the timeline, its key frames and the file's rate stay.
-  if (o.fps) session.film.rate = *o.fps;
   if (o.duration) {
     const TDurationOption& d = *o.duration;
     // "1:30" at 25 frames a second is 2 seconds and 5 frames, which is seldom what was meant.
@@ -96,8 +95,9 @@ void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session, QStringLis
 }
 
 // The film's size over this map at its default scale, or the one --scale asks for, never
-// so small that the film would show more than the map.
-void ApplyFilmShape(const TRenderOptions& o, TFilmSession& session) {
+// so small that the film would show more than the map; at its own pace with --fps only
+// (the timeline, its key frames and the file's rate stay).
+TFilmShape FilmShape(const TRenderOptions& o, const TFilmSession& session) {
   const TProject& p = session.project;
   TFilmShape shape = FilmShapeFor(o.width, o.height, p.MapWidth, p.MapHeight);
   if (o.scale) {
@@ -110,8 +110,8 @@ void ApplyFilmShape(const TRenderOptions& o, TFilmSession& session) {
                 QString::number(p.MapWidth), QString::number(p.MapHeight)}));
     shape.scale = *o.scale;
   }
-  shape.rate = session.film.rate;
-  session.film = shape;
+  shape.rate = o.fps.value_or(0);
+  return shape;
 }
 
 // A symbolic link counts, dangling too: the export would write through it.
@@ -124,93 +124,79 @@ void RefuseExisting(const QString& path, bool force) {
 // (a second render onto the same name) fails this one rather than being lost.
 TReplace Replacing(const TRenderOptions& o) { return o.force ? TReplace::always : TReplace::never; }
 
-void RenderFilm(const TRenderOptions& o, TFilmSession& session, const TFrameSpan& frames, const TFrameShown& shown) {
-  TFilmSettings settings;
-  settings.format = FilmFormat(o.kind);
-  settings.rate = session.FilmRate();
-  settings.alpha = o.transparent;
-  settings.quality = o.quality.value_or(-1);
-  if (FilmEncoder(settings.format, settings.alpha).isEmpty())
-    OutputError(Text(284, QStringLiteral("%1 : ce FFmpeg n'a pas d'encodeur pour ce format"), {o.output}));
-  Stage(kExitOutput, [&] { session.ExportFilm(o.output, settings, shown, Replacing(o), frames.first, frames.last); });
-}
-
-// The codec dialog's answer comes from the command line; the export's messages are
-// the failure's.
-class TCommandLineAviDialogs : public IAviDialogs {
+// What each frame composed tells: the frames before it are written or waiting.
+class TFramesDone : public IExportProgress {
 public:
-  explicit TCommandLineAviDialogs(TCodecOptions options) : options(std::move(options)) {}
-  bool PickCodec(TCodecOptions& chosen, int) override {
-    chosen = options;
+  TFramesDone(IRenderProgress& progress, int first, int landing) : progress(progress), first(first), landing(landing) {}
+  bool FrameDone(int n) override {
+    progress.FrameDone(n - first);
+    if (n == landing) FinishDespiteSignals();
     return true;
   }
-  void ShowMessage(const QString& text) override { message = text; }
-  QString message;
 
 private:
-  TCodecOptions options;
+  IRenderProgress& progress;
+  int first, landing;
 };
 
-void RenderAvi(const TRenderOptions& o, TFilmSession& session, const TFrameSpan& frames, const TFrameShown& shown) {
-  TCodecOptions codec;
-  codec.encoder = o.codec;
-  // Known, with its quality on its scale: the command line was checked.
-  if (o.quality) codec.quality = *o.quality;
-  Stage(kExitOutput, [&] {
-    TFfmpegAviServices services;
-    TCommandLineAviDialogs dialogs(codec);
-    // The export writes through its own temporary file.
-    if (!session
-             .ExportAvi(o.output, session.FilmRate(), services, dialogs, shown, Replacing(o), frames.first, frames.last)
-             .saved)
-      throw EFileError(AviFailureInLanguage(dialogs.message, o.output, EnvironmentTexts()));
-  });
-}
-
-void RunFilm(const TRenderOptions& o, TFilmSession& session, IRenderProgress& progress) {
-  const TFrameSpan frames = o.frames.value_or(TFrameSpan{0, session.FilmLastFrame()});
-  const int first = frames.first, last = frames.last, count = last - first + 1;
-  const TPictureFormat pictures = o.png ? TPictureFormat::png : TPictureFormat::bmp;
-  // A frame composed is a frame on its way: the ones before it are written or waiting.
-  const TFrameShown shown = [&progress, first](int n) { progress.FrameDone(n - first); };
+TExportJob Job(const TRenderOptions& o, const TFilmShape& shape, const TFrameSpan& frames) {
+  TExportJob job;
+  job.output = o.output;
+  job.first = frames.first;
+  job.last = frames.last;
+  job.shape = shape;
+  job.overlay = o.transparent;
+  job.replace = Replacing(o);
+  job.pictures = o.png ? TPictureFormat::png : TPictureFormat::bmp;
   switch (o.kind) {
     case TOutputKind::still:
-      progress.Started(1);
-      Stage(kExitOutput, [&] { session.ExportStill(*o.frame, o.output, pictures, o.transparent, Replacing(o)); });
+      job.kind = TExportKind::still;
+      job.first = *o.frame;
       break;
-    case TOutputKind::sequence: {
+    case TOutputKind::sequence:
+      job.kind = TExportKind::pictures;
       // Numbered as in the whole film, so that the parts of a split render make its sequence.
-      for (int n = first; n <= last; ++n) RefuseExisting(o.sequence.FileName(n), o.force);
-      progress.Started(count);
-      // Once the last frame is composed, the files are written and renamed in turn: a stop
-      // would leave part of the sequence, so it no longer stops the run.
-      const TFrameShown landing = [&](int n) {
-        shown(n);
-        if (n == last) FinishDespiteSignals();
-      };
-      Stage(kExitOutput, [&] {
-        session.ExportPictures(
-            first, [&o](int n) { return o.sequence.FileName(n); }, pictures, o.transparent, landing, Replacing(o),
-            last);
-      });
+      job.nameOf = [&o](int n) { return o.sequence.FileName(n); };
       break;
-    }
     case TOutputKind::avi:
-      progress.Started(count);
-      RenderAvi(o, session, frames, shown);
+      job.kind = TExportKind::avi;
+      job.codec.encoder = o.codec;
+      // Known, with its quality on its scale: the command line was checked.
+      if (o.quality) job.codec.quality = *o.quality;
       break;
     default:
-      progress.Started(count);
-      RenderFilm(o, session, frames, shown);
+      job.kind = TExportKind::film;
+      job.film.format = FilmFormat(o.kind);
+      job.film.quality = o.quality.value_or(-1);
+      if (FilmEncoder(job.film.format, job.overlay).isEmpty())
+        OutputError(Text(284, QStringLiteral("%1 : ce FFmpeg n'a pas d'encodeur pour ce format"), {o.output}));
       break;
   }
+  return job;
+}
+
+void RunFilm(const TRenderOptions& o, TFilmSession& session, const TFilmShape& shape, IRenderProgress& progress) {
+  const TFrameSpan frames = o.frames.value_or(TFrameSpan{0, session.FilmLastFrame(shape.rate)});
+  const int count = frames.last - frames.first + 1;
+  const TExportJob job = Job(o, shape, frames);
+  if (o.kind == TOutputKind::sequence)
+    for (int n = frames.first; n <= frames.last; ++n) RefuseExisting(job.nameOf(n), o.force);
+  progress.Started(o.kind == TOutputKind::still ? 1 : count);
+  // Once a sequence's last frame is composed, the files are written and renamed in turn: a
+  // stop would leave part of the sequence, so it no longer stops the run.
+  TFramesDone done(progress, frames.first, o.kind == TOutputKind::sequence ? frames.last : -1);
+  Stage(kExitOutput, [&] {
+    // Every export writes through its own temporary files.
+    const TExportResult result = session.Export(job, done);
+    if (!result.saved) throw EFileError(AviFailureInLanguage(result.message, o.output, EnvironmentTexts()));
+  });
   progress.FrameDone(o.kind == TOutputKind::still ? 1 : count);
   progress.Finished();
 }
 
 }  // namespace
 
-void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList& warnings) {
+TFilmShape PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList& warnings) {
   TProject& project = session.project;
   project.Texts = EnvironmentTexts();
   OpenMap(o.map, session);
@@ -234,23 +220,25 @@ void PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList&
   // After the trace, which switches the lens off as the window does.
   Stage(kExitInput, [&] { ApplyOverlayOptions(o.overlays, session); });
   ApplyFilmOptions(o, session, warnings);
-  ApplyFilmShape(o, session);
-  if (o.frames && o.frames->last > session.FilmLastFrame())
-    throw ERenderError(kExitUsage, Text(292, QStringLiteral("--frames %1 : le film va de 0 à %2"),
-                                        {QStringLiteral("%1-%2").arg(o.frames->first).arg(o.frames->last),
-                                         QString::number(session.FilmLastFrame())}));
-  if (o.frame && *o.frame > session.FilmLastFrame())
+  const TFilmShape shape = FilmShape(o, session);
+  const int last = session.FilmLastFrame(shape.rate);
+  if (o.frames && o.frames->last > last)
+    throw ERenderError(kExitUsage,
+                       Text(292, QStringLiteral("--frames %1 : le film va de 0 à %2"),
+                            {QStringLiteral("%1-%2").arg(o.frames->first).arg(o.frames->last), QString::number(last)}));
+  if (o.frame && *o.frame > last)
     throw ERenderError(kExitUsage, Text(285, QStringLiteral("--frame %1 : le film va de 0 à %2"),
-                                        {QString::number(*o.frame), QString::number(session.FilmLastFrame())}));
+                                        {QString::number(*o.frame), QString::number(last)}));
+  return shape;
 }
 
 void RunRender(const TRenderOptions& o, IRenderProgress& progress, QStringList& warnings) {
   auto session = std::make_unique<TFilmSession>();
   // The faults in the order a user fixes them: the command line was checked, then come the
   // map and its files, then the output, refused before the first frame when it exists.
-  PrepareSession(o, *session, warnings);
+  const TFilmShape shape = PrepareSession(o, *session, warnings);
   if (o.kind != TOutputKind::sequence) RefuseExisting(o.output, o.force);
-  RunFilm(o, *session, progress);
+  RunFilm(o, *session, shape, progress);
   // After the film, which a parameter file that cannot be written does not cost.
   if (o.save) Stage(kExitOutput, [&] { session->SaveParameterFile(); });
 }

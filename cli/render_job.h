@@ -17,8 +17,8 @@ public:
 
 // Everything before the first frame: the map, its parameter file or the trace, the
 // film's options and the camera, and the options checked against that film (--frame).
-// Throws ERenderError.
-void PrepareSession(const TRenderOptions& options, TFilmSession& session, QStringList& warnings);
+// The film's shape (size, scale, rate) the options ask for. Throws ERenderError.
+TFilmShape PrepareSession(const TRenderOptions& options, TFilmSession& session, QStringList& warnings);
 
 // Renders as the options say, then saves the parameter file when asked. Throws ERenderError
 // with its exit code; warnings (a full route, ...) are added to warnings and do not stop the run.

@@ -101,7 +101,7 @@ TAviExportResult Run(const TAviExportJob& job, IAviServices& services, IAviDialo
   if (services.FileCreateStream(r.file, r.rawStream, info) != 0) return fail(kAviStreamFailed);
 
   TCodecOptions& options = r.options.emplace();
-  services.SaveOptions(dialogs, kOfferKeyFrames | kOfferDataRate, &options);
+  services.SaveOptions(job.codec, &options);
   if (services.MakeCompressedStream(r.compressedStream, r.rawStream, options) != 0) return fail(kAviCompressFailed);
   if (services.StreamSetFormat(r.compressedStream, 1, r.header.data(), int32_t(sizes.headerSize)) != 0)
     return fail(kAviFormatFailed);

@@ -1,5 +1,5 @@
-// The AVI export: opens the file and its stream, lets the user pick the codec, writes
-// frames 0 to N as the window composes them, and releases everything on every way out.
+// The AVI export: opens the file and its stream with the codec chosen beforehand, writes
+// frames 0 to N as the session composes them, and releases everything on every way out.
 #pragma once
 #include "export/avi_services.h"
 #include "model/errors.h"
@@ -28,7 +28,7 @@ int AviRateForCipsIndex(int index);
 
 // What one export holds, each member empty until acquired; released in this order.
 struct TAviResources {
-  // The options record, once the dialog is about to show. Held here, not on the export's
+  // The options record, once it is about to be filled. Held here, not on the export's
   // stack, so an error that unwinds the export can never leave it released after its end.
   std::optional<TCodecOptions> options;
   std::vector<uint8_t> header;  // the frame format's BITMAPINFOHEADER
@@ -51,6 +51,7 @@ struct TAviExportJob {
   std::function<void(int frame)> composeFrame;  // sets the timeline to frame and draws it into viewport
   TReplace replace = TReplace::always;          // an existing outputName: replaced, or refused
   int firstFrame = 0;
+  TCodecOptions codec{};  // the codec and its settings the film is compressed with
 };
 
 struct TAviExportResult {

@@ -155,8 +155,10 @@ int TFfmpegAviServices::FileCreateStream(TAviFile* file, TAviStream*& raw, const
   return 0;
 }
 
-int TFfmpegAviServices::SaveOptions(IAviDialogs& dialogs, int flags, TCodecOptions* options) {
-  return options && dialogs.PickCodec(*options, flags) ? 1 : 0;
+int TFfmpegAviServices::SaveOptions(const TCodecOptions& chosen, TCodecOptions* options) {
+  if (!options) return 0;
+  *options = chosen;
+  return 1;
 }
 
 int TFfmpegAviServices::MakeCompressedStream(TAviStream*& compressed, TAviStream* raw, const TCodecOptions& options) {

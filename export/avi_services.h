@@ -56,12 +56,10 @@ public:
   virtual ~TAviStream() = default;
 };
 
-// What the export asks of the user: the codec choice and its messages.
+// Where the export's messages go.
 class IAviDialogs {
 public:
   virtual ~IAviDialogs() = default;
-  // Edits options in place; false when cancelled.
-  virtual bool PickCodec(TCodecOptions& options, int flags) = 0;
   virtual void ShowMessage(const QString& text) = 0;
 };
 
@@ -73,8 +71,8 @@ public:
   virtual int FileOpen(TAviFile*& file, const QString& name) = 0;
   // The video stream, with the rate dwRate / dwScale and the frame rectangle's size.
   virtual int FileCreateStream(TAviFile* file, TAviStream*& raw, const TAviStreamInfo& info) = 0;
-  // Shows the codec dialog (flags: kOfferKeyFrames, kOfferDataRate); 1 when confirmed.
-  virtual int SaveOptions(IAviDialogs& dialogs, int flags, TCodecOptions* options) = 0;
+  // Fills the options record with the codec chosen before the export began; 1 when filled.
+  virtual int SaveOptions(const TCodecOptions& chosen, TCodecOptions* options) = 0;
   virtual int MakeCompressedStream(TAviStream*& compressed, TAviStream* raw, const TCodecOptions& options) = 0;
   // format: a 24-bit BITMAPINFOHEADER (bottom-up, uncompressed) of the stream's size.
   virtual int StreamSetFormat(TAviStream* stream, int position, const void* format, int32_t formatSize) = 0;
@@ -103,7 +101,7 @@ public:
   void FileInit() override;
   int FileOpen(TAviFile*& file, const QString& name) override;
   int FileCreateStream(TAviFile* file, TAviStream*& raw, const TAviStreamInfo& info) override;
-  int SaveOptions(IAviDialogs& dialogs, int flags, TCodecOptions* options) override;
+  int SaveOptions(const TCodecOptions& chosen, TCodecOptions* options) override;
   int MakeCompressedStream(TAviStream*& compressed, TAviStream* raw, const TCodecOptions& options) override;
   int StreamSetFormat(TAviStream* stream, int position, const void* format, int32_t formatSize) override;
   int StreamWrite(TAviStream* stream, int start, int samples, const void* buffer, int32_t bufferSize,

@@ -2,9 +2,6 @@
 
 #include "model/language_table.h"
 
-#include "export/bmp_export.h"
-#include "export/frame_queue.h"
-#include "export/png_encoder.h"
 #include "model/errors.h"
 #include "model/notation.h"
 #include "model/replacement.h"
@@ -20,8 +17,6 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <cstring>
-#include <set>
 
 namespace {
 
@@ -50,61 +45,7 @@ const QImage& ComposeOn(TProject& p, TSurfaces& s, const TFrameState& state, con
   return composer.frame.Image();
 }
 
-// A composed frame's pixel rows as the queue carries them, and the picture over them again.
-void CopyRows(const QImage& image, std::vector<uint8_t>& bytes) {
-  bytes.resize(size_t(image.sizeInBytes()));
-  std::memcpy(bytes.data(), image.constBits(), bytes.size());
-}
-QImage ImageOver(const std::vector<uint8_t>& bytes, QSize size, QImage::Format format) {
-  return QImage(bytes.data(), size.width(), size.height(), size.width() * 4, format);
-}
-
-EFileError CannotEncode(const QString& path) {
-  return EFileError(162, QStringLiteral("Impossible d'écrire le fichier %1"), {path});
-}
-
-EFileError CannotWrite(const QString& path, int error) { return CannotWriteFile(path, SystemErrorText(error)); }
-
 }  // namespace
-
-// --- Notices ---------------------------------------------------------------------------
-
-QString TNotice::Message(const std::array<QString, kTextCount>& texts) const {
-  const QString translated = text >= 0 && text < kTextCount ? texts[size_t(text)] : QString();
-  QString head = WithArguments(translated.isEmpty() ? french : translated, TranslatedArguments(args, texts));
-  if (detail.isEmpty()) return head;
-  if (reason.isEmpty()) return head + '\n' + detail;
-  // The path as it is, the reason after it in the language of the texts.
-  const QString& join = texts[size_t(film_reason::kStep.text)];
-  return head + '\n' +
-         WithArguments(join.isEmpty() ? Said(film_reason::kStep) : join,
-                       {detail, TranslatedArguments({reason}, texts).front()});
-}
-
-QString TNotice::Line(const std::array<QString, kTextCount>& texts) const {
-  QString message = Message(texts);
-  message.replace(QStringLiteral(" \n"), QStringLiteral(" ")).replace('\n', ' ');
-  return file.isEmpty() || message.contains(file) ? message : file + QStringLiteral(" : ") + message;
-}
-
-TNotice MapTooSmallNotice(const QString& path) {
-  return TNotice{false, 25, QStringLiteral("Image 720*576 minimum"), {}, path, {}, {}};
-}
-
-TNotice CannotLoadNotice(const QString& path, const QString& reason) {
-  return TNotice{false, 24, QStringLiteral("Impossible de charger"), path, path, {}, reason};
-}
-
-TNotice DisplaySizeNotice(const QString& path) {
-  return TNotice{false, 63,   QStringLiteral("L'image de visu doit avoir la même \ndimension que l'image de calcul"),
-                 {},    path, {},
-                 {}};
-}
-
-TNotice NoMagnifierPictureNotice() {
-  return TNotice{false, 64, QStringLiteral("Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"), {}, {},
-                 {},    {}};
-}
 
 // --- The session -----------------------------------------------------------------------
 
@@ -118,6 +59,9 @@ struct TFilmSession::TOverlay {
       mattes[i].Image1.Fill(i == 0 ? clBlack : TColor(0x00FFFFFF));
     }
     matted = QImage(shape.width, shape.height, QImage::Format_ARGB32);
+  }
+  bool Fits(const TFilmShape& other) const {
+    return other.width == shape.width && other.height == shape.height && other.scale == shape.scale;
   }
   const QImage& Compose(const TFrameState& state) {
     const QImage& black = ComposeOn(*project, mattes[0], state, shape, composers[0]);
@@ -148,6 +92,8 @@ void TFilmSession::NewTimeline(int framesPerSecond, qint64 totalFrames) {
 }
 
 TFilmSession::~TFilmSession() = default;
+
+void TFilmSession::DropOverlay() { overlay.reset(); }
 
 TTraceEnd TFilmSession::Trace(int mapX, int mapY, TColor follow, ITraceHost* host) {
   project.MagnifierActive = false;
@@ -322,180 +268,18 @@ const QImage& TFilmSession::ComposeFrame(int n, bool withOverlay) {
     ShowFrame(n);
     return surfaces.fond.Image();
   }
-  if (!overlay) overlay = std::make_unique<TOverlay>(project, TFilmShape{});
+  if (!overlay || !overlay->Fits(TFilmShape{})) overlay = std::make_unique<TOverlay>(project, TFilmShape{});
   return overlay->Compose(FilmFrameState(project, 0, n));
 }
 
-int TFilmSession::FilmLastFrame() const { return ::FilmLastFrame(project, film.rate); }
+int TFilmSession::FilmLastFrame(int rate) const { return ::FilmLastFrame(project, rate); }
 
-const QImage& TFilmSession::ComposeFilmFrame(int k, bool withOverlay) {
-  const TFrameState state = FilmFrameState(project, film.rate, k);
+const QImage& TFilmSession::ComposeFilmFrame(int k, bool withOverlay, const TFilmShape& shape) {
+  const TFrameState state = FilmFrameState(project, shape.rate, k);
   if (withOverlay) {
-    if (!overlay) overlay = std::make_unique<TOverlay>(project, film);
+    if (!overlay || !overlay->Fits(shape)) overlay = std::make_unique<TOverlay>(project, shape);
     return overlay->Compose(state);
   }
-  project.Position = std::clamp(TimelineFrame(project, film.rate, k), 0, std::max(0, project.Frames.Last));
-  return ComposeOn(project, surfaces, state, film, *filmComposer);
-}
-
-const TSurface& TFilmSession::FilmSurface() {
-  if (film.IsViewport()) return surfaces.fond;
-  filmComposer->frame.SetSize(film.width, film.height);
-  return filmComposer->frame;
-}
-
-std::vector<QRgb> TFilmSession::DrawnColours() const {
-  std::set<QRgb> colours;
-  for (int i = 0; i <= project.Route.Last; ++i) colours.insert(ColorToRgb(project.Route.C[size_t(i)]) & 0xFFFFFF);
-  if (project.EndCapActive) colours.insert(ColorToRgb(project.EndCapColour) & 0xFFFFFF);
-  if (project.LegendActive) colours.insert(ColorToRgb(project.LegendFont.colour) & 0xFFFFFF);
-  if (project.LegendActive && project.ShadowActive) colours.insert(ColorToRgb(project.ShadowColour) & 0xFFFFFF);
-  return {colours.begin(), colours.end()};
-}
-
-// --- Exports ---------------------------------------------------------------------------
-
-void TFilmSession::CopyViewportToExportBitmap() { CopyToExportBitmap(surfaces.fond.Image()); }
-
-void TFilmSession::CopyToExportBitmap(const QImage& view) {
-  // One export bitmap serves every frame: it is made once, then overwritten in place.
-  if (exportBitmap.size() != view.size() || exportBitmap.format() != view.format())
-    exportBitmap = QImage(view.size(), view.format());
-  for (int y = 0; y < view.height(); ++y)
-    std::memcpy(exportBitmap.scanLine(y), view.constScanLine(y), size_t(view.bytesPerLine()));
-}
-
-void TFilmSession::ExportViewportBmp(const QString& name) {
-  CopyViewportToExportBitmap();
-  WriteBmp24(exportBitmap, name);
-}
-
-void TFilmSession::ExportStill(int n, const QString& path, TPictureFormat format, bool withOverlay, TReplace replace) {
-  overlay.reset();
-  const QImage& frame = ComposeFilmFrame(n, withOverlay);
-  if (format == TPictureFormat::bmp) return WriteBmp24(frame, path, replace);
-  // Made in memory first, so that the file is written as safely as any export.
-  std::vector<uint8_t> png;
-  if (!EncodePng(frame, png)) throw CannotEncode(path);
-  WriteFileReplacing(path, png.data(), png.size(), replace);
-}
-
-void TFilmSession::ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format,
-                                  bool withOverlay, const TFrameShown& shown, TReplace replace, int last) {
-  if (last < 0) last = FilmLastFrame();
-  overlay.reset();
-  const QImage::Format pixels = withOverlay ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-  // Every file waits under a temporary name until the last one is written, so a sequence
-  // that fails or is stopped leaves the earlier files of those names as they were.
-  std::vector<std::unique_ptr<TFileReplacement>> pending;  // by the queue's thread until it ends
-  AllowOpenFiles(last - first + 64);
-  const QSize size(film.width, film.height);
-  try {
-    const QImage* composed = nullptr;
-    const auto compose = [&](int n) {
-      composed = &ComposeFilmFrame(n, withOverlay);
-      if (shown) shown(n);
-    };
-    const auto fill = [&](int, std::vector<uint8_t>& bytes) {
-      if (withOverlay) return CopyRows(*composed, bytes);
-      CopyToExportBitmap(*composed);
-      // A BMP is made here, in one pass over the pixels; a PNG's slow encoding is left to
-      // the encoder threads.
-      if (format == TPictureFormat::bmp) FillBmp24File(exportBitmap, bytes);
-      else CopyRows(exportBitmap, bytes);
-    };
-    // Each file on the disk while the next frames are composed: the commits at the end only name.
-    const auto writeFile = [&](int n, const uint8_t* bytes, size_t count) {
-      const QString name = nameOf(n);
-      auto file = std::make_unique<TFileReplacement>(name, replace);
-      if (const int error = file->Create()) throw CannotWrite(name, error);
-      file->Write(bytes, count);
-      if (const int error = file->Flush()) throw CannotWrite(name, error);
-      pending.push_back(std::move(file));
-      return true;
-    };
-    if (format == TPictureFormat::png) {
-      WriteFramesInOrder(
-          first, last, compose, fill,
-          [&](int, const std::vector<uint8_t>& rows, std::vector<uint8_t>& png) {
-            EncodePng(ImageOver(rows, size, pixels), png);  // empty when it failed
-          },
-          [&](int n, const std::vector<uint8_t>& png) {
-            if (png.empty()) throw CannotEncode(nameOf(n));
-            return writeFile(n, png.data(), png.size());
-          });
-    } else {
-      WriteFramesInOrder(first, last, compose, fill, [&](int n, const std::vector<uint8_t>& bytes) {
-        if (!withOverlay) return writeFile(n, bytes.data(), bytes.size());
-        std::vector<uint8_t> bmp;
-        FillBmp24File(ImageOver(bytes, size, pixels), bmp);
-        return writeFile(n, bmp.data(), bmp.size());
-      });
-    }
-    for (const auto& file : pending)
-      if (const int error = file->Commit()) throw CannotWrite(file->Name(), error);
-  } catch (...) {
-    overlay.reset();
-    throw;
-  }
-  overlay.reset();
-}
-
-TAviExportResult TFilmSession::ExportAvi(const QString& outputName, int rate, IAviServices& services,
-                                         IAviDialogs& dialogs, const TFrameShown& shown, TReplace replace, int first,
-                                         int last) {
-  TAviExportJob job;
-  job.outputName = outputName;
-  job.rate = film.rate > 0 ? film.rate : rate;
-  job.firstFrame = first;
-  job.lastFrame = last < 0 ? FilmLastFrame() : last;
-  job.viewport = &FilmSurface();
-  job.replace = replace;
-  job.composeFrame = [&](int n) {
-    ComposeFilmFrame(n);
-    if (shown) shown(n);
-  };
-  return ::ExportAvi(job, services, dialogs);
-}
-
-void TFilmSession::ExportFilm(const QString& path, const TFilmSettings& settings, const TFrameShown& shown,
-                              TReplace replace, int first, int last) {
-  if (last < 0) last = FilmLastFrame();
-  overlay.reset();
-  TFileReplacement file(path, replace);
-  if (const int error = file.Create()) throw CannotWrite(path, error);
-  TFilmSettings shaped = settings;
-  shaped.width = film.width;
-  shaped.height = film.height;
-  shaped.rate = FilmRate();
-  try {
-    TFilmWriter writer(file.Path(), shaped);
-    // GIF's colours come from a first pass over the frames it holds: a colour the route covers
-    // by the end (the map's own route) is still in the early frames.
-    if (settings.format == TFilmFormat::gif) {
-      writer.SetPalette(DrawnColours());
-      for (int n = first; n <= last; ++n) writer.CountColours(ComposeFilmFrame(n, settings.alpha));
-    }
-    const QImage* composed = nullptr;
-    WriteFramesInOrder(
-        first, last,
-        [&](int n) {
-          composed = &ComposeFilmFrame(n, settings.alpha);
-          if (shown) shown(n);
-        },
-        [&](int, std::vector<uint8_t>& bytes) { writer.Convert(*composed, bytes); },
-        [&](int, const std::vector<uint8_t>& bytes) {
-          writer.WriteConverted(bytes);
-          return true;
-        });
-    writer.Finish();
-  } catch (const EFileError& e) {
-    overlay.reset();
-    // The failure names the output, not its temporary file.
-    QStringList args = e.Arguments();
-    args.replaceInStrings(file.Path(), path);
-    throw EFileError(e.Text(), e.French(), args);
-  }
-  overlay.reset();
-  if (const int error = file.Commit()) throw CannotWrite(path, error);
+  project.Position = std::clamp(TimelineFrame(project, shape.rate, k), 0, std::max(0, project.Frames.Last));
+  return ComposeOn(project, surfaces, state, shape, *filmComposer);
 }

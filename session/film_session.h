@@ -4,57 +4,27 @@
 // frame loops live here once; the window and vialu-render only show or print what the
 // session reports, and drive it from their controls or options.
 #pragma once
-#include "export/avi_export.h"
-#include "export/film_writer.h"
+#include "export/avi_services.h"
 #include "model/film_shape.h"
 #include "model/project.h"
 #include "model/replacement.h"
 #include "render/film_composer.h"
 #include "render/surfaces.h"
+#include "session/export_job.h"
 #include "session/film_settings.h"
+#include "session/notices.h"
 #include "trace/tracer.h"
 
 #include <QImage>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <vector>
-
-// Something the user must be told: a message box, or the standard error box.
-struct TNotice {
-  bool error = false;
-  int text = -1;     // the text table's entry; -1: `french` is the message in every language
-  QString french;    // the text when the table has nothing for `text`
-  QString detail;    // follows the text on a line of its own
-  QString file;      // the file the message is about, for a front end that names it
-  QStringList args;  // fill %1, %2... of the text
-  QString reason;    // why, after the detail (a picture's path): said in the texts' language
-
-  // The message in the language of `texts`.
-  QString Message(const std::array<QString, kTextCount>& texts) const;
-  // The message on one line naming its file (a warning on the command line).
-  QString Line(const std::array<QString, kTextCount>& texts) const;
-};
-using TNotices = std::vector<TNotice>;
 
 // What reading a parameter file tells.
 struct TParamFileRead {
   TNotices notices;      // in file order; a line that stopped the reading comes last
   bool complete = true;  // false: a line did not convert and the rest was not read
 };
-
-// The messages of the session's rules.
-TNotice MapTooSmallNotice(const QString& path);
-// A picture that is not there, or (with the reason) one that does not read.
-TNotice CannotLoadNotice(const QString& path, const QString& reason = QString());
-TNotice DisplaySizeNotice(const QString& path);
-TNotice NoMagnifierPictureNotice();
-
-// What each frame of an export tells its front end once composed (the controls, the
-// progress); it may throw to stop the export.
-using TFrameShown = std::function<void(int frame)>;
-
-enum class TPictureFormat { bmp, png };
 
 class TFilmSession {
 public:
@@ -155,44 +125,28 @@ public:
   int LongestDuration() const;
 
   // --- The film ----------------------------------------------------------------------
-  // What the exports make: the viewport at the project's rate unless a front end sets
-  // another size, scale or rate. The film's frames are numbered from 0 at its own rate.
-  TFilmShape film;
-  int FilmLastFrame() const;
-  int FilmRate() const { return film.rate > 0 ? film.rate : project.FramesPerSecond; }
-  // Film frame k at the film's shape (ComposeFrame at the viewport's), the timeline at
-  // the project's frame nearest it.
-  const QImage& ComposeFilmFrame(int k, bool overlay = false);
-  // The surface ComposeFilmFrame draws into, at the film's size.
-  const TSurface& FilmSurface();
+  // What the exports make: a film of some shape (the viewport's by default) at its own
+  // rate (0: the project's). Its frames are numbered from 0 at that rate.
+  int FilmLastFrame(int rate = 0) const;
+  // Film frame k at that shape (ComposeFrame at the viewport's), the timeline at the
+  // project's frame nearest it.
+  const QImage& ComposeFilmFrame(int k, bool overlay = false, const TFilmShape& shape = {});
 
   // --- Exports -----------------------------------------------------------------------
-  // Frame numbers are the film's; the films themselves are at the film's shape.
-  // Each export writes its files under temporary names and puts them in place once whole:
-  // over files of those names (`replace` always), or only where there is none yet (never;
-  // a file that appears meanwhile fails the export with EEXIST).
+  // The services the AVI films are written through (FFmpeg's until a front end sets others).
+  void SetAviServices(std::unique_ptr<IAviServices> services);
+  // Makes what the job says, at the job's shape. Each export writes its files under
+  // temporary names and puts them in place once whole: over files of those names
+  // (`replace` always), or only where there is none yet (never; a file that appears
+  // meanwhile fails the export with EEXIST). A sequence's files take their names only once
+  // all are written. A picture, a sequence or a film that cannot be written throws
+  // EFileError naming its file (a sequence's viewport is then at the frame at fault): no
+  // file has changed. An AVI film that cannot be made is told through AviFailed and comes
+  // back unsaved. Stopped through progress, it leaves nothing.
+  TExportResult Export(const TExportJob& job, IExportProgress& progress);
+  // The same, watched by nobody.
+  TExportResult Export(const TExportJob& job);
   void CopyViewportToExportBitmap();
-  // The viewport as it is, as one 24-bit BMP. Throws EFileError.
-  void ExportViewportBmp(const QString& name);
-  // Frame n as one picture. Throws EFileError.
-  void ExportStill(int n, const QString& path, TPictureFormat format, bool overlay,
-                   TReplace replace = TReplace::always);
-  // Frames `first` to `last` (-1: the film's last), one file each (nameOf(n)), composed here and written on a
-  // thread of their own; they take their names only once all are written. When one cannot
-  // be written, the viewport goes back to it and its error is thrown: no file of the
-  // sequence has changed then.
-  void ExportPictures(int first, const std::function<QString(int)>& nameOf, TPictureFormat format, bool overlay,
-                      const TFrameShown& shown, TReplace replace = TReplace::always, int last = -1);
-  // The AVI film of frames `first` to `last` (-1: the film's last) at `rate` (the film's own when it has one), the
-  // codec as dialogs answer (see ExportAvi); failures are shown through dialogs.
-  TAviExportResult ExportAvi(const QString& outputName, int rate, IAviServices& services, IAviDialogs& dialogs,
-                             const TFrameShown& shown, TReplace replace = TReplace::always, int first = 0,
-                             int last = -1);
-  // A film to share (MP4, WebM, GIF, MOV) at the film's size and rate, written through a temporary file put in place
-  // once whole: of frames `first` to `last` (-1: the film's last), parts that join into the film. Throws EFileError
-  // naming path.
-  void ExportFilm(const QString& path, const TFilmSettings& settings, const TFrameShown& shown,
-                  TReplace replace = TReplace::always, int first = 0, int last = -1);
 
 private:
   // Loads a picture into the map surface unless it holds that file already: switching
@@ -202,13 +156,23 @@ private:
   // the map surface stays as it was. Throws EFileError when it does not read.
   bool PutDisplayPictureInMapSurface(const QString& path);
   void CopyToExportBitmap(const QImage& frame);
+  // The surface ComposeFilmFrame draws into at that shape.
+  const TSurface& FilmSurface(const TFilmShape& shape);
+  void ExportStill(const TExportJob& job);
+  void ExportPictures(const TExportJob& job, IExportProgress& progress);
+  TExportResult ExportAvi(const TExportJob& job, IExportProgress& progress);
+  void ExportFilm(const TExportJob& job, IExportProgress& progress);
   QString MapPath() const { return project.MapDir + project.MapName; }
   // Every colour the overlays draw, so that a palette keeps them exact.
   std::vector<QRgb> DrawnColours() const;
+
+  // The overlay's mattes are a copy of the project: an export makes them afresh.
+  void DropOverlay();
 
   QString image1Source;  // the file the map surface holds
   bool displayShown = false;
   struct TOverlay;
   std::unique_ptr<TOverlay> overlay;
   std::unique_ptr<TFilmComposer> filmComposer = std::make_unique<TFilmComposer>();
+  std::unique_ptr<IAviServices> aviServices;
 };

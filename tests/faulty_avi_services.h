@@ -26,7 +26,7 @@ public:
   void FileInit() override;
   int FileOpen(TAviFile*& file, const QString& name) override;
   int FileCreateStream(TAviFile* file, TAviStream*& raw, const TAviStreamInfo& info) override;
-  int SaveOptions(IAviDialogs& dialogs, int flags, TCodecOptions* options) override;
+  int SaveOptions(const TCodecOptions& chosen, TCodecOptions* options) override;
   int MakeCompressedStream(TAviStream*& compressed, TAviStream* raw, const TCodecOptions& options) override;
   int StreamSetFormat(TAviStream* stream, int position, const void* format, int32_t formatSize) override;
   int StreamWrite(TAviStream* stream, int start, int samples, const void* buffer, int32_t bufferSize,
@@ -74,9 +74,9 @@ inline int TFaultyAviServices::FileCreateStream(TAviFile* file, TAviStream*& raw
   return rc;
 }
 
-inline int TFaultyAviServices::SaveOptions(IAviDialogs& dialogs, int flags, TCodecOptions* options) {
+inline int TFaultyAviServices::SaveOptions(const TCodecOptions& chosen, TCodecOptions* options) {
   calls << QStringLiteral("SaveOptions");
-  return real.SaveOptions(dialogs, flags, options);
+  return real.SaveOptions(chosen, options);
 }
 
 inline int TFaultyAviServices::MakeCompressedStream(TAviStream*& compressed, TAviStream* rawStream,

@@ -69,14 +69,13 @@ TEST_P(AviAtPresetSize, FilmOfThatSizeFrameForFrame) {
   EXPECT_EQ(film->height, row.height);
   EXPECT_EQ(av_q2d(film->frameRate), 25.0);
   ASSERT_EQ(film->frames.size(), 4u);
-  EXPECT_TRUE(form->session.film.IsViewport());
   EXPECT_EQ(form->surfaces.fond.Image().size(), QSize(kViewWidth, kViewHeight));
 
-  form->session.film = FilmShapeFor(row.width, row.height, project().MapWidth, project().MapHeight);
+  const TFilmShape shape = FilmShapeFor(row.width, row.height, project().MapWidth, project().MapHeight);
   for (int k = 0; k < 4; ++k)
-    EXPECT_TRUE(film->frames[size_t(k)] == form->session.ComposeFilmFrame(k).convertToFormat(QImage::Format_RGB32))
+    EXPECT_TRUE(film->frames[size_t(k)] ==
+                form->session.ComposeFilmFrame(k, false, shape).convertToFormat(QImage::Format_RGB32))
         << "frame " << k;
-  form->session.film = TFilmShape{};
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, AviAtPresetSize,
@@ -97,7 +96,6 @@ TEST_F(SizedExportTest, ViewportFilmIsTheWindowsFramesBeforeAndAfterALargerOne) 
   const QImage lastShown = form->surfaces.fond.Image().copy();
 
   ASSERT_TRUE(Film("grand.avi", 1920, 1080));
-  EXPECT_TRUE(form->session.film.IsViewport());
   EXPECT_EQ(form->TL->value(), 3);
   EXPECT_TRUE(form->surfaces.fond.Image() == lastShown);
 
@@ -234,7 +232,6 @@ TEST_P(StopDuringExport, EndsItWithTheEarlierFileAsItWas) {
   EXPECT_EQ(QDir(films).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             QStringList{earlierName});
   EXPECT_EQ(form->avance->text(), "");
-  EXPECT_TRUE(form->session.film.IsViewport());
   for (QPushButton* b : {form->Charger, form->Button11, form->Suite, form->Button3, form->Joue})
     EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 

@@ -57,17 +57,8 @@ const std::vector<QImage>& Frames() {
 }
 
 struct TTestDialogs : IAviDialogs {
-  std::optional<TCodecOptions> choice;  // none: cancelled
-  QList<int> pickFlags;
   QStringList messages;
   std::function<void(const QString&)> onMessage;  // runs while the message shows
-  void Choose(const QString& encoder) { choice = TCodecOptions{encoder}; }
-  bool PickCodec(TCodecOptions& options, int flags) override {
-    pickFlags << flags;
-    if (!choice) return false;
-    options = *choice;
-    return true;
-  }
   void ShowMessage(const QString& text) override {
     messages << text;
     if (onMessage) onMessage(text);
@@ -78,11 +69,20 @@ struct TTestDialogs : IAviDialogs {
 struct TFilm {
   TSurface viewport{kViewWidth, kViewHeight};
   int lastComposed = -1;
+  TCodecOptions codec;  // the default one: uncompressed
+  void Choose(const QString& encoder) { codec = TCodecOptions{encoder}; }
   TAviExportJob Job(const QString& name, int rate, int lastFrame = kLastFrame) {
-    return {name, rate, lastFrame, &viewport, [this](int n) {
+    return {name,
+            rate,
+            lastFrame,
+            &viewport,
+            [this](int n) {
               lastComposed = n;
               viewport.Image() = Frames()[size_t(n) % Frames().size()];
-            }};
+            },
+            TReplace::always,
+            0,
+            codec};
   }
 };
 
@@ -132,12 +132,11 @@ TEST_P(EncodedFilms, ReadBackFrameForFrame) {
   const QString path = dir.filePath("film.avi");
   TFilm film;
   TTestDialogs dialogs;
-  dialogs.Choose(encoder.name);
+  film.Choose(encoder.name);
   TFfmpegAviServices services;
   const TAviExportResult result = ExportAvi(film.Job(path, AviRateForCipsIndex(5)), services, dialogs);
   ASSERT_TRUE(result.saved) << result.reason.toStdString();
   EXPECT_TRUE(dialogs.messages.isEmpty());
-  EXPECT_EQ(dialogs.pickFlags, QList<int>{kOfferKeyFrames | kOfferDataRate});
 
   const auto header = StreamHeader(path);
   ASSERT_TRUE(header);
@@ -176,7 +175,7 @@ TEST(AviFilms, RateFollowsTheListIndexWithTimeScaleOne) {
     SCOPED_TRACE(index);
     const QString path = dir.filePath(QStringLiteral("rate%1.avi").arg(index));
     TFilm film;
-    TTestDialogs dialogs;  // cancelled: the film goes on uncompressed
+    TTestDialogs dialogs;  // the default codec: the film is uncompressed
     TFfmpegAviServices services;
     ASSERT_TRUE(ExportAvi(film.Job(path, AviRateForCipsIndex(index), 1), services, dialogs).saved);
     const auto header = StreamHeader(path);
@@ -192,7 +191,7 @@ TEST(AviFilms, FfprobeCountsEveryFrame) {
   const QString path = dir.filePath("probe.avi");
   TFilm film;
   TTestDialogs dialogs;
-  dialogs.Choose(QStringLiteral("mjpeg"));
+  film.Choose(QStringLiteral("mjpeg"));
   TFfmpegAviServices services;
   ASSERT_TRUE(ExportAvi(film.Job(path, 25), services, dialogs).saved);
   QProcess probe;
@@ -230,7 +229,7 @@ std::vector<TPacket> FilmWith(const TCodecOptions& options, const QTemporaryDir&
   const QString path = dir.filePath(QStringLiteral("settings%1.avi").arg(++count));
   TFilm film;
   TTestDialogs dialogs;
-  dialogs.choice = options;
+  film.codec = options;
   TFfmpegAviServices services;
   if (!ExportAvi(film.Job(path, 25, lastFrame), services, dialogs).saved) return {};
   return Packets(path);
@@ -330,7 +329,8 @@ TEST_P(AviWaysOut, ShowTheMessageThenReleaseWhatIsHeld) {
   TFaultyAviServices services(real);
   services.FailAt(row.step, row.sample);
   TTestDialogs dialogs;
-  if (row.encoder) dialogs.Choose(*row.encoder);
+  TFilm film;
+  if (row.encoder) film.Choose(*row.encoder);
   TAviResources resources;
   QString heldAtMessage;
   qsizetype callsAtMessage = -1;
@@ -338,7 +338,6 @@ TEST_P(AviWaysOut, ShowTheMessageThenReleaseWhatIsHeld) {
     heldAtMessage = Held(resources);
     callsAtMessage = services.Calls().size();
   };
-  TFilm film;
   const TAviExportResult result = ExportAvi(film.Job(path, row.rate), services, dialogs, resources);
 
   EXPECT_EQ(result.saved, row.message.isEmpty());
@@ -383,7 +382,7 @@ const QString kRaw = QStringLiteral("rawvideo");
 INSTANTIATE_TEST_SUITE_P(
     Avi, AviWaysOut,
     ::testing::Values(TWayOut{"Saved", TAviStep::none, 0, "f.avi", 25, kRaw, "", "", kReleaseAll, kLastFrame + 1, ""},
-                      TWayOut{"CancelledDialogGoesOnUncompressed", TAviStep::none, 0, "f.avi", 25, std::nullopt, "", "",
+                      TWayOut{"DefaultCodecGoesOnUncompressed", TAviStep::none, 0, "f.avi", 25, std::nullopt, "", "",
                               kReleaseAll, kLastFrame + 1, ""},
                       TWayOut{"FileOpenFails",
                               TAviStep::fileOpen,
@@ -513,12 +512,12 @@ TEST(AviFilms, FramesWrittenWhileTheNextIsComposedAreTheFramesComposedOneByOne) 
     SCOPED_TRACE(encoder.name.toStdString());
     TSurface viewport(kViewWidth, kViewHeight);
     std::vector<int> composed;
-    const TAviExportJob job{dir.filePath("f.avi"), 25, kLast, &viewport, [&](int n) {
-                              composed.push_back(n);
-                              draw(viewport.Image(), n);
-                            }};
+    TAviExportJob job{dir.filePath("f.avi"), 25, kLast, &viewport, [&](int n) {
+                        composed.push_back(n);
+                        draw(viewport.Image(), n);
+                      }};
+    job.codec = TCodecOptions{encoder.name};
     TTestDialogs dialogs;
-    dialogs.Choose(encoder.name);
     TFfmpegAviServices services;
     ASSERT_TRUE(ExportAvi(job, services, dialogs).saved);
     std::vector<int> once(kLast + 1);
@@ -561,7 +560,7 @@ struct TReadingFreeServices final : IAviServices {
   int FileCreateStream(TAviFile* f, TAviStream*& raw, const TAviStreamInfo& info) override {
     return real.FileCreateStream(f, raw, info);
   }
-  int SaveOptions(IAviDialogs& d, int flags, TCodecOptions* o) override { return real.SaveOptions(d, flags, o); }
+  int SaveOptions(const TCodecOptions& chosen, TCodecOptions* o) override { return real.SaveOptions(chosen, o); }
   int MakeCompressedStream(TAviStream*& c, TAviStream* raw, const TCodecOptions& o) override {
     return real.MakeCompressedStream(c, raw, o);
   }
@@ -587,17 +586,14 @@ TEST(AviFilms, ComposingErrorFreesTheOptionsRecordWhileItExists) {
   // The record's encoder name is its own copy on the heap: once the record is gone, so
   // is the name, and reading it is a use after free (reported under AddressSanitizer).
   struct : IAviDialogs {
-    bool PickCodec(TCodecOptions& options, int) override {
-      options.encoder = QString::fromLatin1("rawvideo");
-      return true;
-    }
     void ShowMessage(const QString&) override {}
   } dialogs;
   TAviResources resources;
   TSurface viewport(kViewWidth, kViewHeight);
-  const TAviExportJob job{dir.filePath("f.avi"), 25, kLastFrame, &viewport, [](int n) {
-                            if (n == 2) throw std::runtime_error("composition");
-                          }};
+  TAviExportJob job{dir.filePath("f.avi"), 25, kLastFrame, &viewport, [](int n) {
+                      if (n == 2) throw std::runtime_error("composition");
+                    }};
+  job.codec.encoder = QString::fromLatin1("rawvideo");
   EXPECT_THROW(ExportAvi(job, services, dialogs, resources), std::runtime_error);
   EXPECT_EQ(services.freed, QStringList{"rawvideo"});
   EXPECT_FALSE(resources.options);

@@ -40,9 +40,11 @@ TEST_P(GifPalette, KeepsTheRouteExactAndTheMapsRedRed) {
   auto session = ShortDemo(colour);
   QTemporaryDir dir;
   const QString path = dir.filePath("film.gif");
-  TFilmSettings settings;
-  settings.format = TFilmFormat::gif;
-  session->ExportFilm(path, settings, {}, TReplace::always);
+  TExportJob job;
+  job.kind = TExportKind::film;
+  job.output = path;
+  job.film.format = TFilmFormat::gif;
+  ASSERT_TRUE(session->Export(job).saved);
   const auto film = ReadBack(path);
   ASSERT_TRUE(film);
   ASSERT_EQ(int(film->frames.size()), session->FilmLastFrame() + 1);

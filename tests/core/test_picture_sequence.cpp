@@ -44,6 +44,25 @@ struct TDemoSession {
   QString Frame(int n) const { return dir.filePath(QStringLiteral("images/f_%1.png").arg(n, 4, 10, QChar('0'))); }
 };
 
+// The whole film as PNG files named by nameOf, or frame n as one PNG file.
+TExportJob SequenceJob(std::function<QString(int)> nameOf, bool overlay) {
+  TExportJob job;
+  job.kind = TExportKind::pictures;
+  job.nameOf = std::move(nameOf);
+  job.pictures = TPictureFormat::png;
+  job.overlay = overlay;
+  return job;
+}
+TExportJob StillJob(int n, const QString& path, bool overlay) {
+  TExportJob job;
+  job.kind = TExportKind::still;
+  job.output = path;
+  job.first = n;
+  job.pictures = TPictureFormat::png;
+  job.overlay = overlay;
+  return job;
+}
+
 class PngSequence : public ::testing::TestWithParam<TSequenceCase> {};
 
 TEST_P(PngSequence, EqualsTheFramesMadeOneByOne) {
@@ -52,12 +71,12 @@ TEST_P(PngSequence, EqualsTheFramesMadeOneByOne) {
   const int last = session.FilmLastFrame();
   ASSERT_GE(last, 39);
   QDir().mkpath(demo.dir.filePath("images"));
-  session.ExportPictures(0, [&](int n) { return demo.Frame(n); }, TPictureFormat::png, GetParam().overlay, {});
+  session.Export(SequenceJob([&](int n) { return demo.Frame(n); }, GetParam().overlay));
 
   std::set<QByteArray> distinct;
   for (int n = 0; n <= last; ++n) {
     const QString still = demo.dir.filePath("still.png");
-    session.ExportStill(n, still, TPictureFormat::png, GetParam().overlay);
+    session.Export(StillJob(n, still, GetParam().overlay));
     const QByteArray expected = Contents(still);
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(Contents(demo.Frame(n)), expected) << "frame " << n;
@@ -75,7 +94,7 @@ TEST_P(PngSequence, HoldsTheComposedFrames) {
   const int last = session.FilmLastFrame();
   QDir().mkpath(demo.dir.filePath("images"));
   const bool overlay = GetParam().overlay;
-  session.ExportPictures(0, [&](int n) { return demo.Frame(n); }, TPictureFormat::png, overlay, {});
+  session.Export(SequenceJob([&](int n) { return demo.Frame(n); }, overlay));
 
   const QImage::Format compared = overlay ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   for (int n = 0; n <= last; n += 13) {
@@ -113,7 +132,7 @@ TEST(PngSequenceFault, FrameThatCannotBeWrittenLeavesTheEarlierSequence) {
   const int last = session.FilmLastFrame();
   const QString folder = demo.dir.filePath("images");
   QDir().mkpath(folder);
-  session.ExportPictures(0, [&](int n) { return demo.Frame(n); }, TPictureFormat::png, true, {});
+  session.Export(SequenceJob([&](int n) { return demo.Frame(n); }, true));
   std::vector<QByteArray> earlier;
   for (int n = 0; n <= last; ++n) earlier.push_back(Contents(demo.Frame(n)));
 
@@ -121,7 +140,7 @@ TEST(PngSequenceFault, FrameThatCannotBeWrittenLeavesTheEarlierSequence) {
   const QString unwritable = demo.dir.filePath("absent/f.png");
   const auto nameOf = [&](int n) { return n == kFailed ? unwritable : demo.Frame(n); };
   try {
-    session.ExportPictures(0, nameOf, TPictureFormat::png, false, {});
+    session.Export(SequenceJob(nameOf, false));
     FAIL() << "the sequence was written";
   } catch (const EFileError& e) {
     EXPECT_TRUE(e.Message().contains(unwritable)) << e.Message().toStdString();
