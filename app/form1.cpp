@@ -21,7 +21,7 @@ TForm1::TForm1(IDialogs& d, const QString& exeDir)
                                  : TLanguageFolders{exeDir, QString(), TLanguageFolders::UserConfigDir()}) {}
 
 TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
-    : project(session.project), surfaces(session.surfaces), languageFolders(folders), dialogs(d) {
+    : project(session.project), languageFolders(folders), dialogs(d) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vialume V1.60"));
   // Linux has no "MS Sans Serif": a metric-compatible sans stands in for it.
@@ -39,7 +39,7 @@ TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
   BuildControls();
   FitFontToMemos();
   BuildWorkLayers();
-  surfaces.fond.SetPresenter([this](const TSurface&) { fond->Present(); });
+  session.Viewport().SetPresenter([this](const TSurface&) { fond->Present(); });
   Timer1.setTimerType(Qt::PreciseTimer);
   Timer1.setInterval(1000);
   project.ExeDir = folders.exeDir;

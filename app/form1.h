@@ -47,10 +47,9 @@ public:
   // The place remembered from the last run was taken (it is on a screen).
   bool placeRestored = false;
 
-  // The film session the window drives; project and surfaces are its own.
+  // The film session the window drives; the project and the surfaces are its own.
   TFilmSession session;
   TProject& project;
-  TSurfaces& surfaces;
 
   // Controls placed on the window.
   TViewport* fond;

@@ -141,7 +141,7 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, int x, int y, int w, int 
 
 void TForm1::BuildControls() {
   QWidget* p = client;
-  fond = Place(new TViewport(p, surfaces.fond), "fond", 0, 0, kViewWidth, kViewHeight);
+  fond = Place(new TViewport(p, session.Viewport()), "fond", 0, 0, kViewWidth, kViewHeight);
   Ascl = Place(new QScrollBar(Qt::Horizontal, p), "Ascl", 0, 576, 721, 16);
   Asch = Place(new QScrollBar(Qt::Vertical, p), "Asch", 720, 0, 16, 577);
   for (QScrollBar* bar : {Ascl, Asch}) {

@@ -115,7 +115,7 @@ bool InViewport(int x, int y) { return x >= 0 && y >= 0 && x < kViewWidth && y <
 
 void TForm1::Chechecouleur(Qt::KeyboardModifiers, int x, int y) {
   if (project.TraceState == tsArmed && project.TraceRequested && InViewport(x, y))
-    coulmon->SetColour(surfaces.fond.Pixel(x, y));
+    coulmon->SetColour(session.ViewportColour(x, y));
 }
 
 void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {

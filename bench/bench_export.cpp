@@ -88,7 +88,7 @@ struct TDemoFilm : TBenchWindow {
   // Frame n as the viewport shows it.
   const QImage& Frame(int n) {
     form.TL->setValue(n);
-    return form.surfaces.fond.Image();
+    return form.session.Surfaces().fond.Image();
   }
   bool ExportAvi(const QString& encoder, const QString& path) {
     dialogs.messages.clear();

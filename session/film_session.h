@@ -35,7 +35,10 @@ public:
   TFilmSession& operator=(const TFilmSession&) = delete;
 
   TProject project;
-  TSurfaces surfaces;
+  // The map, the viewport and the lens's surfaces, as the session keeps them.
+  const TSurfaces& Surfaces() const { return surfaces; }
+  // The viewport, for the widget that shows it and presents it.
+  TSurface& Viewport() { return surfaces.fond; }
   // The export bitmap: the viewport as the exports copy it.
   QImage exportBitmap;
 
@@ -149,6 +152,7 @@ public:
   void CopyViewportToExportBitmap();
 
 private:
+  TSurfaces surfaces;
   // Loads a picture into the map surface unless it holds that file already: switching
   // pictures reloads the same file more than once in a row, and a large map is read once.
   void LoadMapSurface(const QString& path);

@@ -62,7 +62,7 @@ TEST_F(ExportTest, SinglePictureIsTheViewportAsItStands) {
   ASSERT_FALSE(written.isNull());
   EXPECT_EQ(written.size(), QSize(720, 576));
   EXPECT_EQ(written.depth(), 32);  // QImage reads 24-bit BMPs as RGB32
-  EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), form->surfaces.fond.Image());
+  EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), form->session.Surfaces().fond.Image());
   EXPECT_EQ(form->TL->value(), 2);
   EXPECT_FALSE(QFile::exists(exeDir.path() + "/ann.bmp"));
 
@@ -82,7 +82,7 @@ TEST_F(ExportTest, SequenceWritesFramesOneToLast) {
   EXPECT_EQ(form->TL->value(), 3);
   EXPECT_EQ(form->Wtl->text(), "00:03");
   EXPECT_EQ(project().ScrollX, 300);
-  EXPECT_EQ(Read(Path("alpe0003.bmp")).convertToFormat(QImage::Format_RGB32), form->surfaces.fond.Image());
+  EXPECT_EQ(Read(Path("alpe0003.bmp")).convertToFormat(QImage::Format_RGB32), form->session.Surfaces().fond.Image());
   // Frame 1 is a third of the way along the camera's path.
   EXPECT_EQ(Read(Path("alpe0001.bmp")).pixel(0, 0), qRgb(100, 50, 0));
 

@@ -33,7 +33,7 @@ struct SizedExportTest : WindowTest {
     std::vector<QImage> frames;
     for (int n = 0; n <= project().TotalFrames; ++n) {
       form->TL->setValue(n);
-      frames.push_back(form->surfaces.fond.Image().copy());
+      frames.push_back(form->session.Surfaces().fond.Image().copy());
     }
     form->TL->setValue(0);
     return frames;
@@ -69,7 +69,7 @@ TEST_P(AviAtPresetSize, FilmOfThatSizeFrameForFrame) {
   EXPECT_EQ(film->height, row.height);
   EXPECT_EQ(av_q2d(film->frameRate), 25.0);
   ASSERT_EQ(film->frames.size(), 4u);
-  EXPECT_EQ(form->surfaces.fond.Image().size(), QSize(kViewWidth, kViewHeight));
+  EXPECT_EQ(form->session.Surfaces().fond.Image().size(), QSize(kViewWidth, kViewHeight));
 
   const TFilmShape shape = FilmShapeFor(row.width, row.height, project().MapWidth, project().MapHeight);
   for (int k = 0; k < 4; ++k)
@@ -93,11 +93,11 @@ TEST_F(SizedExportTest, ViewportFilmIsTheWindowsFramesBeforeAndAfterALargerOne) 
   EXPECT_EQ(before->height, kViewHeight);
   ASSERT_EQ(before->frames.size(), shown.size());
   for (size_t n = 0; n < shown.size(); ++n) EXPECT_TRUE(before->frames[n] == shown[n]) << "frame " << n;
-  const QImage lastShown = form->surfaces.fond.Image().copy();
+  const QImage lastShown = form->session.Surfaces().fond.Image().copy();
 
   ASSERT_TRUE(Film("grand.avi", 1920, 1080));
   EXPECT_EQ(form->TL->value(), 3);
-  EXPECT_TRUE(form->surfaces.fond.Image() == lastShown);
+  EXPECT_TRUE(form->session.Surfaces().fond.Image() == lastShown);
 
   form->TL->setValue(0);
   const auto after = Film("apres.avi");
@@ -177,7 +177,7 @@ TEST_F(SizedExportTest, ViewportShowsEachFrameOfALargerFilm) {
   dialogs.saveAnswers.push_back(Path("grand.avi"));
   QImage during;
   const TDuringExport watch([&] { return form->TL->value() == 2; },
-                            [&] { during = form->surfaces.fond.Image().copy(); });
+                            [&] { during = form->session.Surfaces().fond.Image().copy(); });
   form->Button11->click();
   ASSERT_FALSE(during.isNull());
   EXPECT_TRUE(during == shown[2]);

@@ -24,7 +24,7 @@ struct MapTest : WindowTest {
     dialogs.openAnswers.push_back(path);
     form->Charger->click();
   }
-  TColor Shown(int x, int y) { return form->surfaces.fond.Pixel(x, y); }
+  TColor Shown(int x, int y) { return form->session.Surfaces().fond.Pixel(x, y); }
   static TColor Place(int x, int y, int tag = 0) { return RgbToColor(qRgb(x & 0xFF, y & 0xFF, tag)); }
 };
 
@@ -103,7 +103,7 @@ TEST_F(MapTest, ViewportWidgetShowsTheSurfacePixelForPixel) {
   form->fond->PresentNow();
   const QImage shown = form->fond->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(shown.size(), QSize(720, 576));
-  EXPECT_EQ(shown, form->surfaces.fond.Image());
+  EXPECT_EQ(shown, form->session.Surfaces().fond.Image());
 }
 
 TEST_F(MapTest, CancellingStillResetsTheEndCapLength) {
@@ -185,7 +185,7 @@ TEST_P(RefusedMaps, KeepTheEarlierMapAndRoute) {
   project().Route.Append(10, 10, 0x00FF0000, 0);
   project().Route.Append(11, 10, 0x00FF0000, 0);
   form->Ascl->setValue(100);
-  const QImage viewport = form->surfaces.fond.Image().copy();
+  const QImage viewport = form->session.Surfaces().fond.Image().copy();
   const QString path = exeDir.filePath(QString::fromLatin1(GetParam().file));
   {
     QFile file(path);
@@ -201,7 +201,7 @@ TEST_P(RefusedMaps, KeepTheEarlierMapAndRoute) {
   EXPECT_EQ(project().MapWidth, 1600);
   EXPECT_EQ(project().Route.Count(), 2);
   EXPECT_EQ(project().ScrollX, 100);
-  EXPECT_EQ(form->surfaces.fond.Image(), viewport);
+  EXPECT_EQ(form->session.Surfaces().fond.Image(), viewport);
   form->Asch->setValue(10);
   EXPECT_EQ(Shown(0, 0), Place(100, 10));  // the map surface still holds the map
 }
@@ -254,7 +254,7 @@ TEST_F(MapTest, DisplayPictureOfTheMapsSizeOnly) {
   EXPECT_TRUE(form->Check->isHidden());
   EXPECT_FALSE(form->Check->isChecked());
   EXPECT_EQ(Shown(5, 5), Place(5, 5));
-  EXPECT_EQ(form->surfaces.Image1.Width(), 800);
+  EXPECT_EQ(form->session.Surfaces().Image1.Width(), 800);
 
   // A new map load hides "Visu" again.
   form->Check->show();

@@ -60,12 +60,12 @@ struct OverlayTest : WindowTest {
     return WriteBmp(exeDir.path(), QString::fromLatin1(name), LensPicture(width, height, rim));
   }
   // A pixel no frame of this map has: a redraw paints it over.
-  void Mark() { form->surfaces.fond.SetPixel(0, 0, kMarker); }
-  bool Redrawn() const { return form->surfaces.fond.Pixel(0, 0) != kMarker; }
+  void Mark() { form->session.Viewport().SetPixel(0, 0, kMarker); }
+  bool Redrawn() const { return form->session.Surfaces().fond.Pixel(0, 0) != kMarker; }
   int Count(TColor colour) const {
     int n = 0;
     for (int y = 0; y < kViewHeight; ++y)
-      for (int x = 0; x < kViewWidth; ++x) n += form->surfaces.fond.Pixel(x, y) == colour;
+      for (int x = 0; x < kViewWidth; ++x) n += form->session.Surfaces().fond.Pixel(x, y) == colour;
     return n;
   }
 };
@@ -142,7 +142,7 @@ TEST_F(OverlayTest, LegendCountsUpWithTheTimeline) {
     QRect box;
     for (int y = 0; y < kViewHeight; ++y)
       for (int x = 0; x < kViewWidth; ++x)
-        if (form->surfaces.fond.Pixel(x, y) == kMagenta) box |= QRect(x, y, 1, 1);
+        if (form->session.Surfaces().fond.Pixel(x, y) == kMagenta) box |= QRect(x, y, 1, 1);
     return box;
   };
   form->TL->setValue(75);
@@ -323,13 +323,13 @@ TEST_F(OverlayTest, LoadingALensSizesItsSurfacesAndTheZoom) {
   form->Button16->click();  // cancelled
   EXPECT_EQ(dialogs.openFilters.value(1), PictureFilter(QStringLiteral("Loupe")));
   EXPECT_TRUE(project().MagnifierImagePath.isEmpty());
-  EXPECT_EQ(form->surfaces.loupe.Width(), 121);
+  EXPECT_EQ(form->session.Surfaces().loupe.Width(), 121);
 
   LoadLens(kSampleLens);
   EXPECT_EQ(project().MagnifierImagePath, kSampleLens);
-  EXPECT_EQ(form->surfaces.loupe.Width(), 300);
-  EXPECT_EQ(form->surfaces.tempo.Width(), 300);
-  EXPECT_EQ(form->surfaces.tempo.Height(), 300);
+  EXPECT_EQ(form->session.Surfaces().loupe.Width(), 300);
+  EXPECT_EQ(form->session.Surfaces().tempo.Width(), 300);
+  EXPECT_EQ(form->session.Surfaces().tempo.Height(), 300);
   EXPECT_EQ(form->txloupe->maximum(), 300);
   EXPECT_EQ(form->txloupe->value(), 100);
   EXPECT_FALSE(form->Okloupe->isChecked()) << "loading does not switch it on";
@@ -338,14 +338,14 @@ TEST_F(OverlayTest, LoadingALensSizesItsSurfacesAndTheZoom) {
   EXPECT_EQ(form->txloupe->maximum(), 60);
   EXPECT_EQ(form->txloupe->value(), 60) << "a zoom above the new width comes down to it";
   EXPECT_EQ(project().MagnifierZoom, 60);
-  EXPECT_EQ(form->surfaces.tempo.Width(), 60);
-  EXPECT_EQ(form->surfaces.tempo.Height(), 40);
+  EXPECT_EQ(form->session.Surfaces().tempo.Width(), 60);
+  EXPECT_EQ(form->session.Surfaces().tempo.Height(), 40);
   // Any picture Qt reads is a lens too.
   const QString png = exeDir.filePath(QStringLiteral("ronde.png"));
   ASSERT_TRUE(LensPicture(80, 50, kMagenta).save(png, "PNG"));
   LoadLens(png);
   EXPECT_EQ(form->txloupe->maximum(), 80);
-  EXPECT_EQ(form->surfaces.tempo.Height(), 50);
+  EXPECT_EQ(form->session.Surfaces().tempo.Height(), 50);
   EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
@@ -362,8 +362,8 @@ TEST_F(OverlayTest, UnreadableLensChangesNothing) {
   ASSERT_EQ(dialogs.errors.size(), 1);
   EXPECT_TRUE(dialogs.errors[0].contains("abimee.bmp")) << qPrintable(dialogs.errors[0]);
   EXPECT_EQ(project().MagnifierImagePath, kSampleLens);
-  EXPECT_EQ(form->surfaces.loupe.Width(), 300);
-  EXPECT_EQ(form->surfaces.tempo.Width(), 300);
+  EXPECT_EQ(form->session.Surfaces().loupe.Width(), 300);
+  EXPECT_EQ(form->session.Surfaces().tempo.Width(), 300);
   EXPECT_EQ(form->txloupe->maximum(), 300);
   EXPECT_EQ(form->txloupe->value(), 120);
 }
@@ -392,18 +392,18 @@ TEST_F(OverlayTest, SecondLensOfAnotherSizeWhileOn) {
   form->Okloupe->click();
   ASSERT_TRUE(project().MagnifierActive);
   EXPECT_GT(Count(kSampleRim), 1000) << "the sample's green rim";
-  EXPECT_EQ(form->surfaces.fond.Pixel(350, 300), kBlue) << "the glass's centre shows the head";
+  EXPECT_EQ(form->session.Surfaces().fond.Pixel(350, 300), kBlue) << "the glass's centre shows the head";
 
   LoadLens(LensFile("autre.bmp", 200, 120, kMagenta));
-  EXPECT_EQ(form->surfaces.tempo.Width(), 200);
-  EXPECT_EQ(form->surfaces.tempo.Height(), 120);
+  EXPECT_EQ(form->session.Surfaces().tempo.Width(), 200);
+  EXPECT_EQ(form->session.Surfaces().tempo.Height(), 120);
   EXPECT_EQ(form->txloupe->maximum(), 200);
   EXPECT_EQ(Count(kSampleRim), 0);
   EXPECT_GT(Count(kMagenta), 500) << "redrawn with the new lens";
   // The new lens's box: 200 x 120 centred on the head.
   for (int y = 0; y < kViewHeight; ++y)
     for (int x = 0; x < kViewWidth; ++x)
-      if (form->surfaces.fond.Pixel(x, y) == kMagenta) {
+      if (form->session.Surfaces().fond.Pixel(x, y) == kMagenta) {
         ASSERT_TRUE(QRect(250, 240, 200, 120).contains(x, y)) << x << "," << y;
       }
   EXPECT_TRUE(dialogs.errors.isEmpty());
@@ -421,15 +421,15 @@ TEST_F(OverlayTest, SmoothingMovesTheLensAtTheNextRedraw) {
   LoadLens(kSampleLens);
   form->Okloupe->click();
   form->TL->setValue(12);
-  const QImage smoothed = form->surfaces.fond.Image().copy();
+  const QImage smoothed = form->session.Surfaces().fond.Image().copy();
   const int32_t headX = project().Smoothed.SX[project().Route.Last * project().Frames.FP[30] / 1000];
 
   form->estompe->setValue(1);
-  EXPECT_EQ(form->surfaces.fond.Image(), smoothed) << "nothing is redrawn yet";
+  EXPECT_EQ(form->session.Surfaces().fond.Image(), smoothed) << "nothing is redrawn yet";
   EXPECT_NE(project().Smoothed.SX[project().Route.Last * project().Frames.FP[30] / 1000], headX);
   form->TL->setValue(31);
   form->TL->setValue(30);
-  EXPECT_NE(form->surfaces.fond.Image(), smoothed) << "the lens stands elsewhere on the new path";
+  EXPECT_NE(form->session.Surfaces().fond.Image(), smoothed) << "the lens stands elsewhere on the new path";
 }
 
 // The demo film with the legend, its shadow and the sample lens, exported as one BMP and

@@ -34,7 +34,7 @@ struct ParamsTest : WindowTest {
     form->Charger->click();
     dialogs.yesNoAnswers.clear();
   }
-  TColor Shown(int x, int y) { return form->surfaces.fond.Pixel(x, y); }
+  TColor Shown(int x, int y) { return form->session.Surfaces().fond.Pixel(x, y); }
   static TColor Place(int x, int y, int tag = 0) { return RgbToColor(qRgb(x & 0xFF, y & 0xFF, tag)); }
 
   // A project made as a user makes one: a route, a longer film with a key frame
@@ -126,8 +126,8 @@ TEST_F(ParamsTest, SavedProjectComesBackWithTheMap) {
   EXPECT_EQ(form->estompe->value(), 20);
   EXPECT_EQ(form->txloupe->value(), 60);
   EXPECT_TRUE(form->Okloupe->isChecked());
-  EXPECT_EQ(form->surfaces.loupe.Width(), 200);
-  EXPECT_EQ(form->surfaces.tempo.Height(), 150);
+  EXPECT_EQ(form->session.Surfaces().loupe.Width(), 200);
+  EXPECT_EQ(form->session.Surfaces().tempo.Height(), 150);
   EXPECT_EQ(form->tolerance->value(), 48);
   EXPECT_EQ(project().ColourTolerance, 48);
   // The display picture is shown, checked, in the viewport at the timeline's scroll.

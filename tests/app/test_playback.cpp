@@ -64,7 +64,7 @@ struct PlayTest : WindowTest {
     form->Joue->click();
     loop.exec();
   }
-  TColor Shown(int x, int y) { return form->surfaces.fond.Pixel(x, y); }
+  TColor Shown(int x, int y) { return form->session.Surfaces().fond.Pixel(x, y); }
   static TColor MapPixel(int x, int y) { return RgbToColor(qRgb(x & 0xFF, y & 0xFF, 0)); }
 };
 
@@ -391,7 +391,7 @@ TEST_F(PlayTest, CameraFollowsTheFrameTableDuringPlayback) {
     TColor corner;
   };
   std::vector<Shot> shots;
-  form->surfaces.fond.SetPresenter([&](const TSurface& s) {
+  form->session.Viewport().SetPresenter([&](const TSurface& s) {
     shots.push_back({project().Position, project().ScrollX, project().ScrollY, s.Pixel(0, 0)});
     form->fond->Present();
   });

@@ -261,8 +261,8 @@ TEST_F(TraceTest, RouteToTheRightEdgeScrollsByTensToTheBarsMaximum) {
   EXPECT_FALSE(form->Ascl->isHidden());
   EXPECT_TRUE(form->Asch->isHidden());  // the map is no higher than the viewport
   // The viewport shows the whole route in its colour.
-  EXPECT_EQ(form->surfaces.fond.Pixel(994 - 275, 300), kBlue);
-  EXPECT_EQ(form->surfaces.fond.Pixel(600 - 275, 300), kBlue);
+  EXPECT_EQ(form->session.Surfaces().fond.Pixel(994 - 275, 300), kBlue);
+  EXPECT_EQ(form->session.Surfaces().fond.Pixel(600 - 275, 300), kBlue);
   ExpectIdle();
 }
 
@@ -273,7 +273,7 @@ TEST_F(TraceTest, ScrollStepsPresentTheWholeRouteInView) {
   Load(MapFile(800, 576, HorizontalLine(300, 690, 799)));
   form->show();
   int presents = 0, cut = 0;  // pictures presented while tracing, and those missing a point in view
-  form->surfaces.fond.SetPresenter([&](const TSurface& view) {
+  form->session.Viewport().SetPresenter([&](const TSurface& view) {
     if (project().TraceState == tsTracing) {
       ++presents;
       const TRouteStore& route = project().Route;
@@ -443,9 +443,9 @@ TEST_F(TraceTest, SegmentPageListsAndRecoloursEachTrace) {
   EXPECT_EQ(project().RouteColour, orange);
   for (int i = 0; i <= project().Route.Last; ++i)
     EXPECT_EQ(project().Route.C[i], project().Route.S[i] == 1 ? orange : kBlue) << i;
-  EXPECT_EQ(form->surfaces.fond.Pixel(202, 102), orange);
-  EXPECT_EQ(form->surfaces.fond.Pixel(102, 102), kBlue);
-  EXPECT_EQ(form->surfaces.fond.Pixel(302, 102), kBlue);
+  EXPECT_EQ(form->session.Surfaces().fond.Pixel(202, 102), orange);
+  EXPECT_EQ(form->session.Surfaces().fond.Pixel(102, 102), kBlue);
+  EXPECT_EQ(form->session.Surfaces().fond.Pixel(302, 102), kBlue);
 
   form->Onglet2->setCurrentIndex(2);
   EXPECT_EQ(project().SegmentCount, 0);

@@ -53,5 +53,5 @@ struct WorkTest : WindowTest {
   void Undo() { Press(QKeySequence(QStringLiteral("Ctrl+Z"))); }
   void Redo() { Press(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))); }
   TProjectState Work() { return TProjectState::Of(project()); }
-  const QImage& Viewport() { return form->surfaces.fond.Image(); }
+  const QImage& Viewport() { return form->session.Surfaces().fond.Image(); }
 };

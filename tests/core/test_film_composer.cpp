@@ -44,7 +44,8 @@ TEST(FilmComposer, AtTheViewportsShapeDrawsTheViewportsFrame) {
   TFilmComposer composer;
   for (int n : {0, 1, 137, 500, 873, session->LastFrame()}) {
     const QImage viewport = session->ComposeFrame(n).copy();
-    composer.Render(session->project, session->surfaces, TFilmShape{}, session->project.Frames.FP[size_t(n)]);
+    TSurfaces surfaces = session->Surfaces();  // the composer draws on a copy of its own
+    composer.Render(session->project, surfaces, TFilmShape{}, session->project.Frames.FP[size_t(n)]);
     EXPECT_EQ(composer.frame.Image(), viewport) << "frame " << n;
   }
 }

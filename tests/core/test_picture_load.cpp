@@ -60,15 +60,11 @@ std::vector<QPoint> TraceMap(const QString& path, QPoint at, int tolerance) {
   auto session = std::make_unique<TFilmSession>();
   EXPECT_TRUE(session->OpenMap(path)) << path.toStdString();
   TProject& project = session->project;
-  project.FollowColour = session->surfaces.fond.Pixel(at.x(), at.y());
   project.RouteColour = kBlue;
   project.ColourTolerance = tolerance;
   project.NewRouteMode = true;
   project.TraceRequested = true;
-  TQuietTraceHost host(project);
-  TTracer tracer(project, session->surfaces, host);
-  tracer.Begin(at.x(), at.y());
-  EXPECT_EQ(tracer.Walk(), TTraceEnd::Exhausted);
+  EXPECT_EQ(session->Trace(at.x(), at.y(), session->ViewportColour(at.x(), at.y())), TTraceEnd::Exhausted);
   std::vector<QPoint> points;
   for (int i = 0; i <= project.Route.Last; ++i) points.push_back({project.Route.X[i], project.Route.Y[i]});
   return points;

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const TFilmSession& s, const TFolder&) {
                        EXPECT_EQ(s.project.MagnifierZoom, 100);
                        EXPECT_TRUE(s.project.MagnifierActive);
-                       EXPECT_EQ(s.surfaces.loupe.Width(), 300);
+                       EXPECT_EQ(s.Surfaces().loupe.Width(), 300);
                      }},
         TSessionCase{"ZoomUpToTheWidthOfAPictureLoadedBefore",
                      [](TProject& p, const TFolder& f) { Lens(p, f.lens, 400); },
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {24},
                      [](const TFilmSession& s, const TFolder& f) {
                        EXPECT_FALSE(s.DisplayPictureShown());
-                       EXPECT_NE(s.surfaces.Image1.Pixel(10, 10), kMagenta);
+                       EXPECT_NE(s.Surfaces().Image1.Pixel(10, 10), kMagenta);
                        EXPECT_EQ(s.project.DisplayImagePath, f.damaged);
                      }},
         // Paths our block gives (a character Windows-1252 lacks) are looked for alike.
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const TFilmSession& s, const TFolder& f) {
                        EXPECT_TRUE(s.project.MagnifierActive);
                        EXPECT_EQ(s.project.MagnifierImagePath, f.dir.filePath("Łódź.bmp"));
-                       EXPECT_EQ(s.surfaces.loupe.Width(), 300);
+                       EXPECT_EQ(s.Surfaces().loupe.Width(), 300);
                      }},
         TSessionCase{"DisplayPictureOfTheMapsSize",
                      [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.sameSize; },
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      [](const TFilmSession& s, const TFolder&) {
                        EXPECT_TRUE(s.DisplayPictureShown());
-                       EXPECT_EQ(s.surfaces.Image1.Pixel(10, 10), kMagenta);
+                       EXPECT_EQ(s.Surfaces().Image1.Pixel(10, 10), kMagenta);
                      }},
         TSessionCase{"DisplayPictureOfAnotherSizeIsNotShownButKept",
                      [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.otherSize; },
@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {63},
                      [](const TFilmSession& s, const TFolder& f) {
                        EXPECT_FALSE(s.DisplayPictureShown());
-                       EXPECT_EQ(s.surfaces.Image1.Width(), 1600);
-                       EXPECT_NE(s.surfaces.Image1.Pixel(10, 10), kMagenta);
+                       EXPECT_EQ(s.Surfaces().Image1.Width(), 1600);
+                       EXPECT_NE(s.Surfaces().Image1.Pixel(10, 10), kMagenta);
                        EXPECT_EQ(s.project.DisplayImagePath, f.otherSize);
                        // Saved again as the user's file names it.
                        s.SaveParameterFile();
