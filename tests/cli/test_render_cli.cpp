@@ -4,6 +4,7 @@
 #include "cli/render_options.h"
 #include "render_run.h"
 #include "samples/demo_route.h"
+#include "session/film_settings.h"
 #include "session/paramfile.h"
 #include "tests/film_readback.h"
 
@@ -727,6 +728,12 @@ TEST(CliHelp, SaysEveryOptionWithExamples) {
                              "%04d",        "Exemples",   "png",           "jpeg",        "tiff",
                              "gif"})
     EXPECT_TRUE(run.output.contains(QString::fromUtf8(option))) << option;
+  // The option the settings table names for a setting is one the renderer says it takes.
+  for (const TFilmSetting& setting : FilmSettings())
+    if (setting.option) {
+      EXPECT_TRUE(run.output.contains(QStringLiteral("  %1 ").arg(QString::fromLatin1(setting.option))))
+          << setting.name << ": " << setting.option;
+    }
 }
 
 }  // namespace
