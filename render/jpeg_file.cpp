@@ -48,9 +48,9 @@ TJpegSegments WalkSegments(const QByteArray& bytes) {
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // marks without a length
     if (i + 2 > n) return walk;
     const qsizetype length = (qsizetype(d[i]) << 8) | d[i + 1];
-    if (length < 2) {  // damaged, not cut: the decoder says so
-      walk.cutShort = false;
-      return walk;
+    if (length < 2) {  // libjpeg skips no further than the length itself, and goes on
+      i += 2;
+      continue;
     }
     if (i + length > n) return walk;
     if (FrameHeader(marker) && length >= 7 && walk.width == 0) {
@@ -94,6 +94,9 @@ void CmykRowToRgb32(const uchar* in, QRgb* out, JDIMENSION width) {
   }
 }
 
+// Not a libjpeg message code: the frame's size is beyond what a map may have.
+constexpr int kFrameTooLarge = -1;
+
 // Decodes into picture; the message code that stopped it, or 0. Nothing here has a
 // destructor that a jump back past it would skip.
 int Decode(jpeg_decompress_struct& c, TJpegErrors& errors, const QByteArray& bytes, QImage& picture) {
@@ -107,6 +110,8 @@ int Decode(jpeg_decompress_struct& c, TJpegErrors& errors, const QByteArray& byt
   c.mem->max_memory_to_use = 2 * kMaxPictureBytes;
   jpeg_mem_src(&c, reinterpret_cast<const uchar*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&c, TRUE) != JPEG_HEADER_OK) return JERR_NO_IMAGE;
+  // The size the decoder found, whatever the walk made of the segments before it.
+  if (PictureTooLarge(c.image_width, c.image_height)) return kFrameTooLarge;
   const bool cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
   c.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;  // BGRA: Format_RGB32's bytes, alpha 255
   jpeg_start_decompress(&c);
@@ -134,7 +139,9 @@ QString DecodeFault(int code) {
     case JWRN_HIT_MARKER:
     case JWRN_JPEG_EOF: return Said(picture_reason::kTruncated);
     case JERR_OUT_OF_MEMORY: return NoMemoryReason();
-    case JERR_NO_BACKING_STORE: return Said(picture_reason::kTooLarge);  // beyond the working memory allowed
+    case kFrameTooLarge:
+    case JERR_NO_BACKING_STORE:  // beyond the working memory allowed
+      return Said(picture_reason::kTooLarge);
     default: return Said(picture_reason::kDamaged);
   }
 }

@@ -398,6 +398,15 @@ QByteArray ScanCutBeforeItsEndMark(const QByteArray& jpeg) {
   return jpeg.left(data + (jpeg.size() - 2 - data) / 2) + "\xFF\xD9";
 }
 
+// A JPEG declaring width x height, a segment of length 1 (which decoders step over) first.
+QByteArray JpegDeclaringBehindAShortSegment(int width, int height) {
+  QByteArray jpeg = SmallPicture("jpeg");
+  const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+  const char size[] = {char(height >> 8), char(height), char(width >> 8), char(width)};
+  jpeg.replace(frame + 5, 4, QByteArray(size, 4));
+  return jpeg.insert(2, QByteArray("\xFF\xE0\x00\x01", 4));
+}
+
 struct THostile {
   const char* name;
   const char* file;
@@ -470,6 +479,8 @@ INSTANTIATE_TEST_SUITE_P(
         THostile{"ProgressiveJpegScanCutBeforeItsEndMark", "carte.jpg",
                  [](const QString&) { return ScanCutBeforeItsEndMark(LibjpegEncoded(SmallMap(), {.scans = 70})); },
                  "fichier tronqué"},
+        THostile{"JpegOfAHugeFrameBehindAShortSegment", "carte.jpg",
+                 [](const QString&) { return JpegDeclaringBehindAShortSegment(60000, 60000); }, "image trop grande"},
         THostile{"TgaCutShort", "carte.tga",
                  [](const QString&) {
                    const QByteArray tga = Tga(SmallMap());
