@@ -15,7 +15,7 @@ constexpr int kKeyFrameCapacity = 101;  // key frames 0..100
 constexpr int kFrameCapacity = 1001;    // frames 0..1000
 constexpr int kMaxTotalFrames = kFrameCapacity - 1;
 inline constexpr std::array<int, 7> kFrameRates{10, 12, 15, 20, 24, 25, 30};  // the frame-rate list's
-constexpr int kTextCount = 600;                                               // localised texts 0..599
+constexpr int kTextCount = 1000;                                              // localised texts 0..999
 constexpr int kViewWidth = 720;
 constexpr int kViewHeight = 576;
 // The overlays' ranges, as their controls keep them.
