@@ -21,7 +21,7 @@ TForm1::TForm1(IDialogs& d, const QString& exeDir)
                                  : TLanguageFolders{exeDir, QString(), TLanguageFolders::UserConfigDir()}) {}
 
 TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
-    : project(session.project), languageFolders(folders), dialogs(d) {
+    : project(session.Project()), languageFolders(folders), dialogs(d) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vialume V1.60"));
   // Linux has no "MS Sans Serif": a metric-compatible sans stands in for it.
@@ -42,7 +42,7 @@ TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
   session.Viewport().SetPresenter([this](const TSurface&) { fond->Present(); });
   Timer1.setTimerType(Qt::PreciseTimer);
   Timer1.setInterval(1000);
-  project.ExeDir = folders.exeDir;
+  session.SetProgramFolder(folders.exeDir);
   FormCreate();
   Wire();
 }
@@ -100,13 +100,12 @@ void TForm1::SelectPage(QTabWidget* pages, int index) {
 
 void TForm1::FormCreate() {
   LanguageStepsOfStartUp();
-  project.TraceRequested = false;
+  session.StopTrace();
   const int framesPerSecond = StrToInt(Cips->currentText().left(2));
   session.NewTimeline(framesPerSecond, ParseFrameTime(Dmax->text(), framesPerSecond));
   RefreshDuration();
   SelectPage(Onglet2, 0);
   ShowKeyFrames();
-  project.TraceState = tsIdle;
 }
 
 void TForm1::Wire() {

@@ -49,7 +49,7 @@ public:
 
   // The film session the window drives; the project and the surfaces are its own.
   TFilmSession session;
-  TProject& project;
+  const TProject& project;
 
   // Controls placed on the window.
   TViewport* fond;
@@ -159,11 +159,9 @@ public:
 
   // Key frames and frame table.
   void RefreshDuration();
-  void RetimeLastKeyFrame();
   // The key-frame list and the frame table's lines as the project has them.
   void ShowKeyFrames();
   void RefreshKeyFrameButtons();
-  void RebuildFrameTable();
   void creerICClick();
   void SupICClick();
   void IcleClick(int k);

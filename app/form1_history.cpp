@@ -84,7 +84,7 @@ void TForm1::Redo() {
 }
 
 void TForm1::RestoreState(const TProjectState& state, bool cameraMoved) {
-  state.RestoreInto(project);
+  session.Restore(state);
   ShowProject();
   // As the action's own handler draws: a camera change shows the frame where the key
   // frames put it, any other at the scroll the user is at.

@@ -27,17 +27,6 @@ void TForm1::RefreshDuration() {
   TL->setMaximum(project.TotalFrames);
 }
 
-void TForm1::RebuildFrameTable() {
-  BuildFrameTable(project);
-  ListBox1 = FrameTableLines(project.Frames);
-}
-
-void TForm1::RetimeLastKeyFrame() {
-  RetimeLastKeyFrameTable(project);
-  BuildFrameTable(project);
-  ShowKeyFrames();
-}
-
 void TForm1::ShowKeyFrames() {
   FillList(Icle, KeyFrameLabels(project.Keys));
   // Refilling the list drops its selection; without this, "Modifier" would have no
@@ -55,11 +44,11 @@ void TForm1::RefreshKeyFrameButtons() {
     if (Icle->item(k)->text() == Wtl->text()) selected = k;
   if (selected >= 0) {
     Icle->setCurrentRow(selected);
-    project.KeyCreateMode = false;
+    session.SetKeyCreateMode(false);
     creerIC->setText(Txt(33, QStringLiteral("Modifier")));
     SupIC->setEnabled(selected > 0 && selected < Icle->count() - 1);
   } else {
-    project.KeyCreateMode = true;
+    session.SetKeyCreateMode(true);
     creerIC->setText(Txt(34, QStringLiteral("Créer")));
     SupIC->setEnabled(false);
   }
@@ -68,28 +57,27 @@ void TForm1::RefreshKeyFrameButtons() {
 void TForm1::creerICClick() {
   int k;
   if (project.KeyCreateMode) {
-    k = InsertKeyFrame(project);
+    k = session.CreateKeyFrame();
     SupIC->setEnabled(true);
     creerIC->setText(Txt(33, QStringLiteral("Modifier")));
-    project.KeyCreateMode = false;
+    session.SetKeyCreateMode(false);
   } else {
     k = Icle->currentRow();
     if (k < 0 || k >= project.Keys.Count) return;
-    project.Keys.X[k] = project.ScrollX;
-    project.Keys.Y[k] = project.ScrollY;
+    session.MoveKeyFrameToScroll(k);
   }
   FillList(Icle, KeyFrameLabels(project.Keys));
   {
     const QSignalBlocker block(Icle);
     Icle->setCurrentRow(k);
   }
-  RebuildFrameTable();
+  ListBox1 = FrameTableLines(project.Frames);
 }
 
 void TForm1::SupICClick() {
-  DeleteKeyFrame(project);
+  session.DeleteKeyFrame();
   FillList(Icle, KeyFrameLabels(project.Keys));
-  RebuildFrameTable();
+  ListBox1 = FrameTableLines(project.Frames);
   RefreshKeyFrameButtons();
 }
 

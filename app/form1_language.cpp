@@ -77,13 +77,13 @@ void TForm1::LanguageStepsOfStartUp() {
   // A failure is reported once and start-up goes on: the window still opens with its
   // language list and the seven frame rates.
   auto report = [this](const EVialuError& e) { dialogs.ShowError(ErrorBoxText(Translated(e))); };
-  project.LanguageColumn = 0;
+  session.SetLanguageColumn(0);
   languageIni = languageFolders.IniPath();
   try {
     if (QFileInfo::exists(languageIni)) {
-      project.LanguageColumn = ReadLanguageIni(languageIni);
+      session.SetLanguageColumn(ReadLanguageIni(languageIni));
     } else {
-      project.LanguageColumn = 2;
+      session.SetLanguageColumn(2);
       WriteLanguageIni(languageIni, 2);
     }
   } catch (const EVialuError& e) {
@@ -95,7 +95,7 @@ void TForm1::LanguageStepsOfStartUp() {
   Cips->clear();
   const QString table = languageFolders.TablePath();
   if (table.isEmpty()) {
-    project.LanguageColumn = 0;
+    session.SetLanguageColumn(0);
     langue->addItem(kFrancais);
     langue->setCurrentIndex(0);
   } else {
@@ -141,7 +141,15 @@ void TForm1::ApplyLanguage() {
   if (project.LanguageColumn < 2 || project.LanguageColumn > 6) return;
   const QString table = languageFolders.TablePath();
   if (table.isEmpty()) return;
-  LoadLanguageColumn(table, project.LanguageColumn, project.Texts);
+  // The texts read before a line that does not convert are taken all the same.
+  TTextTable texts = project.Texts;
+  try {
+    LoadLanguageColumn(table, project.LanguageColumn, texts);
+  } catch (const EVialuError&) {
+    session.SetLanguage(project.LanguageColumn, texts);
+    throw;
+  }
+  session.SetLanguage(project.LanguageColumn, texts);
   RelabelWindow();
 }
 
@@ -212,7 +220,7 @@ void TForm1::RelabelWindow() {
 }
 
 void TForm1::langueChange(int position) {
-  project.LanguageColumn = position + 2;
+  session.SetLanguageColumn(position + 2);
   WriteLanguageIni(languageIni, project.LanguageColumn);
   ApplyLanguage();
   UseToolkitLanguage();

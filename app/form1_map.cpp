@@ -128,12 +128,12 @@ void TForm1::CheckClick() {
 }
 
 void TForm1::AsclChange() {
-  project.ScrollX = Ascl->value();
+  session.MoveScroll(Ascl->value(), project.ScrollY);
   Redraw();
 }
 
 void TForm1::AschChange() {
-  project.ScrollY = Asch->value();
+  session.MoveScroll(project.ScrollX, Asch->value());
   Redraw();
 }
 

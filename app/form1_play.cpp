@@ -57,11 +57,11 @@ void TForm1::CipsChange() {
   // The list also reports the entry already in effect being picked again: only a real
   // change of rate resets the key frames.
   if (framesPerSecond == project.FramesPerSecond) return;
-  ChangeFrameRate(project, framesPerSecond, Dmax->text());
+  session.ChangeFrameRate(framesPerSecond, Dmax->text());
   NbI->setText(QString::number(project.TotalFrames));
   RefreshKeyFrameButtons();
   RefreshDuration();
-  RetimeLastKeyFrame();
+  ShowKeyFrames();
 }
 
 void TForm1::Timer1Timer() {

@@ -32,22 +32,17 @@ private:
   TForm1& form;
 };
 
-// Arming a trace switches the magnifier off: its lens would hide pixels of the route.
-void SwitchOffMagnifier(TForm1& form) {
+// A colour was chosen: the next click on the viewport starts the trace. Arming switches
+// the magnifier off: its lens would hide pixels of the route.
+void Arm(TForm1& form, TColor colour, bool newRoute, const QString& instruction) {
   form.Okloupe->setChecked(false);
-  form.project.MagnifierActive = false;
-}
-
-// A colour was chosen: the next click on the viewport starts the trace.
-void Arm(TForm1& form, const QString& instruction) {
-  TProject& project = form.project;
+  form.session.ArmTrace(colour, newRoute);
   // Playback would move the viewport under the user's click.
   form.Timer1.stop();
+  const TProject& project = form.project;
   form.ShowText(instruction + kStopHint, project.Texts[57] + project.Texts[58] + project.Texts[59]);
-  project.TraceRequested = true;
   form.Button9->setEnabled(false);
   form.calculiti->setText(form.Txt(60, QStringLiteral("Couleur ?")));
-  project.TraceState = tsArmed;
 }
 
 }  // namespace
@@ -73,9 +68,8 @@ void TForm1::calculitiClick() {
     // A running trace sees the cleared flag at its next queue element and ends.
     if (dialogs.AskYesNo(Txt(55, QStringLiteral("On stoppe le calcul ?")))) {
       calculiti->setText(Txt(1, QStringLiteral("Vialume")));
-      project.TraceState = tsIdle;
+      session.StopTrace();
       Button9->setEnabled(true);
-      project.TraceRequested = false;
     }
     return;
   }
@@ -85,10 +79,7 @@ void TForm1::calculitiClick() {
   }
   const std::optional<TColor> colour = dialogs.PickColour(project.RouteColour);
   if (!colour) return;
-  project.RouteColour = *colour;
-  SwitchOffMagnifier(*this);
-  project.NewRouteMode = true;
-  Arm(*this, QStringLiteral("Cliquer au début de votre itinéraire"));
+  Arm(*this, *colour, true, QStringLiteral("Cliquer au début de votre itinéraire"));
 }
 
 void TForm1::Button9Click() {
@@ -97,12 +88,10 @@ void TForm1::Button9Click() {
     ShowText(kBaseImagePlease, project.Texts[56]);
     return;
   }
-  SwitchOffMagnifier(*this);
-  project.NewRouteMode = false;
+  Okloupe->setChecked(false);  // before the colour is asked for, chosen or not
   const std::optional<TColor> colour = dialogs.PickColour(project.RouteColour);
   if (!colour) return;
-  project.RouteColour = *colour;
-  Arm(*this, QStringLiteral("Cliquer au début de la suite de votre itinéraire"));
+  Arm(*this, *colour, false, QStringLiteral("Cliquer au début de la suite de votre itinéraire"));
 }
 
 namespace {
@@ -126,7 +115,6 @@ void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
   Ascl->hide();
   Asch->hide();
   calculiti->setText(Txt(55, QStringLiteral("Stop calcul")));
-  project.TraceState = tsTracing;
 
   TWindowTraceHost host(*this);
   const TTraceEnd end = session.Trace(x + project.ScrollX, y + project.ScrollY, coulmon->Colour(), &host);
@@ -136,9 +124,7 @@ void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
   ShowText(QStringLiteral("Terminé"), project.Texts[65]);
   Asch->setVisible(project.MapHeight > kViewHeight);
   Ascl->setVisible(project.MapWidth > kViewWidth);
-  project.TraceRequested = false;
   calculiti->setText(Txt(1, QStringLiteral("Vialume")));
-  project.TraceState = tsIdle;
   Button9->setEnabled(true);
 }
 
@@ -150,12 +136,12 @@ void TForm1::Onglet2Change() {
     return;
   }
   Timer1.stop();
-  project.SegmentCount = 0;
+  session.SetSegmentCount(0);
   if (Onglet2->currentIndex() != 1) return;
   tronson->clear();
   const QStringList items = SegmentItems(project.Route, Txt(30, QStringLiteral("tronçon")));
   tronson->addItems(items);
-  project.SegmentCount = int(items.size());
+  session.SetSegmentCount(int(items.size()));
   if (tronson->currentIndex() < 0 && tronson->count() > 0) tronson->setCurrentIndex(0);
   ShowSegmentColour();
 }
@@ -170,8 +156,7 @@ void TForm1::ShowSegmentColour() {
 void TForm1::Button8Click() {
   const std::optional<TColor> colour = dialogs.PickColour(project.RouteColour);
   if (!colour) return;
-  project.RouteColour = *colour;
-  RecolourSegment(project.Route, tronson->currentIndex(), *colour);
+  session.RecolourSegment(tronson->currentIndex(), *colour);
   coultron->SetColour(*colour);
   Redraw();
 }

@@ -2,6 +2,8 @@
 // with the camera panning across it, played by the window's own timer.
 #include "bench_window.h"
 #include "tests/app/map_files.h"
+#include "tests/session_access.h"
+#include "timeline/keyframes.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -60,17 +62,17 @@ private:
 struct TPlayer : TBenchWindow {
   explicit TPlayer(int framesPerSecond) {
     LoadMap(PlacePicture(1600, 1200));
-    TProject& p = form.project;
+    TProject& p = TSessionTestAccess::Project(form.session);
     for (int i = 0; i < kRouteCapacity; ++i) p.Route.Append(100 + i % 1400, 100 + (i / 1400) * 40, 0x000000FF, 0);
     const int entry = framesPerSecond == 30 ? 6 : 5;
     form.Cips->setCurrentIndex(entry);
     emit form.Cips->activated(entry);
-    p.TotalFrames = kFilmFrames;
+    form.session.SetDuration(kFilmFrames);
     form.RefreshDuration();
-    form.RetimeLastKeyFrame();
+    form.ShowKeyFrames();
     p.Keys.X[1] = 880;
     p.Keys.Y[1] = 624;
-    form.RebuildFrameTable();
+    BuildFrameTable(p);
   }
 
   void PlayToTheEnd() {

@@ -43,7 +43,7 @@ public:
 
   // Back to the map without a route, as before the first trace.
   void Reset() {
-    form.project.Route.Last = -1;
+    form.session.ForgetRoute();
     form.SetScroll(0, 0);
     form.Redraw();
     dialogs.messages.clear();

@@ -159,7 +159,7 @@ bool ParseOverlayOption(const QString& a, const std::function<QString()>& value,
 }
 
 void ApplyOverlayOptions(const TOverlayOptions& o, TFilmSession& session) {
-  TProject& project = session.project;
+  const TProject& project = session.Project();
   if (o.legend) {
     session.Change("legend.on", o.legend->on);
     if (o.legend->on) {
@@ -210,7 +210,7 @@ void ApplyOverlayOptions(const TOverlayOptions& o, TFilmSession& session) {
   }
   if (o.display) {
     if (o.display->isEmpty()) {
-      project.DisplayImagePath.clear();  // none, in the film and in a file saved with it
+      session.Change("display.picture", QString());  // none, in the film and in a file saved with it
       session.ShowDisplayPicture(false);
     } else {
       RequirePicture(*o.display);

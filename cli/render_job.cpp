@@ -29,7 +29,7 @@ decltype(auto) Stage(TExitCode code, Step&& step) {
 [[noreturn]] void OutputError(const QString& message) { throw ERenderError(kExitOutput, message); }
 
 // A notice of the session as the renderer says it: in the user's language, naming its file.
-QString Line(const TNotice& notice, const TFilmSession& session) { return notice.Line(session.project.Texts); }
+QString Line(const TNotice& notice, const TFilmSession& session) { return notice.Line(session.Project().Texts); }
 
 void OpenMap(const QString& path, TFilmSession& session) {
   if (!IsRegularFile(path)) InputError(Text(276, QStringLiteral("%1 : carte introuvable"), {path}));
@@ -41,7 +41,7 @@ void OpenMap(const QString& path, TFilmSession& session) {
 // route on it (a route read from the file would lie under the click), the followed colour is
 // the pixel under the click, and the route starts afresh; the rest of the file stays.
 void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings) {
-  TProject& project = session.project;
+  const TProject& project = session.Project();
   const TPixelPoint at = *o.trace;
   if (at.x >= project.MapWidth || at.y >= project.MapHeight)
     InputError(Text(277, QStringLiteral("--trace %1,%2 : hors de la carte (%3 x %4)"),
@@ -57,18 +57,15 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
                     {QString::number(at.x), QString::number(at.y), QString::number(project.ScrollX),
                      QString::number(project.ScrollY)}));
   const bool display = session.DisplayPictureShown();
-  project.Route.Last = -1;
+  session.ForgetRoute();
   Stage(kExitInput, [&] {
     session.ShowDisplayPicture(false);
     session.Redraw();
   });
   const TColor follow = session.ViewportColour(at.x - project.ScrollX, at.y - project.ScrollY);
-  project.RouteColour = o.colour ? TColor(*o.colour) : follow;
-  if (o.tolerance) project.ColourTolerance = *o.tolerance;
-  project.NewRouteMode = true;
-  project.TraceRequested = true;
+  if (o.tolerance) session.Change("trace.tolerance", *o.tolerance);
+  session.ArmTrace(o.colour ? TColor(*o.colour) : follow, true);
   const TTraceEnd end = Stage(kExitInput, [&] { return session.Trace(at.x, at.y, follow); });
-  project.TraceRequested = false;
   if (end == TTraceEnd::RouteFull)
     warnings << Text(279, QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé"),
                      {QString::number(kRouteCapacity)});
@@ -76,7 +73,7 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
 }
 
 void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session, QStringList& warnings) {
-  TProject& project = session.project;
+  const TProject& project = session.Project();
   if (o.duration) {
     const TDurationOption& d = *o.duration;
     // "1:30" at 25 frames a second is 2 seconds and 5 frames, which is seldom what was meant.
@@ -98,7 +95,7 @@ void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session, QStringLis
 // so small that the film would show more than the map; at its own pace with --fps only
 // (the timeline, its key frames and the file's rate stay).
 TFilmShape FilmShape(const TRenderOptions& o, const TFilmSession& session) {
-  const TProject& p = session.project;
+  const TProject& p = session.Project();
   TFilmShape shape = FilmShapeFor(o.width, o.height, p.MapWidth, p.MapHeight);
   if (o.scale) {
     const double minimum = MinimumFilmScale(o.width, o.height, p.MapWidth, p.MapHeight);
@@ -197,8 +194,7 @@ void RunFilm(const TRenderOptions& o, TFilmSession& session, const TFilmShape& s
 }  // namespace
 
 TFilmShape PrepareSession(const TRenderOptions& o, TFilmSession& session, QStringList& warnings) {
-  TProject& project = session.project;
-  project.Texts = EnvironmentTexts();
+  session.SetLanguage(session.Project().LanguageColumn, EnvironmentTexts());
   OpenMap(o.map, session);
 
   const QString params = o.params.isEmpty() ? session.ParamFilePath() : o.params;

@@ -13,6 +13,7 @@
 #include "timeline/film_rate.h"
 #include "timeline/follow.h"
 #include "timeline/keyframes.h"
+#include "trace/segments.h"
 #include "trace/smooth.h"
 
 #include <QFileInfo>
@@ -98,13 +99,64 @@ void TFilmSession::DropOverlay() { overlay.reset(); }
 TTraceEnd TFilmSession::Trace(int mapX, int mapY, TColor follow, ITraceHost* host) {
   project.MagnifierActive = false;
   project.FollowColour = follow;
+  project.TraceRequested = true;
+  project.TraceState = tsTracing;
   TQuietTraceHost quiet(project);
   TTracer tracer(project, surfaces, host ? *host : quiet);
   tracer.Begin(mapX, mapY);
   const TTraceEnd end = tracer.Walk();
   SmoothPath(project);
+  StopTrace();
   return end;
 }
+
+void TFilmSession::ArmTrace(TColor routeColour, bool newRoute) {
+  project.MagnifierActive = false;
+  project.RouteColour = routeColour;
+  project.NewRouteMode = newRoute;
+  project.TraceRequested = true;
+  project.TraceState = tsArmed;
+}
+
+void TFilmSession::StopTrace() {
+  project.TraceRequested = false;
+  project.TraceState = tsIdle;
+}
+
+void TFilmSession::RecolourSegment(int segment, TColor colour) {
+  project.RouteColour = colour;
+  ::RecolourSegment(project.Route, segment, colour);
+}
+
+int TFilmSession::CreateKeyFrame() {
+  const int k = InsertKeyFrame(project);
+  BuildFrameTable(project);
+  return k;
+}
+
+void TFilmSession::MoveKeyFrameToScroll(int k) {
+  project.Keys.X[size_t(k)] = project.ScrollX;
+  project.Keys.Y[size_t(k)] = project.ScrollY;
+  BuildFrameTable(project);
+}
+
+void TFilmSession::DeleteKeyFrame() {
+  ::DeleteKeyFrame(project);
+  BuildFrameTable(project);
+}
+
+void TFilmSession::ChangeFrameRate(int framesPerSecond, const QString& shownDuration) {
+  ::ChangeFrameRate(project, framesPerSecond, shownDuration);
+  RetimeLastKeyFrameTable(project);
+  BuildFrameTable(project);
+}
+
+void TFilmSession::SetLanguage(int column, const TTextTable& texts) {
+  project.LanguageColumn = column;
+  project.Texts = texts;
+}
+
+void TFilmSession::Restore(const TProjectState& state) { state.RestoreInto(project); }
 
 void TFilmSession::Change(const char* name, const TSettingValue& value) {
   const TFilmSetting& setting = FilmSetting(name);

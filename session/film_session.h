@@ -6,6 +6,7 @@
 #pragma once
 #include "export/avi_services.h"
 #include "model/film_shape.h"
+#include "model/language_table.h"
 #include "model/project.h"
 #include "model/replacement.h"
 #include "render/film_composer.h"
@@ -13,6 +14,7 @@
 #include "session/export_job.h"
 #include "session/film_settings.h"
 #include "session/notices.h"
+#include "session/project_state.h"
 #include "trace/tracer.h"
 
 #include <QImage>
@@ -34,7 +36,9 @@ public:
   TFilmSession(const TFilmSession&) = delete;
   TFilmSession& operator=(const TFilmSession&) = delete;
 
-  TProject project;
+  // The project as the session keeps it: the front ends show it and change it through the
+  // verbs below.
+  const TProject& Project() const { return project; }
   // The map, the viewport and the lens's surfaces, as the session keeps them.
   const TSurfaces& Surfaces() const { return surfaces; }
   // The viewport, for the widget that shows it and presents it.
@@ -101,7 +105,17 @@ public:
   // (it would hide pixels of the route), the tracer follows `follow` (the colour the click
   // was on) with the front end's host, which scrolls, repaints and pumps as it sees fit (a
   // quiet one when none is given), and the route is smoothed. How the walk ended.
+  // The trace starts as armed (TraceRequested) and is idle again once it ends.
   TTraceEnd Trace(int mapX, int mapY, TColor follow, ITraceHost* host = nullptr);
+  // A colour was chosen: the next click traces in routeColour, a new route or the route's
+  // next segment. The lens goes off, as for the trace itself.
+  void ArmTrace(TColor routeColour, bool newRoute);
+  // An armed trace is called off, a running one ends at its next queue element.
+  void StopTrace();
+  // The route starts afresh: nothing is drawn until the next trace.
+  void ForgetRoute() { project.Route.Last = -1; }
+  // Segment `segment` of the route drawn in `colour`, the colour the next trace proposes.
+  void RecolourSegment(int segment, TColor colour);
 
   // The font chosen for the legend: the counter font, the one the parameter file keeps, and
   // the legend's own.
@@ -116,7 +130,21 @@ public:
   // built from it. Throws EVialuError without a map or without a route.
   void FollowRoute();
 
+  // --- Key frames --------------------------------------------------------------------
+  // A key frame at the timeline's position and the current scroll; the frame table built
+  // again. Its index. Throws EVialuError when the table is full.
+  int CreateKeyFrame();
+  // Key frame k moved to the current scroll; the frame table built again.
+  void MoveKeyFrameToScroll(int k);
+  // The first key frame at or after the timeline's position goes; the table built again.
+  void DeleteKeyFrame();
+  // What the key frames' button does next: create one, or modify the one selected.
+  void SetKeyCreateMode(bool create) { project.KeyCreateMode = create; }
+
   // --- The film's length -----------------------------------------------------------
+  // A new frame rate with the duration the window shows read at it: the key frames start
+  // again, the last one at the new end, and the frame table is built again.
+  void ChangeFrameRate(int framesPerSecond, const QString& shownDuration);
   // A new timeline: the frame rate, the total frame count (ClampTotal), key frames at its
   // ends and the frame table built from them, as a new window and a new session start.
   void NewTimeline(int framesPerSecond, qint64 totalFrames);
@@ -126,6 +154,17 @@ public:
   int SetDuration(qint64 totalFrames);
   // The longest film at the project's frame rate, in frames.
   int LongestDuration() const;
+
+  // --- What the front end keeps in the project -----------------------------------------
+  // The texts of the user's language (the notices, the legend's words) and their column.
+  void SetLanguage(int column, const TTextTable& texts);
+  void SetLanguageColumn(int column) { project.LanguageColumn = column; }
+  // The folder the program runs from.
+  void SetProgramFolder(const QString& folder) { project.ExeDir = folder; }
+  // How many segments the segment page lists.
+  void SetSegmentCount(int count) { project.SegmentCount = count; }
+  // An undo or redo: the project as the step had it (its map, surfaces and pictures stay).
+  void Restore(const TProjectState& state);
 
   // --- The film ----------------------------------------------------------------------
   // What the exports make: a film of some shape (the viewport's by default) at its own
@@ -152,6 +191,9 @@ public:
   void CopyViewportToExportBitmap();
 
 private:
+  // Tests set up states that no verb makes in one step (tests/session_access.h).
+  friend struct TSessionTestAccess;
+  TProject project;
   TSurfaces surfaces;
   // Loads a picture into the map surface unless it holds that file already: switching
   // pictures reloads the same file more than once in a row, and a large map is read once.

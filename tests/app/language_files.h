@@ -2,6 +2,7 @@
 #pragma once
 #include "app/form1.h"
 #include "scripted_dialogs.h"
+#include "tests/session_access.h"
 
 #include <QAbstractButton>
 #include <QDir>

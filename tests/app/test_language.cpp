@@ -437,7 +437,7 @@ struct CannotLoadMessage : LanguageWindowTest, ::testing::WithParamInterface<TCa
 
 TEST_P(CannotLoadMessage, Text24LineBreakAndPath) {
   Open();
-  form->project.Texts[24] = GetParam().text24;
+  TSessionTestAccess::Project(form->session).Texts[24] = GetParam().text24;
   form->ShowNotice(CannotLoadNotice("/cartes/fond.bmp"));
   EXPECT_EQ(dialogs.messages, QStringList{GetParam().shown});
 }

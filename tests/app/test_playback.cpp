@@ -26,9 +26,9 @@ constexpr int kFrameRatesShown[] = {10, 12, 15, 20, 24, 25, 30};
 struct PlayTest : WindowTest {
   // What a parameter file does: a total frame count without the duration buttons.
   void SetDuration(int total) {
-    project().TotalFrames = total;
+    form->session.SetDuration(total);
     form->RefreshDuration();
-    form->RetimeLastKeyFrame();
+    form->ShowKeyFrames();
   }
   // As the drop-down list does when the user picks an entry.
   void PickFrameRate(int index) {

@@ -52,7 +52,7 @@ TEST_F(RendererTest, TraceFromTheCommandLineIsTheWindowsPointForPoint) {
   ASSERT_EQ(project().Route.Count(), demo::kRoutePixelCount);
 
   auto session = std::make_unique<TFilmSession>();
-  const TProject* rendered = &session->project;
+  const TProject* rendered = &session->Project();
   QStringList warnings;
   PrepareSession(ParseRenderArguments(QStringList{map, "-o", exeDir.filePath("x.mp4")} + TraceArguments()), *session,
                  warnings);
@@ -102,7 +102,7 @@ TEST_P(DurationTest, ButtonsAndOptionMakeTheSameFilm) {
   form->sauver->click();
 
   const std::unique_ptr<TFilmSession> session = Render(row.duration);
-  const TProject& rendered = session->project;
+  const TProject& rendered = session->Project();
   EXPECT_EQ(rendered.TotalFrames, project().TotalFrames);
   ASSERT_EQ(rendered.Keys.Count, project().Keys.Count);
   EXPECT_EQ(rendered.Keys.T[size_t(rendered.Keys.Count - 1)], project().TotalFrames);
@@ -460,7 +460,7 @@ TEST_F(RendererTest, SavedFromTheCommandLineOpensInTheWindow) {
       TraceArguments());
   ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
   auto session = std::make_unique<TFilmSession>();
-  const TProject* rendered = &session->project;
+  const TProject* rendered = &session->Project();
   QStringList warnings;
   PrepareSession(ParseRenderArguments({map, "-o", exeDir.filePath("y.mp4")}), *session, warnings);
 

@@ -2,6 +2,7 @@
 #pragma once
 #include "app/form1.h"
 #include "scripted_dialogs.h"
+#include "tests/session_access.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +29,7 @@ struct WindowTest : ::testing::Test {
     form.reset();
     form = std::make_unique<TForm1>(dialogs, exeDir.path() + '/');
   }
-  TProject& project() { return form->project; }
+  TProject& project() { return TSessionTestAccess::Project(form->session); }
   // A mouse event on the viewport at `at`, as the user's hand makes it.
   void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button) {
     QMouseEvent event(type, at, form->fond->mapToGlobal(at), button, type == QEvent::MouseMove ? Qt::NoButton : button,

@@ -4,6 +4,7 @@
 #include "render/composer.h"
 #include "render/film_composer.h"
 #include "session/film_session.h"
+#include "tests/session_access.h"
 #include "timeline/film_rate.h"
 #include "timeline/follow.h"
 
@@ -18,7 +19,7 @@ std::unique_ptr<TFilmSession> DemoWithOverlays() {
   auto session = std::make_unique<TFilmSession>();
   session->OpenMap(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"));
   session->ReadParameterFile(QStringLiteral(VIALU_SAMPLES "/demo_map.vrd"));
-  TProject& p = session->project;
+  TProject& p = TSessionTestAccess::Project(*session);
   p.LegendActive = true;
   p.LegendMode = 0;
   p.LegendUnit = 1;
@@ -45,7 +46,8 @@ TEST(FilmComposer, AtTheViewportsShapeDrawsTheViewportsFrame) {
   for (int n : {0, 1, 137, 500, 873, session->LastFrame()}) {
     const QImage viewport = session->ComposeFrame(n).copy();
     TSurfaces surfaces = session->Surfaces();  // the composer draws on a copy of its own
-    composer.Render(session->project, surfaces, TFilmShape{}, session->project.Frames.FP[size_t(n)]);
+    composer.Render(TSessionTestAccess::Project(*session), surfaces, TFilmShape{},
+                    TSessionTestAccess::Project(*session).Frames.FP[size_t(n)]);
     EXPECT_EQ(composer.frame.Image(), viewport) << "frame " << n;
   }
 }
@@ -169,7 +171,7 @@ TEST_F(ScaledFrame, LegendScalesAndKeepsItsCorner) {
 // The follow camera keeps the head in the viewport; the 1080p film around it shows it too.
 TEST(FilmComposer, FollowCameraKeepsTheHeadInEveryHdFrame) {
   auto session = DemoWithOverlays();
-  const TProject& p = session->project;
+  const TProject& p = session->Project();
   const TFilmShape shape = FilmShapeFor(1920, 1080, p.MapWidth, p.MapHeight);
   for (int n = 0; n <= session->LastFrame(); ++n) {
     const TFrameState state = FilmFrameState(p, 0, n);

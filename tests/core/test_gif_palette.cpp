@@ -3,6 +3,7 @@
 // the early frames.
 #include "session/film_session.h"
 #include "tests/film_readback.h"
+#include "tests/session_access.h"
 #include "timeline/follow.h"
 #include "timeline/keyframes.h"
 
@@ -19,7 +20,7 @@ std::unique_ptr<TFilmSession> ShortDemo(QRgb colour) {
   auto session = std::make_unique<TFilmSession>();
   session->OpenMap(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"));
   session->ReadParameterFile(QStringLiteral(VIALU_SAMPLES "/demo_map.vrd"));
-  TProject& p = session->project;
+  TProject& p = TSessionTestAccess::Project(*session);
   for (int i = 0; i <= p.Route.Last; ++i) p.Route.C[size_t(i)] = RgbToColor(colour);
   p.TotalFrames = 24;
   RetimeLastKeyFrameTable(p);

@@ -6,6 +6,7 @@
 #include "model/errors.h"
 #include "render/picture_file.h"
 #include "render/surface.h"
+#include "tests/session_access.h"
 
 #include "picture_refusal.h"
 #include "session/film_session.h"
@@ -59,7 +60,7 @@ QImage DrawnMap() {
 std::vector<QPoint> TraceMap(const QString& path, QPoint at, int tolerance) {
   auto session = std::make_unique<TFilmSession>();
   EXPECT_TRUE(session->OpenMap(path)) << path.toStdString();
-  TProject& project = session->project;
+  TProject& project = TSessionTestAccess::Project(*session);
   project.RouteColour = kBlue;
   project.ColourTolerance = tolerance;
   project.NewRouteMode = true;

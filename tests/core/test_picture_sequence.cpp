@@ -3,6 +3,7 @@
 // and read back as that frame's composed pixels.
 #include "model/errors.h"
 #include "session/film_session.h"
+#include "tests/session_access.h"
 #include "timeline/keyframes.h"
 
 #include <QDir>
@@ -34,12 +35,12 @@ struct TDemoSession {
     const QString map = dir.filePath("demo_map.bmp");
     QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"), map);
     QFile::copy(QStringLiteral(VIALU_SAMPLES "/demo_map.vrd"), dir.filePath("demo_map.vrd"));
-    ResetKeyFrames(session->project);
-    BuildFrameTable(session->project);
+    ResetKeyFrames(TSessionTestAccess::Project(*session));
+    BuildFrameTable(TSessionTestAccess::Project(*session));
     EXPECT_TRUE(session->OpenMap(map));
     EXPECT_TRUE(session->ReadParameterFile(session->ParamFilePath()).complete);
-    session->project.TotalFrames = 40;
-    BuildFrameTable(session->project);
+    TSessionTestAccess::Project(*session).TotalFrames = 40;
+    BuildFrameTable(TSessionTestAccess::Project(*session));
   }
   QString Frame(int n) const { return dir.filePath(QStringLiteral("images/f_%1.png").arg(n, 4, 10, QChar('0'))); }
 };
@@ -145,7 +146,7 @@ TEST(PngSequenceFault, FrameThatCannotBeWrittenLeavesTheEarlierSequence) {
   } catch (const EFileError& e) {
     EXPECT_TRUE(e.Message().contains(unwritable)) << e.Message().toStdString();
   }
-  EXPECT_EQ(session.project.Position, kFailed);
+  EXPECT_EQ(session.Project().Position, kFailed);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), last + 1);
   for (int n = 0; n <= last; ++n) EXPECT_EQ(Contents(demo.Frame(n)), earlier[size_t(n)]) << "frame " << n;
 }

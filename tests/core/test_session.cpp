@@ -5,6 +5,7 @@
 #include "model/textfile.h"
 #include "session/film_session.h"
 #include "session/paramfile.h"
+#include "tests/session_access.h"
 #include "timeline/keyframes.h"
 
 #include <QFile>
@@ -50,12 +51,12 @@ TEST_P(SessionReadsAFile, KeepsWhatTheFilmCanShow) {
   const TSessionCase& c = GetParam();
   const TFolder folder;
   auto session = std::make_unique<TFilmSession>();
-  ResetKeyFrames(session->project);
-  BuildFrameTable(session->project);
+  ResetKeyFrames(TSessionTestAccess::Project(*session));
+  BuildFrameTable(TSessionTestAccess::Project(*session));
   ASSERT_TRUE(session->OpenMap(folder.map));
   if (c.before) c.before(*session, folder);
 
-  auto file = std::make_unique<TProject>(session->project);
+  auto file = std::make_unique<TProject>(TSessionTestAccess::Project(*session));
   c.write(*file, folder);
   SaveParamFile(*file, session->ParamFilePath());
   const TParamFileRead read = session->ReadParameterFile(session->ParamFilePath());
@@ -81,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {},
                      [](const TFilmSession& s, const TFolder&) {
-                       EXPECT_EQ(s.project.MagnifierZoom, 100);
-                       EXPECT_TRUE(s.project.MagnifierActive);
+                       EXPECT_EQ(s.Project().MagnifierZoom, 100);
+                       EXPECT_TRUE(s.Project().MagnifierActive);
                        EXPECT_EQ(s.Surfaces().loupe.Width(), 300);
                      }},
         TSessionCase{"ZoomUpToTheWidthOfAPictureLoadedBefore",
@@ -91,20 +92,20 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      [](const TFilmSession& s, const TFolder&) {
                        EXPECT_EQ(s.ZoomMaximum(), 300);
-                       EXPECT_EQ(s.project.MagnifierZoom, 300);
+                       EXPECT_EQ(s.Project().MagnifierZoom, 300);
                      }},
         TSessionCase{"LensOnWithoutAPicture",
                      [](TProject& p, const TFolder&) { Lens(p, QString(), 40); },
                      {},
                      {64},
-                     [](const TFilmSession& s, const TFolder&) { EXPECT_FALSE(s.project.MagnifierActive); }},
+                     [](const TFilmSession& s, const TFolder&) { EXPECT_FALSE(s.Project().MagnifierActive); }},
         TSessionCase{"LensOnWithAMissingPicture",
                      [](TProject& p, const TFolder& f) { Lens(p, f.absent, 40); },
                      {},
                      {24, 64},
                      [](const TFilmSession& s, const TFolder&) {
-                       EXPECT_FALSE(s.project.MagnifierActive);
-                       EXPECT_TRUE(s.project.MagnifierImagePath.isEmpty());
+                       EXPECT_FALSE(s.Project().MagnifierActive);
+                       EXPECT_TRUE(s.Project().MagnifierImagePath.isEmpty());
                      }},
         TSessionCase{"LensOffWithAMissingPicture",
                      [](TProject& p, const TFolder& f) {
@@ -121,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {24, 64},
                      [](const TFilmSession& s, const TFolder&) {
-                       EXPECT_FALSE(s.project.MagnifierActive);
-                       EXPECT_TRUE(s.project.MagnifierImagePath.isEmpty());
+                       EXPECT_FALSE(s.Project().MagnifierActive);
+                       EXPECT_TRUE(s.Project().MagnifierImagePath.isEmpty());
                      }},
         TSessionCase{"UnreadableDisplayPictureIsKept",
                      [](TProject& p, const TFolder& f) { p.DisplayImagePath = f.damaged; },
@@ -131,14 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const TFilmSession& s, const TFolder& f) {
                        EXPECT_FALSE(s.DisplayPictureShown());
                        EXPECT_NE(s.Surfaces().Image1.Pixel(10, 10), kMagenta);
-                       EXPECT_EQ(s.project.DisplayImagePath, f.damaged);
+                       EXPECT_EQ(s.Project().DisplayImagePath, f.damaged);
                      }},
         // Paths our block gives (a character Windows-1252 lacks) are looked for alike.
         TSessionCase{"LensFromTheBlockMissing",
                      [](TProject& p, const TFolder& f) { Lens(p, f.dir.filePath("Łódź.bmp"), 40); },
                      {},
                      {24, 64},
-                     [](const TFilmSession& s, const TFolder&) { EXPECT_FALSE(s.project.MagnifierActive); }},
+                     [](const TFilmSession& s, const TFolder&) { EXPECT_FALSE(s.Project().MagnifierActive); }},
         TSessionCase{"LensFromTheBlock",
                      [](TProject& p, const TFolder& f) {
                        const QString lens = f.dir.filePath("Łódź.bmp");
@@ -148,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {},
                      [](const TFilmSession& s, const TFolder& f) {
-                       EXPECT_TRUE(s.project.MagnifierActive);
-                       EXPECT_EQ(s.project.MagnifierImagePath, f.dir.filePath("Łódź.bmp"));
+                       EXPECT_TRUE(s.Project().MagnifierActive);
+                       EXPECT_EQ(s.Project().MagnifierImagePath, f.dir.filePath("Łódź.bmp"));
                        EXPECT_EQ(s.Surfaces().loupe.Width(), 300);
                      }},
         TSessionCase{"DisplayPictureOfTheMapsSize",
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_FALSE(s.DisplayPictureShown());
                        EXPECT_EQ(s.Surfaces().Image1.Width(), 1600);
                        EXPECT_NE(s.Surfaces().Image1.Pixel(10, 10), kMagenta);
-                       EXPECT_EQ(s.project.DisplayImagePath, f.otherSize);
+                       EXPECT_EQ(s.Project().DisplayImagePath, f.otherSize);
                        // Saved again as the user's file names it.
                        s.SaveParameterFile();
                        EXPECT_TRUE(ReadTextLines(s.ParamFilePath()).contains(f.otherSize));
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {24},
                      [](const TFilmSession& s, const TFolder& f) {
                        EXPECT_FALSE(s.DisplayPictureShown());
-                       EXPECT_EQ(s.project.DisplayImagePath, f.absent);
+                       EXPECT_EQ(s.Project().DisplayImagePath, f.absent);
                      }},
         TSessionCase{"LegendMaximumTooLargeToCount",
                      [](TProject& p, const TFolder&) {
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {},
                      {-1},
-                     [](const TFilmSession& s, const TFolder&) { EXPECT_EQ(s.project.LegendMaximum, "0"); }},
+                     [](const TFilmSession& s, const TFolder&) { EXPECT_EQ(s.Project().LegendMaximum, "0"); }},
         TSessionCase{"PositionWithinAShorterFilm",
                      [](TProject& p, const TFolder&) {
                        p.TotalFrames = 25;
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      [](TFilmSession& s, const TFolder&) { s.ShowFrame(100); },
                      {},
-                     [](const TFilmSession& s, const TFolder&) { EXPECT_EQ(s.project.Position, 25); }}),
+                     [](const TFilmSession& s, const TFolder&) { EXPECT_EQ(s.Project().Position, 25); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The notices as each front end says them: the window in its language, the renderer on
@@ -230,17 +231,17 @@ TEST(SessionMap, TooSmallLeavesNoMapAndTheScrollItsRange) {
   WriteBmp24(QImage(719, 1000, QImage::Format_RGB32), small);
   auto session = std::make_unique<TFilmSession>();
   EXPECT_FALSE(session->OpenMap(small));
-  EXPECT_FALSE(session->project.HasMap());
-  EXPECT_EQ(session->project.MapWidth, 719);
-  EXPECT_EQ(session->project.ScrollLimitX, 100);  // as the bars had it before any map
+  EXPECT_FALSE(session->Project().HasMap());
+  EXPECT_EQ(TSessionTestAccess::Project(*session).MapWidth, 719);
+  EXPECT_EQ(TSessionTestAccess::Project(*session).ScrollLimitX, 100);  // as the bars had it before any map
 
   ASSERT_TRUE(session->OpenMap(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp")));
-  EXPECT_EQ(session->project.ParamName, "demo_map.vrd");
-  EXPECT_EQ(session->project.ScrollLimitX, 1600 - kViewWidth);
+  EXPECT_EQ(TSessionTestAccess::Project(*session).ParamName, "demo_map.vrd");
+  EXPECT_EQ(TSessionTestAccess::Project(*session).ScrollLimitX, 1600 - kViewWidth);
   EXPECT_FALSE(session->MoveScroll(-5, 0));
   EXPECT_TRUE(session->MoveScroll(5000, 5000));
-  EXPECT_EQ(session->project.ScrollX, 1600 - kViewWidth);
-  EXPECT_EQ(session->project.ScrollY, 1200 - kViewHeight);
+  EXPECT_EQ(TSessionTestAccess::Project(*session).ScrollX, 1600 - kViewWidth);
+  EXPECT_EQ(TSessionTestAccess::Project(*session).ScrollY, 1200 - kViewHeight);
 }
 
 }  // namespace
@@ -250,7 +251,7 @@ TEST(SessionNotices, UnreadablePictureSaysWhy) {
   const TFolder folder;
   auto session = std::make_unique<TFilmSession>();
   ASSERT_TRUE(session->OpenMap(folder.map));
-  auto file = std::make_unique<TProject>(session->project);
+  auto file = std::make_unique<TProject>(TSessionTestAccess::Project(*session));
   file->DisplayImagePath = folder.damaged;
   file->MagnifierImagePath = folder.damaged;
   SaveParamFile(*file, session->ParamFilePath());
