@@ -186,7 +186,6 @@ public:
   void CheckClick();
   void AsclChange();
   void AschChange();
-  void CheckBox1Click();
   void UpDown1Click(bool up);
   void Button14Click();
   // Draws the current frame: the timeline position's progress at the current scroll.
@@ -217,26 +216,19 @@ public:
   void FitFontToMemos();
   void SizeLabelsToText();
 
-  // Options: the legend, shadow and magnifier controls write their settings.
+  // Options: the legend, shadow and magnifier controls write their settings; a setting's
+  // control that says all by its kind (a box, a slider, a spin box, an edit, a list) is
+  // bound from the settings table, the others have handlers below.
+  void BindSettingControls();
   void ShowOverlaySettings();
   // The maximum field shows its digits in the counter font.
   void ShowCounterFont();
-  void montreClick();
   void sansClick();
   void kmClick();
   void mileClick();
   void AutreClick();
-  void typeafficheChange();
-  void txtautreChange();
   void LkmChange();
-  void XtChange();
-  void YtChange();
-  void okombreClick();
-  void XombreChange();
-  void YombreChange();
   void OkloupeClick();
-  void txloupeChange();
-  void toleranceChange();
 
   // Overlays: the legend's font and shadow colour dialogs, the magnifier picture.
   void Button2Click();
@@ -258,7 +250,6 @@ public:
   void Button9Click();
   void Chechecouleur(Qt::KeyboardModifiers shift, int x, int y);
   void fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-  void estompeChange();
   void Onglet2Change();
   void tronsonChange();
   void ShowSegmentColour();

@@ -45,7 +45,6 @@ void TForm1::WireMap() {
   connect(fond, &TViewport::wheelTurned, this, [this](QPoint angleDelta, Qt::KeyboardModifiers shift) {
     Guard([=, this] { fondMouseWheel(angleDelta, shift); });
   });
-  On(CheckBox1, &QCheckBox::toggled, &TForm1::CheckBox1Click);
   connect(UpDown1, &TUpDown::arrowClicked, this, [this](bool up) { Guard([this, up] { UpDown1Click(up); }); });
   On(Button14, &QPushButton::clicked, &TForm1::Button14Click);
 }
@@ -150,11 +149,6 @@ void TForm1::fondMouseWheel(QPoint angleDelta, Qt::KeyboardModifiers shift) {
 void TForm1::PanMap(int dx, int dy) {
   PanBy(Ascl, dx);
   PanBy(Asch, dy);
-}
-
-void TForm1::CheckBox1Click() {
-  session.Change("endcap.on", CheckBox1->isChecked());
-  Redraw();
 }
 
 void TForm1::UpDown1Click(bool) {

@@ -8,6 +8,7 @@
 #include "render/legend.h"
 #include "render/surface.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,9 +17,22 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// Settings whose control needs more than its kind says: the maximum must count, the lens
+// needs its picture. A colour's swatch only shows it: its dialog sets it.
+bool HasItsOwnHandler(const TFilmSetting& setting) {
+  return setting.kind == TSettingKind::colour || std::strcmp(setting.name, "legend.maximum") == 0 ||
+         std::strcmp(setting.name, "lens.on") == 0;
+}
+
+}  // namespace
 
 void TForm1::WireOptions() {
-  On(montre, &QCheckBox::toggled, &TForm1::montreClick);
+  BindSettingControls();
   // A radio button's click is its checking; the buttons it unchecks raise nothing.
   auto onChecked = [this](QRadioButton* button, void (TForm1::*handler)()) {
     connect(button, &QRadioButton::toggled, this, [this, handler](bool checked) {
@@ -29,53 +43,73 @@ void TForm1::WireOptions() {
   onChecked(km, &TForm1::kmClick);
   onChecked(mile, &TForm1::mileClick);
   onChecked(Autre, &TForm1::AutreClick);
-  On(typeaffiche, &QComboBox::currentIndexChanged, &TForm1::typeafficheChange);
-  On(txtautre, &QLineEdit::textChanged, &TForm1::txtautreChange);
   On(Lkm, &QLineEdit::textChanged, &TForm1::LkmChange);
-  On(Xt, &QSlider::valueChanged, &TForm1::XtChange);
-  On(Yt, &QSlider::valueChanged, &TForm1::YtChange);
-  On(okombre, &QCheckBox::toggled, &TForm1::okombreClick);
-  On(Xombre, &QSlider::valueChanged, &TForm1::XombreChange);
-  On(Yombre, &QSlider::valueChanged, &TForm1::YombreChange);
   On(Okloupe, &QCheckBox::toggled, &TForm1::OkloupeClick);
-  On(txloupe, &QSlider::valueChanged, &TForm1::txloupeChange);
-  On(tolerance, &QSpinBox::valueChanged, &TForm1::toleranceChange);
+}
+
+void TForm1::BindSettingControls() {
+  for (const TFilmSetting& setting : FilmSettings()) {
+    if (!setting.control || HasItsOwnHandler(setting)) continue;
+    QObject* control = findChild<QObject*>(QString::fromLatin1(setting.control));
+    const char* name = setting.name;
+    const bool redraw = setting.shownAtOnce;
+    const auto change = [this, name, redraw](const TSettingValue& value) {
+      Guard([=, this] {
+        session.Change(name, value);
+        if (redraw) Redraw();
+      });
+    };
+    if (auto* box = qobject_cast<QCheckBox*>(control))
+      connect(box, &QCheckBox::toggled, this, [change](bool on) { change(on); });
+    else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
+      connect(slider, &QAbstractSlider::valueChanged, this, [change](int value) { change(value); });
+    else if (auto* spin = qobject_cast<QSpinBox*>(control))
+      connect(spin, &QSpinBox::valueChanged, this, [change](int value) { change(value); });
+    else if (auto* list = qobject_cast<QComboBox*>(control))
+      connect(list, &QComboBox::currentIndexChanged, this, [change](int entry) { change(entry); });
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+      connect(edit, &QLineEdit::textChanged, this, [change](const QString& text) { change(text); });
+  }
 }
 
 void TForm1::ShowOverlaySettings() {
   // Each control's change handler writes its own setting back, so the project ends as
   // the controls keep it (a track bar clamps to its range, the maximum stays digits).
   const TProject& p = project;
-  const QString label = p.LegendLabel, maximum = p.LegendMaximum, capLength = p.EndCapLength;
   // First, so that a maximum too large to count with is refused once, here, before the
   // controls below redraw with it.
-  Lkm->setText(maximum);
+  Lkm->setText(p.LegendMaximum);
   ShowCounterFont();
-  montre->setChecked(p.LegendActive);
-  typeaffiche->setCurrentIndex(p.LegendMode);
   QRadioButton* const units[] = {sans, km, mile, Autre};
   if (p.LegendUnit >= 0 && p.LegendUnit < 4) units[p.LegendUnit]->setChecked(true);
-  txtautre->setText(label);
-  Xt->setValue(p.LegendX);
-  Yt->setValue(p.LegendY);
-  okombre->setChecked(p.ShadowActive);
-  coulombre->SetColour(p.ShadowColour);
-  Xombre->setValue(p.ShadowDX);
-  Yombre->setValue(p.ShadowDY);
-  CheckBox1->setChecked(p.EndCapActive);
-  coulbord->SetColour(p.EndCapColour);
-  bordnb->setText(capLength);
-  UpDown1->SetPosition(capLength.toInt());
   {
-    const QSignalBlocker quiet(txloupe);  // the zoom is set just below
+    const QSignalBlocker quiet(txloupe);  // the zoom is set below
     txloupe->setMaximum(p.MagnifierZoomMaximum);
   }
-  txloupe->setValue(p.MagnifierZoom);
-  estompe->setValue(p.Smoothing);
-  tolerance->setValue(p.ColourTolerance);
-  // The session keeps the lens off without its picture, and says so itself.
-  const QSignalBlocker quiet(Okloupe);
-  Okloupe->setChecked(p.MagnifierActive);
+  bordnb->setText(p.EndCapLength);
+  UpDown1->SetPosition(p.EndCapLength.toInt());
+  for (const TFilmSetting& setting : FilmSettings()) {
+    if (!setting.control || setting.name == std::string_view("legend.maximum")) continue;
+    QObject* control = findChild<QObject*>(QString::fromLatin1(setting.control));
+    const TSettingValue value = setting.get(p);
+    if (setting.kind == TSettingKind::colour) {
+      if (auto* swatch = qobject_cast<TColourSwatch*>(control)) swatch->SetColour(std::get<TColor>(value));
+    } else if (setting.name == std::string_view("lens.on")) {
+      // The session keeps the lens off without its picture, and says so itself.
+      const QSignalBlocker quiet(Okloupe);
+      Okloupe->setChecked(p.MagnifierActive);
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+      box->setChecked(std::get<bool>(value));
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
+      slider->setValue(std::get<int>(value));
+    } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+      spin->setValue(std::get<int>(value));
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+      list->setCurrentIndex(std::get<int>(value));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      edit->setText(std::get<QString>(value));
+    }
+  }
 }
 
 void TForm1::ShowCounterFont() {
@@ -87,11 +121,6 @@ void TForm1::ShowCounterFont() {
   QPalette palette = Lkm->palette();
   palette.setColor(QPalette::Text, QColor::fromRgb(ColorToRgb(project.CounterFont.colour)));
   Lkm->setPalette(palette);
-}
-
-void TForm1::montreClick() {
-  session.Change("legend.on", montre->isChecked());
-  Redraw();
 }
 
 void TForm1::sansClick() {
@@ -114,14 +143,6 @@ void TForm1::AutreClick() {
   Redraw();
 }
 
-// The new mode shows at the next redraw.
-void TForm1::typeafficheChange() { session.Change("legend.mode", typeaffiche->currentIndex()); }
-
-void TForm1::txtautreChange() {
-  session.Change("legend.label", txtautre->text());
-  Redraw();
-}
-
 void TForm1::LkmChange() {
   const QString kept = DigitsOrZero(Lkm->text());
   // Replacing the text runs this handler once more, with "0".
@@ -140,31 +161,6 @@ void TForm1::LkmChange() {
   session.Change("legend.maximum", kept);
 }
 
-void TForm1::XtChange() {
-  session.Change("legend.x", Xt->value());
-  Redraw();
-}
-
-void TForm1::YtChange() {
-  session.Change("legend.y", Yt->value());
-  Redraw();
-}
-
-void TForm1::okombreClick() {
-  session.Change("shadow.on", okombre->isChecked());
-  Redraw();
-}
-
-void TForm1::XombreChange() {
-  session.Change("shadow.dx", Xombre->value());
-  Redraw();
-}
-
-void TForm1::YombreChange() {
-  session.Change("shadow.dy", Yombre->value());
-  Redraw();
-}
-
 void TForm1::OkloupeClick() {
   if (!project.MagnifierImagePath.isEmpty()) {
     session.Change("lens.on", Okloupe->isChecked());
@@ -180,11 +176,3 @@ void TForm1::OkloupeClick() {
   session.Change("lens.on", false);
   ShowNotice(NoMagnifierPictureNotice());
 }
-
-void TForm1::txloupeChange() {
-  session.Change("lens.zoom", txloupe->value());
-  Redraw();
-}
-
-// The next trace takes it; a route traced already stays as it is.
-void TForm1::toleranceChange() { session.Change("trace.tolerance", tolerance->value()); }

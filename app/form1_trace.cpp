@@ -56,7 +56,6 @@ void TForm1::WireTrace() {
           [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
             Guard([=, this] { fondMouseDown(button, shift, x, y); });
           });
-  On(estompe, &QSlider::valueChanged, &TForm1::estompeChange);
   On(Onglet2, &QTabWidget::currentChanged, &TForm1::Onglet2Change);
   On(tronson, &QComboBox::activated, &TForm1::tronsonChange);
   On(Button8, &QPushButton::clicked, &TForm1::Button8Click);
@@ -127,8 +126,6 @@ void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
   calculiti->setText(Txt(1, QStringLiteral("Vialume")));
   Button9->setEnabled(true);
 }
-
-void TForm1::estompeChange() { session.SetSmoothing(estompe->value()); }
 
 void TForm1::Onglet2Change() {
   if (!MapLoaded()) {

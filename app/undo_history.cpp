@@ -35,6 +35,9 @@ TUndoHistory::TUndoHistory(const TProject& p, TRestore r)
 }
 
 bool TUndoHistory::Record(const TProject& p) {
+  // The controls showing an undone state write it back: that is no action, and a command
+  // pushed now would delete the one being undone under it.
+  if (applying) return false;
   TProjectState now = TProjectState::Of(p, &last);
   if (now == last) return false;
   TProjectState before = std::exchange(last, now);
@@ -48,7 +51,10 @@ bool TUndoHistory::Modified(const TProject& p) const { return !(TProjectState::O
 
 void TUndoHistory::Apply(const TProjectState& state) {
   const bool cameraMoved = !(*state.camera == *TProjectState::Of(project).camera);
-  restore(state, cameraMoved);
+  {
+    const QScopedValueRollback<bool> busy(applying, true);
+    restore(state, cameraMoved);
+  }
   // The controls write their settings back as they show them: what they keep is what
   // the next action starts from, so that showing a state never counts as a change.
   last = TProjectState::Of(project, &state);

@@ -4,6 +4,7 @@
 #pragma once
 #include "session/project_state.h"
 
+#include <QScopedValueRollback>
 #include <QUndoStack>
 #include <functional>
 
@@ -32,4 +33,5 @@ private:
   const TProject& project;
   TRestore restore;
   TProjectState last, saved;
+  bool applying = false;  // an undo or redo is putting a state back
 };

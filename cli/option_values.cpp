@@ -27,9 +27,15 @@ int SettingValue(const QString& option, const QString& text, const char* setting
   return IntegerValue(option, text, s.low, s.high);
 }
 
-QStringList SettingRange(const char* setting) {
-  const TFilmSetting& s = FilmSetting(setting);
-  return {QString::number(s.low), QString::number(s.high)};
+QString SettingHelp(std::initializer_list<const char*> settings) {
+  QStringList lows, highs;
+  for (const char* name : settings) {
+    const TFilmSetting& s = FilmSetting(name);
+    lows << QString::number(s.low);
+    highs << QString::number(s.high);
+  }
+  const TFilmSetting& first = FilmSetting(*settings.begin());
+  return Text(first.helpText, QString::fromUtf8(first.helpFrench), lows + highs);
 }
 
 QPoint PointValue(const QString& option, const QString& text, int maxX, int maxY) {

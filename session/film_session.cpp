@@ -161,16 +161,15 @@ void TFilmSession::Restore(const TProjectState& state) { state.RestoreInto(proje
 void TFilmSession::Change(const char* name, const TSettingValue& value) {
   const TFilmSetting& setting = FilmSetting(name);
   const bool number = setting.kind == TSettingKind::number || setting.kind == TSettingKind::choice;
+  const TSettingValue before = setting.get(project);
   setting.set(project, number ? TSettingValue(WithinRange(setting, std::get<int>(value))) : value);
-  if (&setting == &FilmSetting("lens.smoothing")) SmoothPath(project);
+  if (setting.moves) setting.moves(project, before);
 }
 
 void TFilmSession::FollowRoute() { ::FollowRoute(project); }
 
 int TFilmSession::SetDuration(qint64 totalFrames) {
-  project.TotalFrames = ClampTotal(totalFrames, project.FramesPerSecond);
-  NormaliseKeyFrames(project, false);
-  BuildFrameTable(project);
+  Change("timeline.frames", int(std::clamp<qint64>(totalFrames, 0, INT_MAX)));
   return project.TotalFrames;
 }
 

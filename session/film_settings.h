@@ -24,6 +24,10 @@ enum class TSettingKind : uint8_t {
   integerText,  // a text that converts to an integer when it is not empty
 };
 
+// What a setting belongs to: the timeline (its length, which the key frames and the frame
+// table follow) or the whole film (what is drawn over every frame, how a trace follows).
+enum class TSettingScope : uint8_t { film, timeline };
+
 struct TFilmSetting {
   const char* name;  // as messages and the tests name it
   TSettingKind kind;
@@ -43,11 +47,22 @@ struct TFilmSetting {
   int optionField = 0;
   const char* control = nullptr;  // the window's control, by its object name
   bool undone = true;             // undo and the question about unsaved work keep it
+  const char* page = nullptr;     // the window's page the control is on, by its object name
+  bool shownAtOnce = true;        // the window draws the frame again when it changes
+  TSettingScope scope = TSettingScope::film;
+  // The renderer's help line that gives the range: its text number and French, its %1, %2...
+  // the lows, then the highs, of the settings it names (SettingHelp).
+  int helpText = -1;
+  const char* helpFrench = nullptr;
+  // What a change moves besides the value, once it is set (`before` is the value it had).
+  void (*moves)(TProject& project, const TSettingValue& before) = nullptr;
 
   bool InSection() const { return line > 0; }
+  // Read and written by the setting table's rows in the file, not by the timeline's own.
+  bool InSettingSections() const { return InSection() && scope == TSettingScope::film; }
 };
 
-// Every setting, in the order the parameter file writes its sections.
+// Every setting; the film's in the order the parameter file writes their sections.
 const std::vector<TFilmSetting>& FilmSettings();
 // The setting named so; throws std::out_of_range for a name the table lacks.
 const TFilmSetting& FilmSetting(const char* name);

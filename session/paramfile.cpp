@@ -244,7 +244,7 @@ private:
   void Settings(TParamSection s, const QString& first) {
     bool firstLine = true;
     for (const TFilmSetting& setting : FilmSettings()) {
-      if (setting.section != s || !setting.InSection()) continue;
+      if (setting.section != s || !setting.InSettingSections()) continue;
       Setting(setting, firstLine ? first : NextLine());
       firstLine = false;
     }
@@ -466,7 +466,7 @@ QByteArray WriteParamFile(const TProject& p) {
   // Each section's settings in the table's order, a line each.
   std::optional<TParamSection> open;
   for (const TFilmSetting& setting : FilmSettings()) {
-    if (!setting.InSection()) continue;
+    if (!setting.InSettingSections()) continue;
     if (setting.section != open) w.Header(setting.section);
     open = setting.section;
     w.Line(SettingFileText(setting, p));

@@ -28,14 +28,13 @@ void EachKeptSetting(F f) {
 }
 
 TProjectState::TSettings SettingsOf(const TProject& p) {
-  TProjectState::TSettings s{p.FramesPerSecond, p.TotalFrames, p.LegendFont, {}};
+  TProjectState::TSettings s{p.FramesPerSecond, p.LegendFont, {}};
   EachKeptSetting([&](const TFilmSetting& setting) { s.rows.push_back(setting.get(p)); });
   return s;
 }
 
 void PutSettingsBack(const TProjectState::TSettings& s, TProject& p) {
   p.FramesPerSecond = s.FramesPerSecond;
-  p.TotalFrames = s.TotalFrames;
   p.LegendFont = s.LegendFont;
   size_t row = 0;
   EachKeptSetting([&](const TFilmSetting& setting) {
@@ -84,7 +83,7 @@ std::vector<bool> TProjectState::SettingsChangedFrom(const TProjectState& other)
   std::vector<bool> changed;
   if (!(*camera == *other.camera) || !(*route == *other.route)) return changed;
   const TSettings &a = settings, &b = other.settings;
-  changed = {a.FramesPerSecond != b.FramesPerSecond, a.TotalFrames != b.TotalFrames, !(a.LegendFont == b.LegendFont)};
+  changed = {a.FramesPerSecond != b.FramesPerSecond, !(a.LegendFont == b.LegendFont)};
   for (size_t row = 0; row < a.rows.size() && row < b.rows.size(); ++row) changed.push_back(a.rows[row] != b.rows[row]);
   return changed;
 }

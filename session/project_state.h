@@ -15,7 +15,7 @@ struct TProjectState {
   // The settings: the duration and rate, the legend's own font, and the value of each row
   // of the settings table that undo keeps, in the table's order.
   struct TSettings {
-    int FramesPerSecond = 0, TotalFrames = 0;
+    int FramesPerSecond = 0;
     TFont LegendFont;
     std::vector<TSettingValue> rows;
     bool operator==(const TSettings&) const = default;

@@ -193,3 +193,45 @@ TEST_F(WindowTest, ControlsTakeTheirSettingsRange) {
   }
   EXPECT_GE(ranged, 5);
 }
+
+// Each setting's control is where its row says, and a control the table binds writes its
+// setting, whatever the user does with it, and shows it back after an undo.
+TEST_F(WindowTest, SettingsControlsAreOnTheirPagesAndWriteTheirSetting) {
+  int bound = 0;
+  for (const TFilmSetting& s : FilmSettings()) {
+    if (!s.control) continue;
+    QWidget* control = form->findChild<QWidget*>(QString::fromLatin1(s.control));
+    ASSERT_NE(control, nullptr) << s.name;
+    QWidget* page = form->findChild<QWidget*>(QString::fromLatin1(s.page));
+    ASSERT_NE(page, nullptr) << s.name;
+    EXPECT_TRUE(page->isAncestorOf(control)) << s.name << " is not on " << s.page;
+
+    const TSettingValue before = s.get(project());
+    if (auto* box = qobject_cast<QCheckBox*>(control); box && s.kind == TSettingKind::flag) {
+      if (std::string(s.name) == "lens.on") continue;  // needs its picture first
+      box->setChecked(!box->isChecked());
+      EXPECT_EQ(s.get(project()), TSettingValue(box->isChecked())) << s.name;
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
+      slider->setValue(slider->value() == slider->minimum() ? slider->maximum() : slider->minimum());
+      EXPECT_EQ(s.get(project()), TSettingValue(slider->value())) << s.name;
+    } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+      spin->setValue(spin->value() == spin->minimum() ? spin->maximum() : spin->minimum());
+      EXPECT_EQ(s.get(project()), TSettingValue(spin->value())) << s.name;
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+      list->setCurrentIndex(list->currentIndex() == 0 ? 1 : 0);
+      EXPECT_EQ(s.get(project()), TSettingValue(list->currentIndex())) << s.name;
+    } else if (s.kind == TSettingKind::text && s.name != std::string("legend.maximum")) {
+      qobject_cast<QLineEdit*>(control)->setText(QStringLiteral("Étape"));
+      EXPECT_EQ(s.get(project()), TSettingValue(QStringLiteral("Étape"))) << s.name;
+    } else {
+      continue;
+    }
+    ++bound;
+    ASSERT_NE(s.get(project()), before) << s.name;
+    if (s.undone) {
+      form->Undo();
+      EXPECT_EQ(s.get(project()), before) << s.name << " after undo";
+    }
+  }
+  EXPECT_GE(bound, 10);
+}
