@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/accessible.h"
 #include "app/window_style.h"
 
 #include <QApplication>
@@ -7,4 +8,5 @@
 void SetUpApplication() {
   QApplication::setApplicationName(QStringLiteral("Vialu"));
   QApplication::setStyle(new TWindowStyle);
+  InstallAccessibleInterfaces();
 }

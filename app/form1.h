@@ -44,7 +44,7 @@ public:
   TForm1(IDialogs& dialogs, const QString& exeDir = QString());
   TForm1(IDialogs& dialogs, const TLanguageFolders& folders);
   ~TForm1() override;
-  // The place remembered from the last run was taken (it is on a screen).
+  // The place remembered from the last run was taken (the whole window is on a screen).
   bool placeRestored = false;
 
   // The film session the window drives; the project and the surfaces are its own.
@@ -276,6 +276,8 @@ public:
   // The progress line of an export after `seconds`: "Image 120/1001", then "Reste 0:42"
   // once the pace is known. The word goes where the count does not fit beside it.
   QString ExportProgressText(int done, int total, double seconds) const;
+  // The progress line shown and heard (empty: no export under way).
+  void ShowExportProgress(const QString& text);
   // The AVI services the export uses (FFmpeg's unless a test gives others).
   void SetAviServices(std::unique_ptr<IAviServices> services);
 
@@ -336,6 +338,8 @@ private:
   // The fixed layout sits on `client`, inside a scroll area that fills the window.
   void BuildScrollArea();
   QWidget* client;
+  // The window manager's frame around the window, or the style's stand-in before it shows.
+  QMargins FrameMargins() const;
   void WireKeyboard();
   void WireDrops();
   void WireHistory();

@@ -47,7 +47,7 @@ public:
   // it change nothing but the timeline. The destructor does it too.
   void End() {
     slowControls.End();
-    form.avance->clear();
+    form.ShowExportProgress(QString());
     ended = true;
   }
 
@@ -69,7 +69,7 @@ private:
   }
   void ShowProgress(int done) {
     shownAt = clock.elapsed();
-    form.avance->setText(form.ExportProgressText(done, total, double(shownAt) / 1000));
+    form.ShowExportProgress(form.ExportProgressText(done, total, double(shownAt) / 1000));
   }
 
   TSlowRepaints slowControls;
@@ -80,6 +80,13 @@ private:
   QElapsedTimer clock;
   qint64 shownAt = 0;
 };
+
+// A label is heard by its name alone: the progress goes into it, after what it is.
+void TForm1::ShowExportProgress(const QString& text) {
+  avance->setText(text);
+  const QString name = Txt(608, QStringLiteral("Avancement de l'export"));
+  avance->setAccessibleName(text.isEmpty() ? name : name + QStringLiteral(", ") + QString(text).replace('\n', ' '));
+}
 
 QString TForm1::ExportProgressText(int done, int total, double seconds) const {
   QString frames = QStringLiteral("%1/%2").arg(done).arg(total);

@@ -17,12 +17,11 @@ std::unique_ptr<QSettings> Settings() {
 
 QString FolderKey(const QString& dialog) { return QStringLiteral("folders/") + dialog; }
 
-// A place is used only where a screen shows its caption's corner: a screen since removed
-// would leave the window out of reach.
-bool OnSomeScreen(const QRect& place) {
-  const QPoint corner = place.topLeft() + QPoint(30, 10);
+// A place is used only where one screen shows the whole window at the current scale: a
+// screen since removed, or a larger scale, would leave controls out of reach.
+bool WholeOnAScreen(const QRect& window) {
   for (const QScreen* screen : QGuiApplication::screens())
-    if (screen->availableGeometry().contains(corner)) return true;
+    if (screen->availableGeometry().contains(window)) return true;
   return false;
 }
 
@@ -30,7 +29,8 @@ bool OnSomeScreen(const QRect& place) {
 
 void TForm1::RestorePlace() {
   const QRect place = Settings()->value(QStringLiteral("window/place")).toRect();
-  placeRestored = place.isValid() && OnSomeScreen(place);
+  // The place's corner is the frame's, its size the window's inside the frame.
+  placeRestored = place.isValid() && WholeOnAScreen(QRect(place.topLeft(), place.size().grownBy(FrameMargins())));
   if (!placeRestored) return;
   move(place.topLeft());
   resize(place.size());

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   TQtDialogs dialogs;
   TForm1 form(dialogs);
   dialogs.SetParent(&form);
-  // A place kept from the last run was checked to be on a screen.
+  // A place kept from the last run was checked to fit a screen whole.
   if (!form.placeRestored) form.FitToScreen();
   form.show();
   // Work a crash interrupted comes first; otherwise `vialu MAP.bmp`, as a file manager's

@@ -102,26 +102,66 @@ TEST_F(SaveDialogTest, CodecDialogCancelledWritesNothing) {
 TEST_F(SaveDialogTest, PlaceAndFoldersBackAfterARestart) {
   dialogs.saveAnswers.push_back(films + "/image.bmp");
   form->Button3->click();
-  form->move(123, 87);
-  form->resize(950, 610);
+  form->move(23, 17);
+  form->resize(600, 400);
   Open();
   EXPECT_TRUE(form->placeRestored);
-  EXPECT_EQ(form->pos(), QPoint(123, 87));
-  EXPECT_EQ(form->size(), QSize(950, 610));
+  EXPECT_EQ(form->pos(), QPoint(23, 17));
+  EXPECT_EQ(form->size(), QSize(600, 400));
   dialogs.openAnswers.push_back(maps + "/carte.bmp");
   form->Charger->click();
   form->Button3->click();
   EXPECT_EQ(QDir(dialogs.lastSaveDir), QDir(films));
 }
 
-TEST_F(SaveDialogTest, PlaceOffEveryScreenIsNotUsed) {
-  const QPoint before = form->pos();
+// A remembered place, relative to the screen's available area: its corner, and the size
+// of the window inside its frame.
+struct TRememberedPlace {
+  const char* name;
+  QPoint corner;  // from the area's top left; in area sizes where `ofArea`
+  bool ofArea;
+  QSize size;  // the window's, inside its frame; the area's less `size` where `ofArea`
+  bool kept;
+};
+
+void PrintTo(const TRememberedPlace& p, std::ostream* os) { *os << p.name; }
+
+// A place is kept only where the whole window fits the screen, as after a start at a
+// larger scale than the last run's (the same place and size, a smaller screen in its
+// units); otherwise the window fits the screen as on a first run.
+struct RememberedPlace : WindowTest, ::testing::WithParamInterface<TRememberedPlace> {};
+
+TEST_P(RememberedPlace, KeptOnlyWhole) {
+  const TRememberedPlace& row = GetParam();
+  const QRect area = form->screen()->availableGeometry();
+  const QPoint corner = area.topLeft() +
+                        (row.ofArea ? QPoint(area.width() * row.corner.x() / 2, area.height() * row.corner.y() / 2)
+                                    : row.corner);
+  const QSize size = row.ofArea ? area.size() - row.size : row.size;
   form.reset();  // writes its place, which the one below replaces
-  QSettings(QSettings::IniFormat, QSettings::UserScope, "vialu", "vialu")
-      .setValue("window/place", QRect(20000, 20000, 937, 595));
+  QSettings(QSettings::IniFormat, QSettings::UserScope, "vialu", "vialu").setValue("window/place", QRect(corner, size));
   Open();
-  EXPECT_FALSE(form->placeRestored);
-  EXPECT_EQ(form->pos(), before);
+  EXPECT_EQ(form->placeRestored, row.kept);
+  if (!form->placeRestored) form->FitToScreen();  // as the program does
+  form->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(area.contains(form->frameGeometry()))
+      << form->frameGeometry().x() << "," << form->frameGeometry().y() << " " << form->frameGeometry().width() << "x"
+      << form->frameGeometry().height();
+  if (row.kept) {
+    EXPECT_EQ(form->pos(), corner);
+    EXPECT_EQ(form->size(), size);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RememberedPlace,
+    ::testing::Values(TRememberedPlace{"FitsWhole", {10, 10}, false, {400, 300}, true},
+                      // The caption's corner in the middle of the screen, the rest beyond it.
+                      TRememberedPlace{"OnlyItsCornerOnTheScreen", {1, 1}, true, {0, 0}, false},
+                      TRememberedPlace{"LargerThanTheScreen", {0, 0}, false, {937, 595}, false},
+                      TRememberedPlace{"FrameBeyondTheScreen", {0, 0}, true, {0, 0}, false},
+                      TRememberedPlace{"OffEveryScreen", {20000, 20000}, false, {937, 595}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
