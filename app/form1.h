@@ -64,6 +64,8 @@ public:
   QSlider* TL;
   QTabWidget* Onglet2;
   QWidget *Tab10, *TabSheet4, *tab11, *tab12;
+  // "Film": the film's settings that the four pages have no place for.
+  QWidget* tab13;
 
   // Page "Fichier".
   QPlainTextEdit* Memo1;
@@ -97,7 +99,7 @@ public:
   QPushButton* suivreIC;
 
   // Page "Options" and its pages.
-  // The tracer's colour tolerance, above the pages.
+  // Page "Film": the tracer's colour tolerance.
   QLabel* Label19;
   QSpinBox* tolerance;
   QTabWidget* PageControl1;
@@ -215,6 +217,9 @@ public:
   // labels that fit their text are sized to it again (after a change of their texts).
   void FitFontToMemos();
   void SizeLabelsToText();
+  // Every tab of a page control shows whole in its width: in the window's font, or one
+  // narrowed, then smaller, as the memos' is.
+  void FitTabCaptions();
 
   // Options: the legend, shadow and magnifier controls write their settings; a setting's
   // control that says all by its kind (a box, a slider, a spin box, an edit, a list) is
@@ -363,6 +368,7 @@ private:
   void BuildColourPage();
   void BuildKeysPage();
   void BuildOptionsPages();
+  void BuildFilmPage();
   // Connects a control's signal to a handler run inside Guard.
   template <class Sender, class Signal>
   void On(Sender* sender, Signal signal, void (TForm1::*handler)()) {

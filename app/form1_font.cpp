@@ -4,6 +4,8 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -37,6 +39,23 @@ void TForm1::FitFontToMemos() {
   // attributes from the application's font, and keeps its own width.
   setFont(FontThatFits(findChildren<TMemo*>(), font()));
   SizeLabelsToText();
+  FitTabCaptions();
+}
+
+void TForm1::FitTabCaptions() {
+  for (QTabWidget* pages : findChildren<QTabWidget*>()) {
+    QTabBar* bar = pages->tabBar();
+    QFont caption = font();
+    bar->setFont(caption);
+    for (int pixels = caption.pixelSize(); pixels > 6 && bar->sizeHint().width() > pages->width(); --pixels) {
+      caption.setPixelSize(pixels);
+      for (int stretch = 100; stretch >= kNarrowestStretch; --stretch) {
+        caption.setStretch(stretch);
+        bar->setFont(caption);
+        if (bar->sizeHint().width() <= pages->width()) break;
+      }
+    }
+  }
 }
 
 void TForm1::SizeLabelsToText() {

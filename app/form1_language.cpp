@@ -164,6 +164,7 @@ void TForm1::RelabelWindow() {
   Button8->setText(t[7]);
   SetPageCaption(Onglet2, tab11, t[8]);
   SetPageCaption(Onglet2, tab12, t[9]);
+  SetPageCaption(Onglet2, tab13, Txt(680, QStringLiteral("Film")));
   Memo1->setPlainText(t[11]);
   Charger->setText(t[12]);
   SetLabel(Label14, t[13]);
@@ -217,6 +218,7 @@ void TForm1::RelabelWindow() {
   SetLabel(Label19, Txt(69, QStringLiteral("Tolérance")));
   NameControls();
   RelabelToolTips(*this);
+  FitTabCaptions();
 }
 
 void TForm1::langueChange(int position) {

@@ -173,19 +173,23 @@ void TForm1::BuildControls() {
   TabSheet4 = new QWidget;
   tab11 = new QWidget;
   tab12 = new QWidget;
+  tab13 = new QWidget;
   Tab10->setObjectName(QStringLiteral("Tab10"));
   TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
   tab11->setObjectName(QStringLiteral("tab11"));
   tab12->setObjectName(QStringLiteral("tab12"));
+  tab13->setObjectName(QStringLiteral("tab13"));
   Onglet2->addTab(Tab10, QStringLiteral("Fichier"));
   Onglet2->addTab(TabSheet4, QStringLiteral("Couleur"));
   Onglet2->addTab(tab11, QStringLiteral("Clés"));
   Onglet2->addTab(tab12, QStringLiteral("Options"));
+  Onglet2->addTab(tab13, QStringLiteral("Film"));
 
   BuildFilePage();
   BuildColourPage();
   BuildKeysPage();
   BuildOptionsPages();
+  BuildFilmPage();
 }
 
 void TForm1::BuildFilePage() {
@@ -264,14 +268,17 @@ void TForm1::BuildKeysPage() {
                     QStringLiteral("Des images clés qui gardent la tête du tracé au milieu de la vue"));
 }
 
-void TForm1::BuildOptionsPages() {
-  // Above the pages, for every trace: how near the followed colour a pixel must be.
-  Label19 = Label(tab12, "Label19", 8, 5, 60, 13, QStringLiteral("Tolérance"));
-  tolerance = Place(new QSpinBox(tab12), "tolerance", 112, 1, 57, 21);
+void TForm1::BuildFilmPage() {
+  // For every trace: how near the followed colour a pixel must be.
+  Label19 = Label(tab13, "Label19", 8, 12, 60, 13, QStringLiteral("Tolérance"));
+  tolerance = Place(new QSpinBox(tab13), "tolerance", 112, 8, 57, 21);
   tolerance->setRange(Low("trace.tolerance"), High("trace.tolerance"));
   tolerance->setToolTip(
       QStringLiteral("Écart permis sur chaque composante de la couleur suivie (0 : exacte ; plus pour un JPEG)"));
   Label19->setBuddy(tolerance);
+}
+
+void TForm1::BuildOptionsPages() {
   PageControl1 = PageControl(tab12, "PageControl1", -3, 24, 188, 361);
   TabSheet1 = new QWidget;
   TabSheet2 = new QWidget;

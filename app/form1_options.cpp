@@ -1,5 +1,5 @@
 // The "Options" pages: each control of the legend, shadow, end-cap and magnifier
-// settings, and the tracer's tolerance above them, writes its setting when it changes,
+// settings, and the tracer's tolerance on the "Film" page, writes its setting when it changes,
 // whoever changes it, and ShowOverlaySettings sets the controls from the project.
 #include "app/form1.h"
 

@@ -305,7 +305,7 @@ const std::vector<TFilmSetting>& FilmSettings() {
        .option = "--tolerance",
        .optionField = 1,
        .control = "tolerance",
-       .page = "tab12",
+       .page = "tab13",
        .shownAtOnce = false,  // the next trace takes it; a route traced already stays as it is
        .helpText = 332,
        .helpFrench = "                       est à N au plus de celle du pixel X,Y, de %1 à %2 : pour une"},
