@@ -411,10 +411,16 @@ private:
   std::vector<QWidget*> FrameControls();
 
   IDialogs& dialogs;
-  // What the window remembers between runs (form1_settings.cpp): its place, and the folder
-  // of each save dialog, which starts in the map's folder.
+  // What the window remembers between runs (form1_settings.cpp): its place, the folder
+  // of each save dialog, which starts in the map's folder, the codec dialog's last choice
+  // (FirstCodecChoice until one is made), and the bytes a frame the last film of each
+  // encoder and size took (0: none yet).
   void RestorePlace();
   void SavePlace() const;
   QString SaveDialogFolder(const QString& dialog) const;
   void RememberSaveDialogFolder(const QString& dialog, const QString& path);
+  TCodecOptions CodecChoice() const;
+  void RememberCodecChoice(const TCodecOptions& choice);
+  double FilmBytesPerFrame(const QString& encoder, QSize size) const;
+  void RememberFilmBytesPerFrame(const QString& encoder, QSize size, double bytes);
 };

@@ -168,15 +168,24 @@ void TForm1::Button11Click() {
   job.kind = TExportKind::avi;
   job.output = AviOutputName(*path);
   job.aviRate = AviRateForCipsIndex(Cips->currentIndex());
-  // "Annuler" gives up the export: nothing is written.
-  if (!dialogs.PickCodec(job.codec, kOfferKeyFrames | kOfferDataRate,
-                         [this](int n, const QString& french) { return Txt(n, french); }))
-    return;
+  job.codec = CodecChoice();
+  const int frames = session.FilmLastFrame() + 1;
+  const TFilmToCome film{frames,
+                         [this](const QString& encoder, QSize size) { return FilmBytesPerFrame(encoder, size); }};
+  // "Annuler" gives up the export: nothing is written, and the last choice stays.
+  const TWording words = [this](int n, const QString& french) { return Txt(n, french); };
+  if (!dialogs.PickCodec(job.codec, kOfferKeyFrames | kOfferDataRate, words, film)) return;
+  RememberCodecChoice(job.codec);
   // The film at the size the codec dialog chose, for this export only.
   if (job.codec.width > 0 && job.codec.height > 0)
     job.shape = FilmShapeFor(job.codec.width, job.codec.height, project.MapWidth, project.MapHeight);
   const bool saved = TExportRun(*this, job).Saves();
   // The viewport shows the frame the timeline stopped at, whatever the film's size.
   if (job.codec.width > 0) Redraw();
-  if (saved) ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
+  if (!saved) return;
+  // What this film took tells the codec dialog what the next of its encoder and size will.
+  const qint64 bytes = QFileInfo(job.output).size();
+  if (bytes > 0)
+    RememberFilmBytesPerFrame(job.codec.encoder, {job.shape.width, job.shape.height}, double(bytes) / frames);
+  ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
 }
