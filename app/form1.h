@@ -400,6 +400,10 @@ private:
   std::optional<QString> AskExportPath(const QString& dialog, const QString& filter);
   // True when none of files exists, or when the user agrees to replace them.
   bool MayReplace(const QStringList& files);
+  static QStringList ExistingFiles(const QStringList& files);
+  // After the stop button ended an export: the files of its names that were there before
+  // (earlier) are as they were.
+  void ShowStopped(const QStringList& earlier);
   // One export's frames as the window shows them (form1_export.cpp).
   class TExportRun;
   // Set by the stop button; an export under way ends at its next frame.

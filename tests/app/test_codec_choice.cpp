@@ -1,5 +1,6 @@
 // What "Avi" remembers of the codec dialog between runs: the last choice, H.264 before any,
-// and the size the films of each encoder took, which the dialog tells of the next one.
+// and the size the films of each encoder took, which the dialog tells of the next one;
+// and what the window says after the stop button ended an export.
 #include "app/codec_dialog.h"
 #include "export/encoders.h"
 #include "export_films.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -141,5 +143,63 @@ TEST_F(CodecChoiceTest, H264SizeAfterOneExport) {
   Avi("h264.avi", {});
   EXPECT_EQ(dialogs.fileSizes.value(2), "environ " + DiskSizeText(perFrame * 5));
 }
+
+// --- Stop ----------------------------------------------------------------------------
+
+struct TStopRow {
+  const char* name;
+  bool sequence;
+  QStringList earlier;  // the files of the export's names there before it
+  const char* said;     // %1: the earlier file
+};
+void PrintTo(const TStopRow& row, std::ostream* os) { *os << row.name; }
+
+class StopMessage : public CodecChoiceTest, public ::testing::WithParamInterface<TStopRow> {};
+
+// Stopped at its sixth frame, an export says so, and that the files there before are as
+// they were; none of its own stays.
+TEST_P(StopMessage, SaysTheEarlierFilesAreKept) {
+  const TStopRow& row = GetParam();
+  Open();
+  Load(MakeLongFilm);
+  for (const QString& name : row.earlier) {
+    QFile earlier(Path(name));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier work");
+  }
+  dialogs.AnswerCodec(QStringLiteral("mjpeg"));
+  dialogs.saveAnswers.push_back(Path(row.sequence ? "vol" : "film.avi"));
+  dialogs.yesNoAnswers.push_back(true);
+  QTimer stop;
+  stop.setInterval(0);
+  QObject::connect(&stop, &QTimer::timeout, [&] {
+    if (form->TL->value() < 5) return;
+    stop.stop();
+    form->stop->click();
+  });
+  stop.start();
+  (row.sequence ? form->Suite : form->Button11)->click();
+
+  const QString said = QString::fromUtf8(row.said);
+  EXPECT_EQ(dialogs.messages,
+            QStringList{row.earlier.isEmpty() ? said : WithArguments(said, {Path(row.earlier.front())})});
+  for (const QString& name : row.earlier) EXPECT_EQ(Bytes(Path(name)), "earlier work") << name.toStdString();
+  EXPECT_EQ(QDir(films).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), row.earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, StopMessage,
+    ::testing::Values(
+        TStopRow{"FilmOverAnEarlierOne",
+                 false,
+                 {"film.avi"},
+                 "Exportation arrêtée : le fichier %1 est resté tel qu'il était."},
+        TStopRow{"FilmWhereThereWasNone", false, {}, "Exportation arrêtée : aucun fichier n'a été écrit."},
+        TStopRow{"SequenceWhereThereWasNone", true, {}, "Exportation arrêtée : aucun fichier n'a été écrit."},
+        TStopRow{"SequenceOverEarlierFiles",
+                 true,
+                 {"vol0001.bmp", "vol0007.bmp"},
+                 "Exportation arrêtée : les fichiers d'avant sont restés tels qu'ils étaient."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
