@@ -164,6 +164,10 @@ void TCodecDialog::ShowFileSize() {
   }
   fileSize->setText(text);
   form->setRowVisible(fileSizeRow, expected.has_value());
+  // Rows that show or hide as the choice changes: the dialog keeps no gap where they were.
+  if (!isVisible()) return;
+  form->activate();  // the smallest height allowed follows the rows now, not at the next event
+  resize(width(), sizeHint().height());
 }
 
 TCodecOptions TCodecDialog::Options() const {

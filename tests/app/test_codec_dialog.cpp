@@ -261,6 +261,17 @@ TEST_F(FrenchFigures, FileSizeFollowsTheChoicesLive) {
   EXPECT_TRUE(dialog.fileSize->isVisible());
 }
 
+// As rows show and hide, the dialog grows and shrinks with them: no gap is left.
+TEST(CodecDialog, FitsTheRowsItShows) {
+  TCodecDialog dialog(nullptr, TCodecOptions{}, kBothOffers);
+  dialog.show();
+  const int uncompressed = dialog.height();  // no quality, no file size without a film
+  Select(dialog, "mjpeg");
+  EXPECT_GT(dialog.height(), uncompressed);
+  Select(dialog, "rawvideo");
+  EXPECT_EQ(dialog.height(), uncompressed);
+}
+
 struct TDiskSizeRow {
   const char* name;
   double bytes;
