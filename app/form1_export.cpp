@@ -174,8 +174,8 @@ void TForm1::Button11Click() {
   const int frames = session.FilmLastFrame() + 1;
   const TFilmToCome film{frames,
                          [this](const QString& encoder, QSize size) { return FilmBytesPerFrame(encoder, size); }};
-  // "Annuler" gives up the export: nothing is written, and the last choice stays.
   const TWording words = [this](int n, const QString& french) { return Txt(n, french); };
+  // "Annuler" gives up the export: nothing is written, and the last choice stays.
   if (!dialogs.PickCodec(job.codec, kOfferKeyFrames | kOfferDataRate, words, film)) return;
   RememberCodecChoice(job.codec);
   // The film at the size the codec dialog chose, for this export only.
