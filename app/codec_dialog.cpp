@@ -2,6 +2,7 @@
 
 #include "export/avi_services.h"
 #include "export/encoders.h"
+#include "model/errors.h"
 #include "model/film_shape.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -35,10 +37,29 @@ QString SizeText(const TFilmSizePreset& preset) {
   return QStringLiteral("%1 (%2)").arg(preset.name, size);
 }
 
+QString Worded(const TWording& words, int n, const QString& french) { return words ? words(n, french) : french; }
+
 }  // namespace
 
-TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int flags, const TWording& words)
-    : QDialog(parent), initial(options), flags(flags), words(words) {
+TCodecOptions FirstCodecChoice() {
+  TCodecOptions choice;
+  if (FindOfferedEncoder(QStringLiteral("libx264"))) choice.encoder = QStringLiteral("libx264");
+  return choice;
+}
+
+QString DiskSizeText(double bytes, const TWording& words) {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  // Two figures at least, one decimal below ten; a film's file is never shown as nothing.
+  const auto figure = [&locale](double value) { return locale.toString(value, 'f', value < 9.95 ? 1 : 0); };
+  const double megabytes = std::max(bytes / (1024.0 * 1024.0), 0.1);
+  if (megabytes < 1023.5) return WithArguments(Worded(words, 651, QStringLiteral("%1 Mo")), {figure(megabytes)});
+  return WithArguments(Worded(words, 652, QStringLiteral("%1 Go")), {figure(megabytes / 1024)});
+}
+
+TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int flags, const TWording& words,
+                           TFilmToCome film)
+    : QDialog(parent), initial(options), flags(flags), words(words), film(std::move(film)) {
   setWindowTitle(Words(110, QStringLiteral("Compression vidéo")));
   form = new QFormLayout(this);
 
@@ -78,6 +99,9 @@ TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int fl
   // Below the settings that were there before it, so that they keep their places.
   sizes = new QComboBox;
   form->addRow(Words(71, QStringLiteral("Taille :")), sizes);
+  fileSize = new QLabel;
+  fileSizeRow = form->rowCount();
+  form->addRow(Words(650, QStringLiteral("Taille du fichier :")), fileSize);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)->setText(Words(116, QStringLiteral("OK")));
@@ -87,8 +111,11 @@ TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int fl
   form->addRow(buttons);
 
   connect(encoders, &QComboBox::currentIndexChanged, this, &TCodecDialog::ShowEncoderSettings);
+  connect(sizes, &QComboBox::currentIndexChanged, this, &TCodecDialog::ShowFileSize);
   ShowEncoderSettings();
 }
+
+QString TCodecDialog::Words(int n, const QString& french) const { return Worded(words, n, french); }
 
 void TCodecDialog::ShowEncoderSettings() {
   const TEncoderInfo* e = FindOfferedEncoder(encoders->currentData().toString());
@@ -117,6 +144,30 @@ void TCodecDialog::ShowSizes() {
     sizes->addItem(SizeText(preset), QSize(preset.width, preset.height));
     if (QSize(preset.width, preset.height) == chosen) sizes->setCurrentIndex(sizes->count() - 1);
   }
+  ShowFileSize();
+}
+
+void TCodecDialog::ShowFileSize() {
+  const QString encoder = encoders->currentData().toString();
+  const QSize size = sizes->currentData().toSize();
+  const double measured = film.bytesPerFrame && size.isValid() ? film.bytesPerFrame(encoder, size) : 0;
+  const std::optional<TFilmBytes> expected = size.isValid() ? ExpectedFilmBytes(encoder, size.width(), size.height(),
+                                                                                film.frames, measured)
+                                                            : std::nullopt;
+  QString text;
+  if (expected) {
+    text = DiskSizeText(expected->bytes, words);
+    if (expected->kind == TFilmBytesKind::atMost)
+      text = WithArguments(Words(653, QStringLiteral("au plus %1")), {text});
+    else if (expected->kind == TFilmBytesKind::about)
+      text = WithArguments(Words(654, QStringLiteral("environ %1")), {text});
+  }
+  fileSize->setText(text);
+  form->setRowVisible(fileSizeRow, expected.has_value());
+  // Rows that show or hide as the choice changes: the dialog keeps no gap where they were.
+  if (!isVisible()) return;
+  form->activate();  // the smallest height allowed follows the rows now, not at the next event
+  resize(width(), sizeHint().height());
 }
 
 TCodecOptions TCodecDialog::Options() const {
@@ -134,8 +185,9 @@ TCodecOptions TCodecDialog::Options() const {
   return options;
 }
 
-bool RunCodecDialog(QWidget* parent, TCodecOptions& options, int flags, const TWording& words) {
-  TCodecDialog dialog(parent, options, flags, words);
+bool RunCodecDialog(QWidget* parent, TCodecOptions& options, int flags, const TWording& words,
+                    const TFilmToCome& film) {
+  TCodecDialog dialog(parent, options, flags, words, film);
   if (dialog.exec() != QDialog::Accepted) return false;
   options = dialog.Options();
   return true;

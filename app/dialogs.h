@@ -4,6 +4,7 @@
 #include "model/colour.h"
 #include "model/project.h"
 
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -13,6 +14,13 @@ struct TCodecOptions;  // export/codec_options.h
 // Text n of the window's table in the language in use, or `french` when the table lacks it.
 using TWording = std::function<QString(int n, const QString& french)>;
 enum class TAnswer { yes, no, cancel };
+
+// The film a codec dialog's choice is for, so that the dialog can tell the file's size.
+struct TFilmToCome {
+  int frames = 0;  // 0: no size is told
+  // Bytes a frame of the last film of that encoder and size took; 0: none yet.
+  std::function<double(const QString& encoder, QSize size)> bytesPerFrame;
+};
 
 class IDialogs {
 public:
@@ -24,8 +32,9 @@ public:
   virtual std::optional<QString> SaveFile(const QString& initialDir, const QString& filter) = 0;
   virtual std::optional<TColor> PickColour(TColor initial) = 0;
   virtual std::optional<TFont> PickFont(const TFont& initial) = 0;
-  // The codec dialog in the words given; edits options in place. Returns false when cancelled.
-  virtual bool PickCodec(TCodecOptions& options, int flags, const TWording& words) = 0;
+  // The codec dialog in the words given, telling the size of the film to come; edits
+  // options in place. Returns false when cancelled.
+  virtual bool PickCodec(TCodecOptions& options, int flags, const TWording& words, const TFilmToCome& film) = 0;
   // Plain message box captioned "Vialu".
   virtual void ShowMessage(const QString& text) = 0;
   // "Confirmation" box with "&Oui" and "&Non": true only for "&Oui".

@@ -399,6 +399,10 @@ private:
   std::optional<QString> AskExportPath(const QString& dialog, const QString& filter);
   // True when none of files exists, or when the user agrees to replace them.
   bool MayReplace(const QStringList& files);
+  static QStringList ExistingFiles(const QStringList& files);
+  // After the stop button ended an export: the files of its names that were there before
+  // (earlier) are as they were.
+  void ShowStopped(const QStringList& earlier);
   // One export's frames as the window shows them (form1_export.cpp).
   class TExportRun;
   // Set by the stop button; an export under way ends at its next frame.
@@ -410,10 +414,16 @@ private:
   std::vector<QWidget*> FrameControls();
 
   IDialogs& dialogs;
-  // What the window remembers between runs (form1_settings.cpp): its place, and the folder
-  // of each save dialog, which starts in the map's folder.
+  // What the window remembers between runs (form1_settings.cpp): its place, the folder
+  // of each save dialog, which starts in the map's folder, the codec dialog's last choice
+  // (FirstCodecChoice until one is made), and the bytes a frame the last film of each
+  // encoder and size took (0: none yet).
   void RestorePlace();
   void SavePlace() const;
   QString SaveDialogFolder(const QString& dialog) const;
   void RememberSaveDialogFolder(const QString& dialog, const QString& path);
+  TCodecOptions CodecChoice() const;
+  void RememberCodecChoice(const TCodecOptions& choice);
+  double FilmBytesPerFrame(const QString& encoder, QSize size) const;
+  void RememberFilmBytesPerFrame(const QString& encoder, QSize size, double bytes);
 };

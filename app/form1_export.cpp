@@ -1,6 +1,7 @@
 // The exports of the "Fichier" page: one BMP of the viewport, a numbered BMP sequence
 // of the film, and an AVI film through the codec and at the size the user picks. While
-// the frames of one are made, the window shows how far it is and the stop button ends it.
+// the frames of one are made, the window shows how far it is and the stop button ends it,
+// leaving the files there before as they were.
 #include "app/form1.h"
 
 #include "export/avi_export.h"
@@ -40,8 +41,8 @@ public:
   TExportRun(const TExportRun&) = delete;
   TExportRun& operator=(const TExportRun&) = delete;
 
-  // True when the export made its files whole.
-  bool Saves() { return form.session.Export(job, *this).saved; }
+  // Whether the export made its files whole, or was stopped.
+  TExportResult Run() { return form.session.Export(job, *this); }
 
   // The controls paint again at their own pace and the progress clears; the frames after
   // it change nothing but the timeline. The destructor does it too.
@@ -112,11 +113,10 @@ std::optional<QString> TForm1::AskExportPath(const QString& dialog, const QStrin
 }
 
 bool TForm1::MayReplace(const QStringList& files) {
-  for (const QString& file : files)
-    if (QFileInfo::exists(file))
-      return dialogs.AskYesNo(WithArguments(Txt(150, QStringLiteral("Le fichier %1 existe déjà. Le remplacer ?")),
-                                            {QDir::toNativeSeparators(file)}));
-  return true;
+  const QStringList existing = ExistingFiles(files);
+  if (existing.isEmpty()) return true;
+  return dialogs.AskYesNo(WithArguments(Txt(150, QStringLiteral("Le fichier %1 existe déjà. Le remplacer ?")),
+                                        {QDir::toNativeSeparators(existing.front())}));
 }
 
 void TForm1::ShowFilmFrame(int n) {
@@ -158,10 +158,12 @@ void TForm1::SuiteClick() {
   QStringList names;
   for (int n = job.first; n <= job.last; ++n) names << job.nameOf(n);
   if (!MayReplace(names)) return;
+  const QStringList earlier = ExistingFiles(names);
   const TLongWork work(*this, false);
   // Ends before a message shows: the controls show the last frame by then.
-  if (!TExportRun(*this, job).Saves()) return;
-  ShowText(QStringLiteral("Suite BMP OK"), project.Texts[54]);
+  const TExportResult result = TExportRun(*this, job).Run();
+  if (result.stopped) return ShowStopped(earlier);
+  if (result.saved) ShowText(QStringLiteral("Suite BMP OK"), project.Texts[54]);
 }
 
 void TForm1::Button11Click() {
@@ -175,15 +177,44 @@ void TForm1::Button11Click() {
   job.kind = TExportKind::avi;
   job.output = AviOutputName(*path);
   job.aviRate = AviRateForCipsIndex(Cips->currentIndex());
-  // "Annuler" gives up the export: nothing is written.
-  if (!dialogs.PickCodec(job.codec, kOfferKeyFrames | kOfferDataRate,
-                         [this](int n, const QString& french) { return Txt(n, french); }))
-    return;
+  job.codec = CodecChoice();
+  const int frames = session.FilmLastFrame() + 1;
+  const TFilmToCome film{frames,
+                         [this](const QString& encoder, QSize size) { return FilmBytesPerFrame(encoder, size); }};
+  const TWording words = [this](int n, const QString& french) { return Txt(n, french); };
+  // "Annuler" gives up the export: nothing is written, and the last choice stays.
+  if (!dialogs.PickCodec(job.codec, kOfferKeyFrames | kOfferDataRate, words, film)) return;
+  RememberCodecChoice(job.codec);
   // The film at the size the codec dialog chose, for this export only.
   if (job.codec.width > 0 && job.codec.height > 0)
     job.shape = FilmShapeFor(job.codec.width, job.codec.height, project.MapWidth, project.MapHeight);
-  const bool saved = TExportRun(*this, job).Saves();
+  const QStringList earlier = ExistingFiles({job.output});
+  const TExportResult result = TExportRun(*this, job).Run();
   // The viewport shows the frame the timeline stopped at, whatever the film's size.
   if (job.codec.width > 0) Redraw();
-  if (saved) ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
+  if (result.stopped) return ShowStopped(earlier);
+  if (!result.saved) return;
+  // What this film took tells the codec dialog what the next of its encoder and size will.
+  const qint64 bytes = QFileInfo(job.output).size();
+  if (bytes > 0)
+    RememberFilmBytesPerFrame(job.codec.encoder, {job.shape.width, job.shape.height}, double(bytes) / frames);
+  ShowText(QStringLiteral("Fichier sauvé"), project.Texts[61]);
+}
+
+QStringList TForm1::ExistingFiles(const QStringList& files) {
+  QStringList existing;
+  for (const QString& file : files)
+    if (QFileInfo::exists(file)) existing << file;
+  return existing;
+}
+
+void TForm1::ShowStopped(const QStringList& earlier) {
+  if (earlier.isEmpty())
+    return dialogs.ShowMessage(Txt(655, QStringLiteral("Exportation arrêtée : aucun fichier n'a été écrit.")));
+  if (earlier.size() == 1)
+    return dialogs.ShowMessage(
+        WithArguments(Txt(656, QStringLiteral("Exportation arrêtée : le fichier %1 est resté tel qu'il était.")),
+                      {QDir::toNativeSeparators(earlier.front())}));
+  dialogs.ShowMessage(Txt(657, QStringLiteral("Exportation arrêtée : les fichiers d'avant sont restés tels qu'ils "
+                                              "étaient.")));
 }

@@ -70,8 +70,8 @@ std::optional<TFont> TQtDialogs::PickFont(const TFont& initial) {
   return result == offered ? initial : result;
 }
 
-bool TQtDialogs::PickCodec(TCodecOptions& options, int flags, const TWording& words) {
-  return RunCodecDialog(parent, options, flags, words);
+bool TQtDialogs::PickCodec(TCodecOptions& options, int flags, const TWording& words, const TFilmToCome& film) {
+  return RunCodecDialog(parent, options, flags, words, film);
 }
 
 void TQtDialogs::ShowMessage(const QString& text) {

@@ -13,7 +13,7 @@ public:
   std::optional<QString> SaveFile(const QString& initialDir, const QString& filter) override;
   std::optional<TColor> PickColour(TColor initial) override;
   std::optional<TFont> PickFont(const TFont& initial) override;
-  bool PickCodec(TCodecOptions& options, int flags, const TWording& words) override;
+  bool PickCodec(TCodecOptions& options, int flags, const TWording& words, const TFilmToCome& film) override;
   void ShowMessage(const QString& text) override;
   bool AskYesNo(const QString& question) override;
   TAnswer AskYesNoCancel(const QString& question) override;

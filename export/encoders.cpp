@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/cpu.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
 
@@ -190,6 +191,21 @@ const TEncoderInfo* FindOfferedEncoder(const QString& name) {
   const auto& offered = OfferedEncoders();
   const auto it = std::find_if(offered.begin(), offered.end(), [&](const TEncoderInfo& e) { return e.name == name; });
   return it == offered.end() ? nullptr : &*it;
+}
+
+std::optional<TFilmBytes> ExpectedFilmBytes(const QString& encoder, int width, int height, int frames,
+                                            double measuredPerFrame) {
+  const TEncoderInfo* info = FindOfferedEncoder(encoder);
+  if (!info || frames <= 0) return std::nullopt;
+  if (info->lossless) {
+    // What an uncompressed frame of the film's colours holds, row after row.
+    const double raw = double(av_image_get_buffer_size(AV_PIX_FMT_BGR24, width, height, 1));
+    if (raw <= 0) return std::nullopt;
+    return TFilmBytes{encoder == QLatin1String("rawvideo") ? TFilmBytesKind::exact : TFilmBytesKind::atMost,
+                      raw * frames};
+  }
+  if (measuredPerFrame <= 0) return std::nullopt;
+  return TFilmBytes{TFilmBytesKind::about, measuredPerFrame * frames};
 }
 
 void ConfigureEncoder(const TEncoderInfo& encoder, const TCodecOptions& settings, AVCodecContext* context,

@@ -52,6 +52,18 @@ const std::vector<TEncoderInfo>& OfferedEncoders();
 // nullptr when the name is not offered.
 const TEncoderInfo* FindOfferedEncoder(const QString& name);
 
+// What the frames of an AVI film will take on the disk, before it is made.
+enum class TFilmBytesKind { exact, atMost, about };
+struct TFilmBytes {
+  TFilmBytesKind kind;
+  double bytes;
+};
+// Uncompressed frames take their bytes exactly and FFV1 at most as many (it packs the same
+// frames without loss); any other encoder about measuredPerFrame bytes a frame, measured on
+// the last film of that encoder and size (0: none yet, and nothing is known).
+std::optional<TFilmBytes> ExpectedFilmBytes(const QString& encoder, int width, int height, int frames,
+                                            double measuredPerFrame);
+
 // Sets up a freshly allocated encoder context for an AVI film from the user's
 // settings: pixel format, threads, quality or data rate, key frames, and the
 // encoder's private options in *options (checked by the caller once it opens).

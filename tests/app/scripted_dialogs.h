@@ -23,6 +23,8 @@ struct TScriptedDialogs : IDialogs {
   std::function<bool(TCodecOptions&, int)> codecAnswer;  // unset: cancelled
   QStringList sizeCaptions;                              // the size list's label of each codec dialog
   std::vector<QStringList> codecTexts;                   // every text each codec dialog shows (CodecDialogTexts)
+  std::vector<TCodecOptions> codecShown;                 // the choice each codec dialog opened on, as it shows it
+  QStringList fileSizes;                                 // the file size each codec dialog told ("": none)
   QStringList messages, questions, errors, openFilters;
   std::vector<TFont> fontsOffered;  // the initial font of each font dialog
   std::vector<TColor> coloursOffered;
@@ -67,10 +69,12 @@ struct TScriptedDialogs : IDialogs {
     fontsOffered.push_back(initial);
     return Take(fontAnswers);
   }
-  bool PickCodec(TCodecOptions& o, int flags, const TWording& words) override {
+  bool PickCodec(TCodecOptions& o, int flags, const TWording& words, const TFilmToCome& film) override {
     // The real dialog, in the words the window gave it, read as the user would.
-    const TCodecDialog dialog(nullptr, o, flags, words);
+    const TCodecDialog dialog(nullptr, o, flags, words, film);
     codecTexts.push_back(CodecDialogTexts(dialog));
+    codecShown.push_back(dialog.Options());
+    fileSizes << dialog.fileSize->text();
     const auto* caption = qobject_cast<QLabel*>(dialog.findChild<QFormLayout*>()->labelForField(dialog.sizes));
     sizeCaptions << (caption ? caption->text() : QString());
     return codecAnswer ? codecAnswer(o, flags) : false;

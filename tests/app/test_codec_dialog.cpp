@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -183,6 +184,133 @@ TEST(CodecDialog, AnnulerLeavesTheOptionsAsTheyWere) {
   });
   EXPECT_FALSE(accepted);
   EXPECT_EQ(options, before);
+}
+
+}  // namespace
+
+namespace {
+
+// In French, as the window's language sets the figures' decimal comma.
+struct FrenchFigures : ::testing::Test {
+  void SetUp() override { QLocale::setDefault(QLocale(QLocale::French)); }
+  void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+struct TFileSizeRow {
+  const char* name;
+  const char* encoder;
+  int width, height, frames;
+  double measured;  // bytes a frame of the last film of that encoder at 1280 x 720
+  const char* shown;
+};
+void PrintTo(const TFileSizeRow& row, std::ostream* os) { *os << row.name; }
+
+class FileSizeShown : public FrenchFigures, public ::testing::WithParamInterface<TFileSizeRow> {};
+
+TEST_P(FileSizeShown, AsTheEncoderSizeAndFilmSay) {
+  const TFileSizeRow& row = GetParam();
+  TCodecOptions options;
+  options.encoder = QString::fromLatin1(row.encoder);
+  options.width = row.width;
+  options.height = row.height;
+  if (!FindOfferedEncoder(options.encoder)) GTEST_SKIP() << "no " << row.encoder << " in this FFmpeg";
+  const double measured = row.measured;
+  const TFilmToCome film{row.frames,
+                         [measured](const QString&, QSize size) { return size == QSize(1280, 720) ? measured : 0.0; }};
+  TCodecDialog dialog(nullptr, options, kBothOffers, {}, film);
+  dialog.show();
+  ASSERT_EQ(dialog.encoders->currentData().toString(), options.encoder);
+  EXPECT_EQ(dialog.fileSize->text(), QString::fromUtf8(row.shown));
+  EXPECT_EQ(dialog.fileSize->isVisible(), *row.shown != '\0');
+  const auto* caption = qobject_cast<QLabel*>(dialog.findChild<QFormLayout*>()->labelForField(dialog.fileSize));
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->text(), "Taille du fichier :");
+}
+
+// 720 x 576 x 3 bytes a frame, 1920 x 1080 x 3 at 1080p; Mo and Go of 1024.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FileSizeShown,
+    ::testing::Values(TFileSizeRow{"Uncompressed", "rawvideo", 0, 0, 4, 0, "4,7 Mo"},
+                      TFileSizeRow{"UncompressedDemoAt1080p", "rawvideo", 1920, 1080, 1001, 0, "5,8 Go"},
+                      TFileSizeRow{"UncompressedOneFrame", "rawvideo", 0, 0, 1, 0, "1,2 Mo"},
+                      TFileSizeRow{"FfvOneAtMostUncompressed", "ffv1", 1280, 720, 151, 0, "au plus 398 Mo"},
+                      TFileSizeRow{"MeasuredH264", "libx264", 1280, 720, 151, 20000, "environ 2,9 Mo"},
+                      TFileSizeRow{"MeasuredMpeg4", "mpeg4", 1280, 720, 1001, 500000, "environ 477 Mo"},
+                      TFileSizeRow{"H264NoneBefore", "libx264", 1280, 720, 151, 0, ""},
+                      TFileSizeRow{"H264MeasuredAtAnotherSize", "libx264", 1920, 1080, 151, 20000, ""},
+                      TFileSizeRow{"NoFilm", "rawvideo", 0, 0, 0, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The size told follows the encoder and the film's size as they are chosen.
+TEST_F(FrenchFigures, FileSizeFollowsTheChoicesLive) {
+  const TFilmToCome film{4, [](const QString& encoder, QSize size) {
+                           return encoder == "mjpeg" && size == QSize(720, 576) ? 50000.0 : 0.0;
+                         }};
+  TCodecDialog dialog(nullptr, TCodecOptions{}, kBothOffers, {}, film);
+  dialog.show();
+  EXPECT_EQ(dialog.fileSize->text(), "4,7 Mo");
+  dialog.sizes->setCurrentIndex(dialog.sizes->findData(QSize(1280, 720)));
+  EXPECT_EQ(dialog.fileSize->text(), "11 Mo");
+  Select(dialog, "ffv1");  // keeps 1280 x 720
+  EXPECT_EQ(dialog.fileSize->text(), "au plus 11 Mo");
+  Select(dialog, "mjpeg");
+  EXPECT_EQ(dialog.fileSize->text(), "");
+  EXPECT_FALSE(dialog.fileSize->isVisible());
+  dialog.sizes->setCurrentIndex(0);
+  EXPECT_EQ(dialog.fileSize->text(), "environ 0,2 Mo");
+  EXPECT_TRUE(dialog.fileSize->isVisible());
+}
+
+// As rows show and hide, the dialog grows and shrinks with them: no gap is left.
+TEST(CodecDialog, FitsTheRowsItShows) {
+  TCodecDialog dialog(nullptr, TCodecOptions{}, kBothOffers);
+  dialog.show();
+  const int uncompressed = dialog.height();  // no quality, no file size without a film
+  Select(dialog, "mjpeg");
+  EXPECT_GT(dialog.height(), uncompressed);
+  Select(dialog, "rawvideo");
+  EXPECT_EQ(dialog.height(), uncompressed);
+}
+
+struct TDiskSizeRow {
+  const char* name;
+  double bytes;
+  const char* french;
+  const char* english;
+};
+void PrintTo(const TDiskSizeRow& row, std::ostream* os) { *os << row.name; }
+
+class DiskSize : public ::testing::TestWithParam<TDiskSizeRow> {};
+
+TEST_P(DiskSize, InTheLanguagesFiguresAndUnits) {
+  const TDiskSizeRow& row = GetParam();
+  QLocale::setDefault(QLocale(QLocale::French));
+  EXPECT_EQ(DiskSizeText(row.bytes), QString::fromUtf8(row.french));
+  QLocale::setDefault(QLocale(QLocale::English));
+  const TWording english = [](int n, const QString& french) {
+    return n == 651 ? QStringLiteral("%1 MB") : n == 652 ? QStringLiteral("%1 GB") : french;
+  };
+  EXPECT_EQ(DiskSizeText(row.bytes, english), QString::fromUtf8(row.english));
+  QLocale::setDefault(QLocale::c());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DiskSize,
+                         ::testing::Values(TDiskSizeRow{"Nothing", 0, "0,1 Mo", "0.1 MB"},
+                                           TDiskSizeRow{"UnderTen", 9.9 * 1048576, "9,9 Mo", "9.9 MB"},
+                                           TDiskSizeRow{"Ten", 9.96 * 1048576, "10 Mo", "10 MB"},
+                                           TDiskSizeRow{"LastMegabytes", 1023.4 * 1048576, "1023 Mo", "1023 MB"},
+                                           TDiskSizeRow{"FirstGigabyte", 1023.6 * 1048576, "1,0 Go", "1.0 GB"},
+                                           TDiskSizeRow{"Gigabytes", 15.2 * 1073741824.0, "15 Go", "15 GB"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Before any choice is kept: H.264 where this FFmpeg has it, for its size on the disk.
+TEST(CodecDialog, FirstChoiceIsH264WhereThereIsOne) {
+  const TCodecOptions first = FirstCodecChoice();
+  const bool h264 = FindOfferedEncoder(QStringLiteral("libx264")) != nullptr;
+  EXPECT_EQ(first.encoder, h264 ? "libx264" : "rawvideo");
+  TCodecOptions rest = first;
+  rest.encoder = TCodecOptions{}.encoder;
+  EXPECT_EQ(rest, TCodecOptions{});  // every other setting the encoder's own
 }
 
 }  // namespace

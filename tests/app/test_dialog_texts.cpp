@@ -4,6 +4,7 @@
 #include "map_files.h"
 
 #include "app/qt_dialogs.h"
+#include "export/encoders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,41 +54,45 @@ TEST_P(InLanguage, TooltipErrorsAndCodecDialog) {
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_EQ(dialogs.messages[0], row.aviFailed + "\n\n" + WithArguments(row.aviReason, {Absent("film.avi")}));
   ASSERT_EQ(dialogs.codecTexts.size(), 1u);
-  EXPECT_EQ(dialogs.codecTexts[0].mid(0, row.codecTexts.size()), row.codecTexts);
+  QStringList expected = row.codecTexts;
+  if (!FindOfferedEncoder(QStringLiteral("libx264"))) expected[3] = "";  // opens uncompressed: no quality hint
+  EXPECT_EQ(dialogs.codecTexts[0].mid(0, expected.size()), expected);
 }
 
-// Title, the labels (encoder, quality and its hint, key-frame unit, data-rate unit, size),
-// the check boxes, the buttons, then the encoders' names.
+// Title, the labels (encoder, quality and the hint of H.264, which it opens on, key-frame
+// unit, data-rate unit, size, file size and its figure, none before a film), the check
+// boxes, the buttons, then the encoders' names.
 INSTANTIATE_TEST_SUITE_P(
     Shipped, InLanguage,
-    ::testing::Values(TLanguageCase{"French",
-                                    2,
-                                    "Image pour le calcul et la visualisation",
-                                    "Impossible d'écrire le fichier %1 : ",
-                                    "Erreur création AVI\nFaites une suite d'images",
-                                    "%1 : Création du fichier : fichier ou dossier introuvable",
-                                    {"Compression vidéo", "Compresseur :", "Qualité :", "", "images", "kbit/s",
-                                     "Taille :", "Image clé toutes les", "Débit de données", "OK", "Annuler",
-                                     "Images complètes (non compressées)", "Motion JPEG", "FFV1 (sans perte)",
-                                     "MPEG-4 partie 2 (Xvid)"}},
-                      TLanguageCase{"English",
-                                    3,
-                                    "Picture for the trace and the view",
-                                    "Cannot write the file %1: ",
-                                    "Error creating the AVI\nMake a picture sequence instead",
-                                    "%1: Creating the file: no such file or folder",
-                                    {"Video compression", "Compressor:", "Quality:", "", "frames", "kbit/s", "Size:",
-                                     "Key frame every", "Data rate", "OK", "Cancel", "Full frames (uncompressed)",
-                                     "Motion JPEG", "FFV1 (lossless)", "MPEG-4 part 2 (Xvid)"}},
-                      TLanguageCase{"German",
-                                    4,
-                                    "Bild für Berechnung und Anzeige",
-                                    "Die Datei %1 kann nicht geschrieben werden: ",
-                                    "Fehler beim Erstellen des AVI\nErstellen Sie stattdessen eine Bildfolge",
-                                    "%1: Erstellen der Datei: Datei oder Ordner nicht gefunden",
-                                    {"Videokompression", "Kompressor:", "Qualität:", "", "Bilder", "kbit/s", "Größe:",
-                                     "Schlüsselbild alle", "Datenrate", "OK", "Abbrechen", "Vollbilder (unkomprimiert)",
-                                     "Motion JPEG", "FFV1 (verlustfrei)", "MPEG-4 Teil 2 (Xvid)"}}),
+    ::testing::Values(
+        TLanguageCase{"French",
+                      2,
+                      "Image pour le calcul et la visualisation",
+                      "Impossible d'écrire le fichier %1 : ",
+                      "Erreur création AVI\nFaites une suite d'images",
+                      "%1 : Création du fichier : fichier ou dossier introuvable",
+                      {"Compression vidéo", "Compresseur :", "Qualité :", "(0 = sans perte, 51 = la plus faible)",
+                       "images", "kbit/s", "Taille :", "Taille du fichier :", "", "Image clé toutes les",
+                       "Débit de données", "OK", "Annuler", "Images complètes (non compressées)", "Motion JPEG",
+                       "FFV1 (sans perte)", "MPEG-4 partie 2 (Xvid)"}},
+        TLanguageCase{"English",
+                      3,
+                      "Picture for the trace and the view",
+                      "Cannot write the file %1: ",
+                      "Error creating the AVI\nMake a picture sequence instead",
+                      "%1: Creating the file: no such file or folder",
+                      {"Video compression", "Compressor:", "Quality:", "(0 = lossless, 51 = lowest)", "frames",
+                       "kbit/s", "Size:", "File size:", "", "Key frame every", "Data rate", "OK", "Cancel",
+                       "Full frames (uncompressed)", "Motion JPEG", "FFV1 (lossless)", "MPEG-4 part 2 (Xvid)"}},
+        TLanguageCase{"German",
+                      4,
+                      "Bild für Berechnung und Anzeige",
+                      "Die Datei %1 kann nicht geschrieben werden: ",
+                      "Fehler beim Erstellen des AVI\nErstellen Sie stattdessen eine Bildfolge",
+                      "%1: Erstellen der Datei: Datei oder Ordner nicht gefunden",
+                      {"Videokompression", "Kompressor:", "Qualität:", "(0 = verlustfrei, 51 = niedrigste)", "Bilder",
+                       "kbit/s", "Größe:", "Dateigröße:", "", "Schlüsselbild alle", "Datenrate", "OK", "Abbrechen",
+                       "Vollbilder (unkomprimiert)", "Motion JPEG", "FFV1 (verlustfrei)", "MPEG-4 Teil 2 (Xvid)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The quality hint of each encoder that has one, in English.

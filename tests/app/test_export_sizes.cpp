@@ -192,8 +192,8 @@ struct NamedTemporaries {
 
 class StopDuringExport : public SizedExportTest, public ::testing::WithParamInterface<TExportButton> {};
 
-// The default film, 150 frames, stopped at its sixth: the export ends there, the file of
-// that name is what it was, and nothing of the stopped export stays.
+// The default film, 150 frames, stopped at its sixth: the export ends there, saying the file
+// of that name is what it was, and nothing of the stopped export stays.
 TEST_P(StopDuringExport, EndsItWithTheEarlierFileAsItWas) {
   const TExportButton& row = GetParam();
   MakeLongFilm(*form);
@@ -226,7 +226,8 @@ TEST_P(StopDuringExport, EndsItWithTheEarlierFileAsItWas) {
   ASSERT_EQ(stoppedAt, 5);
   EXPECT_TRUE(stopUsable);
   EXPECT_EQ(form->TL->value(), stoppedAt);
-  EXPECT_EQ(dialogs.messages, QStringList());
+  EXPECT_EQ(dialogs.messages,
+            QStringList{"Exportation arrêtée : le fichier " + Path(earlierName) + " est resté tel qu'il était."});
   EXPECT_EQ(dialogs.errors, QStringList());
   EXPECT_TRUE(Bytes(Path(earlierName)) == "earlier work");
   EXPECT_EQ(QDir(films).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
