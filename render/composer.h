@@ -8,6 +8,8 @@
 // scroll: the map region, the route with its end-cap, the legend, the magnifier; then
 // presents `fond`. Throws EConvertError when the end-cap is on and its length is not an
 // integer, or the legend is on and its maximum is not one.
+// The progress, per mille, at which the whole route is drawn.
+constexpr int kWholeRoute = 1000;
 void RenderFrame(const TProject& project, TSurfaces& surfaces, int progress);
 
 // The route points a frame draws: 0 to `last` (none when -1), those from `capStart` on in

@@ -107,6 +107,9 @@ TTraceEnd TFilmSession::Trace(int mapX, int mapY, TColor follow, ITraceHost* hos
   const TTraceEnd end = tracer.Walk();
   SmoothPath(project);
   StopTrace();
+  // The walk drew the new route over what the viewport showed, an earlier route included:
+  // the new one whole, as the walk's own redraws show it, and nothing of the old.
+  RenderFrame(project, surfaces, kWholeRoute);
   return end;
 }
 

@@ -105,7 +105,8 @@ public:
   // (it would hide pixels of the route), the tracer follows `follow` (the colour the click
   // was on) with the front end's host, which scrolls, repaints and pumps as it sees fit (a
   // quiet one when none is given), and the route is smoothed. How the walk ended.
-  // The trace starts as armed (TraceRequested) and is idle again once it ends.
+  // The trace starts as armed (TraceRequested) and is idle again once it ends, the viewport
+  // showing the new route whole at the current scroll.
   TTraceEnd Trace(int mapX, int mapY, TColor follow, ITraceHost* host = nullptr);
   // A colour was chosen: the next click traces in routeColour, a new route or the route's
   // next segment. The lens goes off, as for the trace itself.

@@ -134,7 +134,7 @@ void TTracer::ScrollTo(int x, int y) {
   if (shown && near && !project.LegendActive && !project.MagnifierActive) {
     ShowScrolled(from);
   } else {
-    RenderFrame(project, surfaces, 1000);
+    RenderFrame(project, surfaces, kWholeRoute);
     ready.reset();
   }
   routeDrawnAtScroll = TPixel{project.ScrollX, project.ScrollY};

@@ -61,6 +61,20 @@ TEST_F(UndoTest, WrongClickUndoneBringsTheRouteBackPointForPoint) {
   EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
+// A wrong trace shows as soon as it ends (the new route whole, nothing of the old), and so
+// does each state undo and redo bring back: the viewport is read before any event is
+// processed.
+TEST_F(UndoTest, ViewportShowsEachStateAsItsCallReturns) {
+  form->TL->setValue(form->TL->maximum());  // the whole route drawn, as a trace shows it
+  Trace(kPatch);
+  ExpectWindowShowsTheWork();
+  form->TL->setValue(75);
+  Undo();
+  ExpectWindowShowsTheWork();
+  Redo();
+  ExpectWindowShowsTheWork();
+}
+
 TEST_F(UndoTest, KeysDoNothingWhileATraceOrPlaybackRuns) {
   const TProjectState road = Work();
   // The keys pressed while the trace's messages show, and "Terminé" shows while it still runs.
