@@ -385,11 +385,13 @@ private:
   void WireParams();
   void SelectPage(QTabWidget* pages, int index);
 
-  // "Charger" once its dialog has answered.
-  void LoadMap(const QString& path);
+  // "Charger" once its dialog has answered, or a file handed to the window; `small` says
+  // what a picture too small does to the map in view.
+  void LoadMap(const QString& path, TFilmSession::TSmallMap small);
   // The map opened and shown; false (and said) when too small.
-  bool ShowMap(const QString& path);
+  bool ShowMap(const QString& path, TFilmSession::TSmallMap small);
   void ResetEndCapLength();
+  void ShowEndCapLength();
   // The scroll bars at the session's scroll, raising nothing.
   void ShowScroll();
 

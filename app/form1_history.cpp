@@ -153,8 +153,7 @@ bool TForm1::OfferRecovery() {
     // A map that no longer opens says why, and its copy stays for another time.
     bool restored = false;
     Guard([&] {
-      ResetEndCapLength();
-      if (!ShowMap(copy.mapPath)) return;
+      if (!ShowMap(copy.mapPath, TFilmSession::TSmallMap::keep)) return;
       history->MarkSaved(project);
       ReadParams(copy.paramPath);
       KeepRecoveryCopy();
