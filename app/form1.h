@@ -294,6 +294,8 @@ public:
   void Redo();
   // Every control as the project has it.
   void ShowProject();
+  // The caption: "Vialume V1.60", then the map's name with "*" while its work is unsaved.
+  void ShowTitle();
   // "Sauver"; false when nothing was written (no map, the replacement declined).
   bool SaveParams();
   // At start-up: offers the work a recovery copy holds, newest first; true when one was

@@ -1,10 +1,12 @@
-// Where the user is: a picture dropped by mistake leaves the map in view.
+// Where the user is: a picture dropped by mistake leaves the map in view, and the caption
+// names the map and marks unsaved work.
 #include "file_drops.h"
 #include "work_fixture.h"
 
 #include <QFile>
 #include <QUndoStack>
 #include <QWindow>
+#include <functional>
 
 namespace {
 
@@ -79,5 +81,101 @@ INSTANTIATE_TEST_SUITE_P(Pictures, StrayDrop,
                                            TStrayDrop{"OneRowShort", {1000, 575}, false},
                                            TStrayDrop{"ParamFileOfALensPicture", {300, 300}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The caption -------------------------------------------------------------------------
+
+struct TCaption {
+  const char* name;
+  std::function<void(WorkTest&)> steps;
+  const char* shown;    // as the window system shows it
+  const char* mapFile;  // the window's file, in the test's folder ("": none)
+};
+void PrintTo(const TCaption& row, std::ostream* os) { *os << row.name; }
+
+void Change(WorkTest& t) { t.form->Button4->click(); }
+
+struct Caption : WorkTest, ::testing::WithParamInterface<TCaption> {};
+
+TEST_P(Caption, NamesTheMapAndMarksUnsavedWork) {
+  Activate();
+  GetParam().steps(*this);
+  EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+  EXPECT_EQ(form->windowHandle()->title(), QString::fromUtf8(GetParam().shown));
+  const QString file = QString::fromUtf8(GetParam().mapFile);
+  EXPECT_EQ(form->windowFilePath(), file.isEmpty() ? QString() : exeDir.filePath(file));
+  // The mark and the question at closing say the same.
+  dialogs.questions.clear();
+  form->close();
+  EXPECT_EQ(dialogs.questions.size(), QString::fromUtf8(GetParam().shown).endsWith('*') ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Work, Caption,
+    ::testing::Values(TCaption{"NoMap", [](WorkTest&) {}, "Vialume V1.60", ""},
+                      TCaption{"MapOpened", [](WorkTest& t) { t.Load(); }, "Vialume V1.60 — route.bmp", "route.bmp"},
+                      TCaption{"WorkChanged",
+                               [](WorkTest& t) {
+                                 t.Load();
+                                 Change(t);
+                               },
+                               "Vialume V1.60 — route.bmp*", "route.bmp"},
+                      TCaption{"RouteTraced",
+                               [](WorkTest& t) {
+                                 t.Load();
+                                 t.Trace(WorkTest::kRoad);
+                               },
+                               "Vialume V1.60 — route.bmp*", "route.bmp"},
+                      TCaption{"WorkSaved",
+                               [](WorkTest& t) {
+                                 t.Load();
+                                 Change(t);
+                                 t.form->sauver->click();
+                               },
+                               "Vialume V1.60 — route.bmp", "route.bmp"},
+                      TCaption{"ChangeUndone",
+                               [](WorkTest& t) {
+                                 t.Load();
+                                 Change(t);
+                                 t.Undo();
+                               },
+                               "Vialume V1.60 — route.bmp", "route.bmp"},
+                      TCaption{"SavedThenChanged",
+                               [](WorkTest& t) {
+                                 t.Load();
+                                 Change(t);
+                                 t.form->sauver->click();
+                                 Change(t);
+                               },
+                               "Vialume V1.60 — route.bmp*", "route.bmp"},
+                      TCaption{"ParamFileRead",
+                               [](WorkTest& t) {
+                                 t.Load();
+                                 Change(t);
+                                 t.form->sauver->click();
+                                 t.Open();
+                                 t.Activate();
+                                 t.Load(true);
+                               },
+                               "Vialume V1.60 — route.bmp", "route.bmp"},
+                      // Work not saved stays unsaved on the next map.
+                      TCaption{"AnotherMapAfterAChange",
+                               [](WorkTest& t) {
+                                 t.Load();
+                                 Change(t);
+                                 t.dialogs.openAnswers.push_back(
+                                     WriteBmp(t.exeDir.path(), "autre.bmp", PlacePicture(720, 576)));
+                                 t.form->Charger->click();
+                               },
+                               "Vialume V1.60 — autre.bmp*", "autre.bmp"},
+                      TCaption{"MapTooSmallWithCharger",
+                               [](WorkTest& t) {
+                                 t.Load();
+                                 Change(t);
+                                 t.dialogs.openAnswers.push_back(
+                                     WriteBmp(t.exeDir.path(), "petite.bmp", PlacePicture(300, 300)));
+                                 t.form->Charger->click();
+                               },
+                               "Vialume V1.60", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
