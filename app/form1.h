@@ -398,9 +398,11 @@ private:
   void ShowScroll();
 
   // Exports.
-  // The save dialog named `dialog` ("avi", "bmps", "bmp"), in its folder; the folder chosen
-  // is remembered for it.
-  std::optional<QString> AskExportPath(const QString& dialog, const QString& filter);
+  // The save dialog named `dialog` ("avi", "bmps", "bmp"), in its folder, proposing the
+  // file name `proposed`; the folder chosen is remembered for it.
+  std::optional<QString> AskExportPath(const QString& dialog, const QString& filter, const QString& proposed);
+  // The map's name up to its first dot, then `suffix`: what an export is named after.
+  QString ExportName(const QString& suffix) const;
   // True when none of files exists, or when the user agrees to replace them.
   bool MayReplace(const QStringList& files);
   static QStringList ExistingFiles(const QStringList& files);
@@ -425,7 +427,11 @@ private:
   void RestorePlace();
   void SavePlace() const;
   QString SaveDialogFolder(const QString& dialog) const;
-  void RememberSaveDialogFolder(const QString& dialog, const QString& path);
+  // "Charger" opens in the map's folder, else in the one it was last answered in.
+  static constexpr const char* kMapDialog = "map";
+  QString MapDialogFolder() const;
+  // The folder of the file a dialog answered is where it opens next time.
+  void RememberDialogFolder(const QString& dialog, const QString& path);
   TCodecOptions CodecChoice() const;
   void RememberCodecChoice(const TCodecOptions& choice);
   double FilmBytesPerFrame(const QString& encoder, QSize size) const;

@@ -56,8 +56,9 @@ void TForm1::Redraw() {
 
 void TForm1::ChargerClick() {
   ResetEndCapLength();
-  const std::optional<QString> path = dialogs.OpenPicture(MapFilter());
+  const std::optional<QString> path = dialogs.OpenPicture(MapFilter(), MapDialogFolder());
   if (!path) return;
+  RememberDialogFolder(QString::fromLatin1(kMapDialog), *path);
   LoadMap(*path, TFilmSession::TSmallMap::blackOut);
 }
 

@@ -1,9 +1,15 @@
-// Where the user is: a picture dropped by mistake leaves the map in view, and the caption
-// names the map and marks unsaved work.
+// Where the user is: a picture dropped by mistake leaves the map in view, the caption names
+// the map and marks unsaved work, "Charger" opens where the maps are, and the save dialogs
+// propose a name made from the map's.
 #include "file_drops.h"
 #include "work_fixture.h"
 
+#include "app/qt_dialogs.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QUndoStack>
 #include <QWindow>
 #include <functional>
@@ -177,5 +183,154 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                "Vialume V1.60", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Where "Charger" opens ---------------------------------------------------------------
+
+struct TMapFolder {
+  const char* name;
+  // Steps in the folders "a", "b" and "c" of the test; the folder "Charger" opens in then.
+  std::function<QString(WorkTest&, const QDir&)> steps;
+};
+void PrintTo(const TMapFolder& row, std::ostream* os) { *os << row.name; }
+
+// "Charger" answered with a picture of that size in that folder.
+void Charge(WorkTest& t, const QString& folder, QSize size = {720, 576}) {
+  QDir().mkpath(folder);
+  t.dialogs.openAnswers.push_back(WriteBmp(folder, "carte.bmp", PlacePicture(size.width(), size.height())));
+  t.form->Charger->click();
+}
+
+struct MapFolder : WorkTest, ::testing::WithParamInterface<TMapFolder> {};
+
+TEST_P(MapFolder, IsTheMapsElseTheLastUsed) {
+  const QDir dir(exeDir.path());
+  const QString expected = GetParam().steps(*this, dir);
+  dialogs.openDirs.clear();
+  form->Charger->click();  // cancelled
+  ASSERT_EQ(dialogs.openDirs.size(), 1);
+  EXPECT_EQ(QDir(dialogs.openDirs[0]), QDir(expected)) << dialogs.openDirs[0].toStdString();
+  EXPECT_NE(QDir(dialogs.openDirs[0]), QDir::current());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, MapFolder,
+                         ::testing::Values(TMapFolder{"FirstRun",
+                                                      [](WorkTest&, const QDir&) { return QDir::homePath(); }},
+                                           TMapFolder{"MapInView",
+                                                      [](WorkTest& t, const QDir& d) {
+                                                        Charge(t, d.filePath("a"));
+                                                        return d.filePath("a");
+                                                      }},
+                                           // A map dropped from another folder is the one in view.
+                                           TMapFolder{"MapDroppedFromElsewhere",
+                                                      [](WorkTest& t, const QDir& d) {
+                                                        Charge(t, d.filePath("a"));
+                                                        QDir().mkpath(d.filePath("b"));
+                                                        DropFiles(t.form.get(), {WriteBmp(d.filePath("b"), "vol.bmp",
+                                                                                          PlacePicture(800, 600))});
+                                                        return d.filePath("b");
+                                                      }},
+                                           TMapFolder{"LastUsedAfterARestart",
+                                                      [](WorkTest& t, const QDir& d) {
+                                                        Charge(t, d.filePath("a"));
+                                                        Charge(t, d.filePath("b"));
+                                                        t.Open();
+                                                        return d.filePath("b");
+                                                      }},
+                                           TMapFolder{"LastUsedAfterARefusedPicture",
+                                                      [](WorkTest& t, const QDir& d) {
+                                                        Charge(t, d.filePath("a"));
+                                                        Charge(t, d.filePath("c"), {300, 300});
+                                                        return d.filePath("c");
+                                                      }},
+                                           TMapFolder{"LastUsedSinceRemoved",
+                                                      [](WorkTest& t, const QDir& d) {
+                                                        Charge(t, d.filePath("a"));
+                                                        t.Open();
+                                                        QDir(d.filePath("a")).removeRecursively();
+                                                        return QDir::homePath();
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The name the save dialogs propose ----------------------------------------------------
+
+struct TProposedName {
+  const char* name;
+  const char* map;
+  QPushButton* TForm1::*button;
+  int frame;  // the timeline's position
+  const char* proposed;
+};
+void PrintTo(const TProposedName& row, std::ostream* os) { *os << row.name; }
+
+struct ProposedName : WorkTest, ::testing::WithParamInterface<TProposedName> {};
+
+TEST_P(ProposedName, IsTheMapsWithTheExportsExtension) {
+  const TProposedName& row = GetParam();
+  const QString mapPath = WriteBmp(exeDir.path(), QString::fromUtf8(row.map), PlacePicture(720, 576));
+  dialogs.openAnswers.push_back(mapPath);
+  form->Charger->click();
+  form->TL->setValue(row.frame);
+  (form.get()->*row.button)->click();  // cancelled
+  EXPECT_EQ(dialogs.lastSaveName, QString::fromUtf8(row.proposed));
+  EXPECT_EQ(QDir(dialogs.lastSaveDir), QDir(exeDir.path()));
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, ProposedName,
+    ::testing::Values(TProposedName{"Avi", "carte.bmp", &TForm1::Button11, 0, "carte.avi"},
+                      TProposedName{"AviOfADottedName", "alpes.2004.bmp", &TForm1::Button11, 0, "alpes.avi"},
+                      TProposedName{"AviOfAPngMap", "carte.png", &TForm1::Button11, 0, "carte.avi"},
+                      // A sequence's first frame: four letters of the name, then its number.
+                      TProposedName{"Sequence", "carte.bmp", &TForm1::Suite, 40, "cart0001.bmp"},
+                      TProposedName{"SequenceOfAShortName", "vol.bmp", &TForm1::Suite, 0, "vol0001.bmp"},
+                      // A still is named after its frame: never the map's own name.
+                      TProposedName{"Still", "carte.bmp", &TForm1::Button3, 0, "carte_0000.bmp"},
+                      TProposedName{"StillOfFrame75", "carte.bmp", &TForm1::Button3, 75, "carte_0075.bmp"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The still written under the name proposed stands beside the map, which stays whole.
+TEST_F(WorkTest, StillUnderTheProposedNameKeepsTheMap) {
+  Load();
+  const QByteArray mapBytes = Bytes(map);
+  form->Button3->click();  // cancelled: what does it propose?
+  const QString still = QDir(dialogs.lastSaveDir).filePath(dialogs.lastSaveName);
+  dialogs.saveAnswers.push_back(still);
+  form->Button3->click();
+  EXPECT_TRUE(dialogs.questions.isEmpty()) << "no file to replace";
+  EXPECT_EQ(dialogs.messages, QStringList{"Fichier sauvé"});
+  EXPECT_EQ(QImage(still).size(), QSize(720, 576));
+  EXPECT_EQ(Bytes(map), mapBytes);
+}
+
+// ---- The Qt dialogs start where they are told ---------------------------------------------
+
+// Runs `ask` and, once its file dialog is open, notes its folder and chosen name and closes it.
+struct TDialogSeen {
+  QString folder, name;
+};
+TDialogSeen SeeFileDialog(const std::function<void()>& ask) {
+  TDialogSeen seen;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    seen.folder = dialog->directory().absolutePath();
+    const QStringList selected = dialog->selectedFiles();
+    seen.name = selected.isEmpty() ? QString() : QFileInfo(selected[0]).fileName();
+    dialog->reject();
+  });
+  ask();
+  return seen;
+}
+
+TEST(QtFileDialogs, OpenInTheFolderGivenWithTheNameProposed) {
+  QTemporaryDir folder;
+  TQtDialogs dialogs;
+  const TDialogSeen save = SeeFileDialog([&] { dialogs.SaveFile(folder.path(), "Vidéo|*.avi", "carte.avi"); });
+  EXPECT_EQ(QDir(save.folder), QDir(folder.path()));
+  EXPECT_EQ(save.name, "carte.avi");
+  const TDialogSeen open = SeeFileDialog([&] { dialogs.OpenPicture("Carte|*.bmp", folder.path()); });
+  EXPECT_EQ(QDir(open.folder), QDir(folder.path()));
+}
 
 }  // namespace
