@@ -25,11 +25,13 @@ struct TFilmToCome {
 class IDialogs {
 public:
   virtual ~IDialogs() = default;
-  // Open-picture dialog with a filter such as "Carte|*.bmp *.png"; empty when cancelled.
-  virtual std::optional<QString> OpenPicture(const QString& filter) = 0;
-  // A save dialog opening in initialDir; empty when cancelled. It never asks before
-  // replacing a file: the window does.
-  virtual std::optional<QString> SaveFile(const QString& initialDir, const QString& filter) = 0;
+  // Open-picture dialog with a filter such as "Carte|*.bmp *.png", opening in initialDir
+  // (empty: where the last open dialog was); empty when cancelled.
+  virtual std::optional<QString> OpenPicture(const QString& filter, const QString& initialDir = QString()) = 0;
+  // A save dialog opening in initialDir with the name `proposed` filled in; empty when
+  // cancelled. It never asks before replacing a file: the window does.
+  virtual std::optional<QString> SaveFile(const QString& initialDir, const QString& filter,
+                                          const QString& proposed = QString()) = 0;
   virtual std::optional<TColor> PickColour(TColor initial) = 0;
   virtual std::optional<TFont> PickFont(const TFont& initial) = 0;
   // The codec dialog in the words given, telling the size of the film to come; edits

@@ -294,6 +294,8 @@ public:
   void Redo();
   // Every control as the project has it.
   void ShowProject();
+  // The caption: "Vialume V1.60", then the map's name with "*" while its work is unsaved.
+  void ShowTitle();
   // "Sauver"; false when nothing was written (no map, the replacement declined).
   bool SaveParams();
   // At start-up: offers the work a recovery copy holds, newest first; true when one was
@@ -385,18 +387,22 @@ private:
   void WireParams();
   void SelectPage(QTabWidget* pages, int index);
 
-  // "Charger" once its dialog has answered.
-  void LoadMap(const QString& path);
+  // "Charger" once its dialog has answered, or a file handed to the window; `small` says
+  // what a picture too small does to the map in view.
+  void LoadMap(const QString& path, TFilmSession::TSmallMap small);
   // The map opened and shown; false (and said) when too small.
-  bool ShowMap(const QString& path);
+  bool ShowMap(const QString& path, TFilmSession::TSmallMap small);
   void ResetEndCapLength();
+  void ShowEndCapLength();
   // The scroll bars at the session's scroll, raising nothing.
   void ShowScroll();
 
   // Exports.
-  // The save dialog named `dialog` ("avi", "bmps", "bmp"), in its folder; the folder chosen
-  // is remembered for it.
-  std::optional<QString> AskExportPath(const QString& dialog, const QString& filter);
+  // The save dialog named `dialog` ("avi", "bmps", "bmp"), in its folder, proposing the
+  // file name `proposed`; the folder chosen is remembered for it.
+  std::optional<QString> AskExportPath(const QString& dialog, const QString& filter, const QString& proposed);
+  // The map's name up to its first dot, then `suffix`: what an export is named after.
+  QString ExportName(const QString& suffix) const;
   // True when none of files exists, or when the user agrees to replace them.
   bool MayReplace(const QStringList& files);
   static QStringList ExistingFiles(const QStringList& files);
@@ -421,7 +427,11 @@ private:
   void RestorePlace();
   void SavePlace() const;
   QString SaveDialogFolder(const QString& dialog) const;
-  void RememberSaveDialogFolder(const QString& dialog, const QString& path);
+  // "Charger" opens in the map's folder, else in the one it was last answered in.
+  static constexpr const char* kMapDialog = "map";
+  QString MapDialogFolder() const;
+  // The folder of the file a dialog answered is where it opens next time.
+  void RememberDialogFolder(const QString& dialog, const QString& path);
   TCodecOptions CodecChoice() const;
   void RememberCodecChoice(const TCodecOptions& choice);
   double FilmBytesPerFrame(const QString& encoder, QSize size) const;

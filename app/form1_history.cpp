@@ -6,6 +6,7 @@
 #include "timeline/keyframes.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -119,7 +120,10 @@ void TForm1::ShowProject() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (project.HasMap() && history->Modified(project)) {
-    switch (dialogs.AskYesNoCancel(Txt(74, QStringLiteral("Enregistrer les modifications ?")))) {
+    // "Oui" writes the parameter file beside the map: the question names it.
+    const QString question = WithArguments(Txt(761, QStringLiteral("Enregistrer les modifications dans %1 ?")),
+                                           {QDir::toNativeSeparators(session.ParamFilePath())});
+    switch (dialogs.AskYesNoCancel(question)) {
       case TAnswer::yes: {
         bool saved = false;
         Guard([&] { saved = SaveParams(); });
@@ -133,6 +137,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
   recoveryTimer.stop();
   recovery.Drop();
   event->accept();
+}
+
+void TForm1::ShowTitle() {
+  static const QString kCaption = QStringLiteral("Vialume V1.60");
+  if (!project.HasMap()) {
+    setWindowFilePath(QString());
+    setWindowTitle(kCaption);
+    return;
+  }
+  setWindowFilePath(project.MapDir + project.MapName);
+  // "[*]" shows as "*" while the work differs from what was saved or read.
+  setWindowTitle(kCaption + QStringLiteral(" — ") + project.MapName + QStringLiteral("[*]"));
+  const bool modified = history && history->Modified(project);
+  if (modified != isWindowModified()) setWindowModified(modified);
 }
 
 void TForm1::KeepRecoveryCopy() {
@@ -153,8 +171,7 @@ bool TForm1::OfferRecovery() {
     // A map that no longer opens says why, and its copy stays for another time.
     bool restored = false;
     Guard([&] {
-      ResetEndCapLength();
-      if (!ShowMap(copy.mapPath)) return;
+      if (!ShowMap(copy.mapPath, TFilmSession::TSmallMap::keep)) return;
       history->MarkSaved(project);
       ReadParams(copy.paramPath);
       KeepRecoveryCopy();

@@ -86,8 +86,7 @@ void TForm1::ShowOverlaySettings() {
     const QSignalBlocker quiet(txloupe);  // the zoom is set below
     txloupe->setMaximum(p.MagnifierZoomMaximum);
   }
-  bordnb->setText(p.EndCapLength);
-  UpDown1->SetPosition(p.EndCapLength.toInt());
+  ShowEndCapLength();
   for (const TFilmSetting& setting : FilmSettings()) {
     if (!setting.control || setting.name == std::string_view("legend.maximum")) continue;
     QObject* control = findChild<QObject*>(QString::fromLatin1(setting.control));

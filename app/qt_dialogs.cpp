@@ -3,6 +3,7 @@
 #include "app/codec_dialog.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -19,17 +20,21 @@ QString QtFilter(const QString& filter) {
   return filters.join(QStringLiteral(";;"));
 }
 
-std::optional<QString> TQtDialogs::OpenPicture(const QString& filter) {
-  const QString path = QFileDialog::getOpenFileName(parent, QString(), lastDir, QtFilter(filter));
+std::optional<QString> TQtDialogs::OpenPicture(const QString& filter, const QString& initialDir) {
+  const QString path = QFileDialog::getOpenFileName(parent, QString(), initialDir.isEmpty() ? lastDir : initialDir,
+                                                    QtFilter(filter));
   if (path.isEmpty()) return std::nullopt;
   lastDir = QFileInfo(path).absolutePath();
   return path;
 }
 
-std::optional<QString> TQtDialogs::SaveFile(const QString& initialDir, const QString& filter) {
+std::optional<QString> TQtDialogs::SaveFile(const QString& initialDir, const QString& filter, const QString& proposed) {
+  // The dialog opens in the folder of the path it is given, with its file name filled in.
+  const QString folder = initialDir.isEmpty() ? lastDir : initialDir;
+  const QString start = proposed.isEmpty() ? folder : QDir(folder).filePath(proposed);
   // The window asks before replacing, in its own language, naming the file it writes.
-  const QString path = QFileDialog::getSaveFileName(parent, QString(), initialDir.isEmpty() ? lastDir : initialDir,
-                                                    QtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
+  const QString path = QFileDialog::getSaveFileName(parent, QString(), start, QtFilter(filter), nullptr,
+                                                    QFileDialog::DontConfirmOverwrite);
   if (path.isEmpty()) return std::nullopt;
   lastDir = QFileInfo(path).absolutePath();
   return path;

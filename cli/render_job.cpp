@@ -33,7 +33,6 @@ QString Line(const TNotice& notice, const TFilmSession& session) { return notice
 
 void OpenMap(const QString& path, TFilmSession& session) {
   if (!IsRegularFile(path)) InputError(Text(276, QStringLiteral("%1 : carte introuvable"), {path}));
-  session.ResetEndCapLength();  // as opening a map in the window sets it
   if (!Stage(kExitInput, [&] { return session.OpenMap(path); })) InputError(Line(MapTooSmallNotice(path), session));
 }
 

@@ -8,6 +8,7 @@
 #include "render/composer.h"
 #include "render/legend.h"
 #include "render/magnifier.h"
+#include "render/picture_file.h"
 #include "session/paramfile.h"
 #include "timeline/duration.h"
 #include "timeline/film_rate.h"
@@ -186,16 +187,20 @@ void TFilmSession::LoadMapSurface(const QString& path) {
   image1Source = path;
 }
 
-bool TFilmSession::OpenMap(const QString& path) {
-  image1Source.clear();  // the user asked for this file: read it afresh
-  LoadMapSurface(path);
-  const int width = surfaces.Image1.Width(), height = surfaces.Image1.Height();
-  if (width < kViewWidth || height < kViewHeight) {
+bool TFilmSession::OpenMap(const QString& path, TSmallMap small) {
+  // Read whole before anything changes: a file that does not read, or a picture kept out,
+  // leaves the map in view as it was.
+  QImage picture = ReadPictureFile(path);
+  const bool tooSmall = picture.width() < kViewWidth || picture.height() < kViewHeight;
+  if (tooSmall && small == TSmallMap::keep) return false;
+  ResetEndCapLength();
+  surfaces.Image1.Image() = std::move(picture);
+  image1Source.clear();
+  if (tooSmall) {
     // The refused picture's size stays, the scroll keeps its range.
-    project.MapWidth = width;
-    project.MapHeight = height;
+    project.MapWidth = surfaces.Image1.Width();
+    project.MapHeight = surfaces.Image1.Height();
     surfaces.Image1.Fill(clBlack);
-    image1Source.clear();
     surfaces.Image1.Flip();
     surfaces.fond.Fill(clBlack);
     surfaces.fond.Flip();
@@ -203,7 +208,7 @@ bool TFilmSession::OpenMap(const QString& path) {
     displayShown = false;
     return false;
   }
-  SetMapSize(project, width, height);
+  SetMapSize(project, surfaces.Image1.Width(), surfaces.Image1.Height());
   surfaces.Image1.Flip();
   MoveScroll(project.ScrollX, project.ScrollY);  // within the new map
   Redraw();

@@ -50,12 +50,17 @@ public:
   // Opening a map sets the end-cap length to this, whether or not a map is then chosen.
   static constexpr int kEndCapLengthOnOpen = 30;
   void ResetEndCapLength();
-  // Loads the map. At least 720 x 576: the map's folder and name are kept, the parameter
-  // file is named after it (up to its first dot, then ".vrd"), the display picture goes,
-  // the map is shown; true. Smaller: map and viewport go black and there is no map (the
-  // size stays that of the refused picture); false, MapTooSmallNotice says why. Throws
-  // EFileError when the file does not read as a picture.
-  bool OpenMap(const QString& path);
+  // What a picture too small to be a map does to the map in view.
+  enum class TSmallMap {
+    blackOut,  // "Charger": map and viewport go black, and there is no map; MapTooSmallNotice
+    keep,      // a file dropped by mistake: nothing changes at all; SmallDropNotice
+  };
+  // Loads the map. At least 720 x 576: the end-cap length is reset, the map's folder and
+  // name are kept, the parameter file is named after it (up to its first dot, then ".vrd"),
+  // the display picture goes, the map is shown; true. Smaller: false, and as `small` says
+  // (blacked out, the size stays that of the refused picture and the end-cap length is
+  // reset). Throws EFileError when the file does not read as a picture; nothing changes then.
+  bool OpenMap(const QString& path, TSmallMap small = TSmallMap::blackOut);
   QString ParamFilePath() const { return project.MapDir + project.ParamName; }
 
   // --- The display picture ----------------------------------------------------------

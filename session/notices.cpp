@@ -25,6 +25,10 @@ TNotice MapTooSmallNotice(const QString& path) {
   return TNotice{false, 25, QStringLiteral("Image 720*576 minimum"), {}, path, {}};
 }
 
+TNotice SmallDropNotice(const QString& path) {
+  return TNotice{false, 760, QStringLiteral("%1 : image 720*576 minimum"), {}, path, {path}};
+}
+
 TNotice CannotLoadNotice(const QString& path, const QString& reason) {
   return TNotice{false, 24, QStringLiteral("Impossible de charger"), path, path, {}, reason};
 }

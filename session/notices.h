@@ -27,6 +27,8 @@ using TNotices = std::vector<TNotice>;
 
 // The messages of the session's rules.
 TNotice MapTooSmallNotice(const QString& path);
+// The same for a picture dropped on a map it leaves in view: it names the picture.
+TNotice SmallDropNotice(const QString& path);
 // A picture that is not there, or (with the reason) one that does not read.
 TNotice CannotLoadNotice(const QString& path, const QString& reason = QString());
 TNotice DisplaySizeNotice(const QString& path);
