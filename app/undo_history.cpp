@@ -3,7 +3,13 @@
 class TUndoHistory::TCommand : public QUndoCommand {
 public:
   TCommand(TUndoHistory& history, TProjectState before, TProjectState after)
-      : history(history), before(std::move(before)), after(std::move(after)) {}
+      : history(history), before(std::move(before)), after(std::move(after)),
+        name(this->after.StepNameFrom(this->before)) {
+    Reword();
+  }
+  // Its name in the language in use. A step that takes the next one in (mergeWith) changes
+  // the same settings, and keeps its name.
+  void Reword() { setText(history.words(name.text, QString::fromUtf8(name.french))); }
   void undo() override { history.Apply(before); }
   // Steps that change the same settings and nothing else make one: a slider dragged or a
   // label typed is one change, and does not push the work before it out of the history.
@@ -26,11 +32,12 @@ private:
   static constexpr int kSettingsOnly = 1;
   TUndoHistory& history;
   TProjectState before, after;
+  TReasonText name;
   bool pushed = true;
 };
 
-TUndoHistory::TUndoHistory(const TProject& p, TRestore r)
-    : project(p), restore(std::move(r)), last(TProjectState::Of(p)), saved(last) {
+TUndoHistory::TUndoHistory(const TProject& p, TRestore r, TWording w)
+    : project(p), restore(std::move(r)), words(std::move(w)), last(TProjectState::Of(p)), saved(last) {
   stack.setUndoLimit(50);
 }
 
@@ -43,6 +50,12 @@ bool TUndoHistory::Record(const TProject& p) {
   TProjectState before = std::exchange(last, now);
   stack.push(new TCommand(*this, std::move(before), std::move(now)));
   return true;
+}
+
+void TUndoHistory::Reword() {
+  // The stack hands its commands out read-only; they are ours, made by Record.
+  for (int i = 0; i < stack.count(); ++i)
+    const_cast<TCommand*>(static_cast<const TCommand*>(stack.command(i)))->Reword();
 }
 
 void TUndoHistory::MarkSaved(const TProject& p) { saved = TProjectState::Of(p, &last); }
