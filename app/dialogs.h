@@ -8,12 +8,20 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct TCodecOptions;  // export/codec_options.h
 
 // Text n of the window's table in the language in use, or `french` when the table lacks it.
 using TWording = std::function<QString(int n, const QString& french)>;
 enum class TAnswer { yes, no, cancel };
+
+// A line of the shortcut box: keys and what they do. A line without keys heads the lines
+// below it.
+struct TShortcutLine {
+  QString keys, what;
+  bool operator==(const TShortcutLine&) const = default;
+};
 
 // The film a codec dialog's choice is for, so that the dialog can tell the file's size.
 struct TFilmToCome {
@@ -45,4 +53,6 @@ public:
   virtual TAnswer AskYesNoCancel(const QString& question) = 0;
   // The standard error box: caption "Vialu", error icon, "OK".
   virtual void ShowError(const QString& text) = 0;
+  // The box of the window's keys, with its title and an "OK" button.
+  virtual void ShowShortcuts(const QString& title, const std::vector<TShortcutLine>& lines) = 0;
 };

@@ -136,6 +136,7 @@ void TForm1::Wire() {
   WireKeyboard();
   WireDrops();
   WireHistory();
+  WireMenu();
 }
 
 // As the window manager's close: unsaved work is asked about first.

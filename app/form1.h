@@ -20,6 +20,7 @@
 class EVialuError;
 class IAviServices;
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -27,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -136,6 +138,7 @@ public:
 
   // Text n of the table, or the French default when the table holds nothing for it.
   QString Txt(int n, const QString& french) const;
+  QString Txt(const TReasonText& text) const { return Txt(text.text, QString::fromUtf8(text.french)); }
   // A core error's message in the language in use.
   QString Translated(const EVialuError& e) const;
   void ShowText(const QString& french, const QString& translated);
@@ -198,9 +201,9 @@ public:
   // Pans by map pixels as the scroll bars do, each hidden one staying put.
   void PanMap(int dx, int dy);
 
-  // The keyboard in the viewport: the arrows pan (Shift: further), Space plays and stops,
-  // Home and End go to the first and last frame.
-  void fondKeyPress(Qt::Key key, Qt::KeyboardModifiers modifiers);
+  // A key of the viewport's own while it has the keyboard (window_keys.h): the arrows pan
+  // (Shift: further), Space plays and stops, Home and End go to the first and last frame.
+  void fondKeyPress(QKeyCombination keys);
   // Accessible names, in the language in use, of the controls that show no caption.
   void NameControls();
 
@@ -292,6 +295,17 @@ public:
   // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: nothing while a trace, playback or export runs.
   void Undo();
   void Redo();
+
+  // The viewport's context menu (form1_menu.cpp): undo and redo, each named by what it
+  // would change, and the box of the window's keys.
+  QMenu* fondMenu;
+  QAction *undoAction, *redoAction, *shortcutsAction;
+  // Asked by the right button or the keyboard at globalPos: the menu shows there while no
+  // trace is armed or running (a right click then belongs to the trace).
+  void fondContextMenu(QPoint globalPos, bool byMouse);
+  // "Raccourcis clavier…": the window's keys and what they do, in the language in use.
+  void ShortcutsClick();
+  std::vector<TShortcutLine> ShortcutLines() const;
   // Every control as the project has it.
   void ShowProject();
   // The caption: "Vialume V1.60", then the map's name with "*" while its work is unsaved.
@@ -350,8 +364,14 @@ private:
   void WireKeyboard();
   void WireDrops();
   void WireHistory();
-  // After the outermost handler: the change it made becomes one undo command.
+  void WireMenu();
+  // The last press on the viewport came while a trace was armed or running: the menu the
+  // platform asks for with it is no menu.
+  bool pressWasForTrace = false;
+  // After the outermost handler: the change it made becomes one undo command, named by the
+  // action when it set actionName.
   void RecordChange();
+  const TReasonText* actionName = nullptr;
   void RestoreState(const TProjectState& state, bool cameraMoved);
   bool HistoryBusy() const;
   void KeepRecoveryCopy();

@@ -226,6 +226,7 @@ void TForm1::langueChange(int position) {
   WriteLanguageIni(languageIni, project.LanguageColumn);
   ApplyLanguage();
   UseToolkitLanguage();
+  history->Reword();
 }
 
 void TForm1::UseToolkitLanguage() {

@@ -92,6 +92,8 @@ void TForm1::LoadMap(const QString& path, TFilmSession::TSmallMap small) {
 
 bool TForm1::ShowMap(const QString& path, TFilmSession::TSmallMap small) {
   const bool opened = session.OpenMap(path, small);
+  // What opening a map changes (the end-cap's length, a file's film) is one step of its own.
+  actionName = &step_name::kMapOpened;
   if (!opened && small == TFilmSession::TSmallMap::keep) {
     ShowNotice(SmallDropNotice(path));
     return false;

@@ -107,6 +107,7 @@ void TForm1::Chechecouleur(Qt::KeyboardModifiers, int x, int y) {
 }
 
 void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+  pressWasForTrace = project.TraceRequested || project.TraceState != tsIdle;
   if (!project.TraceRequested || project.TraceState != tsArmed) return;
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
   if (!InViewport(x, y) || coulmon->Colour() == clNone) return;

@@ -3,14 +3,19 @@
 #include "app/codec_dialog.h"
 
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <cstdlib>
 
 QString QtFilter(const QString& filter) {
@@ -117,5 +122,34 @@ TAnswer TQtDialogs::AskYesNoCancel(const QString& question) {
 
 void TQtDialogs::ShowError(const QString& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Vialu"), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void TQtDialogs::ShowShortcuts(const QString& title, const std::vector<TShortcutLine>& lines) {
+  QDialog box(parent);
+  box.setWindowTitle(title);
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(16);
+  int row = 0;
+  for (const TShortcutLine& line : lines) {
+    if (line.keys.isEmpty()) {
+      // Some air above every heading but the first.
+      if (row > 0) grid->addItem(new QSpacerItem(0, 8), row++, 0);
+      auto* heading = new QLabel(line.what);
+      QFont bold = heading->font();
+      bold.setBold(true);
+      heading->setFont(bold);
+      grid->addWidget(heading, row++, 0, 1, 2);
+    } else {
+      grid->addWidget(new QLabel(line.keys), row, 0);
+      grid->addWidget(new QLabel(line.what), row++, 1);
+    }
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  auto* layout = new QVBoxLayout(&box);
+  layout->addLayout(grid);
+  layout->addWidget(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   box.exec();
 }

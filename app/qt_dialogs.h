@@ -18,6 +18,7 @@ public:
   bool AskYesNo(const QString& question) override;
   TAnswer AskYesNoCancel(const QString& question) override;
   void ShowError(const QString& text) override;
+  void ShowShortcuts(const QString& title, const std::vector<TShortcutLine>& lines) override;
 
 private:
   QWidget* parent = nullptr;

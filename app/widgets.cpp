@@ -1,5 +1,6 @@
 #include "app/widgets.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,7 +19,7 @@
 TViewport::TViewport(QWidget* parent, const TSurface& s) : QWidget(parent), surface(s) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  // Click or Tab gives it the keyboard: the arrows pan, Space plays, Home and End go to the ends.
+  // Click or Tab gives it the keyboard, and its keys with it.
   setFocusPolicy(Qt::StrongFocus);
   sinceLastPresent.start();
   pending.setSingleShot(true);
@@ -50,19 +51,13 @@ void TViewport::paintEvent(QPaintEvent*) {
 }
 
 void TViewport::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Space:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-      emit keyPressed(Qt::Key(e->key()), e->modifiers());
-      e->accept();
-      return;
-    default: QWidget::keyPressEvent(e);
-  }
+  const QKeyCombination keys(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key()));
+  if (std::find(ownKeys.begin(), ownKeys.end(), keys) != ownKeys.end()) emit keyPressed(keys);
+  else QWidget::keyPressEvent(e);
+}
+
+void TViewport::contextMenuEvent(QContextMenuEvent* e) {
+  emit menuAsked(e->globalPos(), e->reason() == QContextMenuEvent::Mouse);
 }
 
 void TViewport::mousePressEvent(QMouseEvent* e) {

@@ -111,4 +111,12 @@ struct TScriptedDialogs : IDialogs {
     return a;
   }
   void ShowError(const QString& text) override { errors << text; }
+  struct TShortcutBox {
+    QString title;
+    std::vector<TShortcutLine> lines;
+  };
+  std::vector<TShortcutBox> shortcutBoxes;
+  void ShowShortcuts(const QString& title, const std::vector<TShortcutLine>& lines) override {
+    shortcutBoxes.push_back({title, lines});
+  }
 };
