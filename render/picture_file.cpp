@@ -173,9 +173,10 @@ QImage ReadPictureFile(const QString& path) {
   UseOurAllocationLimit();
   QImageReader reader(&device, format);
   reader.setAutoDetectImageFormat(false);  // that format's reader or none
+  reader.setAutoTransform(true);           // turned the way up the file says; off by default
   if (format.isEmpty() || !reader.canRead()) RefusePicture(path, UntakenReason(device));
   // From the header, before anything is decoded or allocated.
-  const QSize size = reader.size();
+  const QSize size = UprightSize(reader.size(), reader.transformation());
   if (size.isValid() && PictureTooLarge(size.width(), size.height()))
     RefusePicture(path, Said(picture_reason::kTooLarge));
   if (format == "tga" && TgaCutShort(head, file.size())) RefusePicture(path, Said(picture_reason::kTruncated));

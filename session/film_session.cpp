@@ -8,6 +8,7 @@
 #include "render/composer.h"
 #include "render/legend.h"
 #include "render/magnifier.h"
+#include "render/overlay_matte.h"
 #include "render/picture_file.h"
 #include "session/paramfile.h"
 #include "timeline/duration.h"
@@ -52,15 +53,14 @@ const QImage& ComposeOn(TProject& p, TSurfaces& s, const TFrameState& state, con
 // --- The session -----------------------------------------------------------------------
 
 struct TFilmSession::TOverlay {
-  // The film's settings without the lens, drawn over a black and over a white map: what
-  // differs between the two is the map, the rest is the overlay.
+  // The film's settings without the lens, drawn over a black and over a white map: how far
+  // the two differ is how much of the map shows through (TOverlayMatte).
   TOverlay(const TProject& film, const TFilmShape& shape) : project(std::make_unique<TProject>(film)), shape(shape) {
     project->MagnifierActive = false;
     for (int i = 0; i < 2; ++i) {
       mattes[i].Image1.SetSize(film.MapWidth, film.MapHeight);
       mattes[i].Image1.Fill(i == 0 ? clBlack : TColor(0x00FFFFFF));
     }
-    matted = QImage(shape.width, shape.height, QImage::Format_ARGB32);
   }
   bool Fits(const TFilmShape& other) const {
     return other.width == shape.width && other.height == shape.height && other.scale == shape.scale;
@@ -68,20 +68,14 @@ struct TFilmSession::TOverlay {
   const QImage& Compose(const TFrameState& state) {
     const QImage& black = ComposeOn(*project, mattes[0], state, shape, composers[0]);
     const QImage& white = ComposeOn(*project, mattes[1], state, shape, composers[1]);
-    for (int y = 0; y < matted.height(); ++y) {
-      const QRgb* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
-      const QRgb* w = reinterpret_cast<const QRgb*>(white.constScanLine(y));
-      QRgb* out = reinterpret_cast<QRgb*>(matted.scanLine(y));
-      for (int x = 0; x < matted.width(); ++x) out[x] = b[x] == w[x] ? (b[x] | 0xFF000000u) : 0u;
-    }
-    return matted;
+    return matte.Matte(black, white);
   }
 
   std::unique_ptr<TProject> project;
   TFilmShape shape;
   TSurfaces mattes[2];
   TFilmComposer composers[2];
-  QImage matted;
+  TOverlayMatte matte;
 };
 
 TFilmSession::TFilmSession() { NewTimeline(project.FramesPerSecond, project.TotalFrames); }
