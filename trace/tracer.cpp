@@ -53,7 +53,8 @@ void TTracer::Begin(int mapX, int mapY) {
   }
   queue.clear();
   // Beyond the viewport every pixel reads as "no colour": followed, it would take them all.
-  if (project.FollowColour != clNone) queue.push_back({mapX, mapY});
+  if (project.FollowColour != clNone) queue.push_back({mapX, mapY, 0});
+  spread.Reset();
   visitedWidth = std::max(project.MapWidth, 0);
   visitedHeight = std::max(project.MapHeight, 0);
   visited.assign(size_t(visitedWidth) * size_t(visitedHeight), false);
@@ -81,7 +82,7 @@ TTraceEnd TTracer::Walk() {
 }
 
 void TTracer::ProbeNeighbour(int dx, int dy) {
-  const TPixel head = queue.front();
+  const TQueued head = queue.front();
   const int x = head.x + dx, y = head.y + dy;
   const int viewX = x - project.ScrollX, viewY = y - project.ScrollY;
   if (!Follows(surfaces.fond.Pixel(viewX, viewY)) || Visited(x, y)) return;
@@ -92,7 +93,9 @@ void TTracer::ProbeNeighbour(int dx, int dy) {
   MarkVisited(x, y);
   project.Route.Append(x, y, project.RouteColour, project.CurrentSegment);
   grid.Add(project.Route, project.Route.Last);
-  queue.push_back({x, y});
+  const int depth = head.depth + (dx != 0 || dy != 0 ? 1 : 0);
+  spread.Add(depth);
+  queue.push_back({x, y, depth});
   surfaces.fond.SetPixel(viewX, viewY, project.RouteColour);
   surfaces.fond.Flip();
 }

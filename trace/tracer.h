@@ -5,6 +5,7 @@
 #include "model/project.h"
 #include "render/surfaces.h"
 #include "render/view_store.h"
+#include "trace/leak.h"
 #include "trace/route_grid.h"
 
 #include <deque>
@@ -37,6 +38,7 @@ enum class TTraceEnd {
   Exhausted,  // every reachable pixel was taken
   Stopped,    // project.TraceRequested was cleared during the walk
   RouteFull,  // a pixel was found with the route at its capacity; the points so far stay
+  Leaked,     // the session's verdict on a walk that ran away from its line (TLeakMeasure)
 };
 
 class TTracer {
@@ -54,9 +56,16 @@ public:
   // One probe of the walk, at offset (dx, dy) from the head of the queue.
   void ProbeNeighbour(int dx, int dy);
 
+  // How the walk's points spread, front by front: whether it ran away from its line.
+  const TLeakMeasure& Spread() const { return spread; }
+
 private:
   struct TPixel {
     int x, y;
+  };
+  struct TQueued {
+    int x, y;
+    int depth;  // steps from the start
   };
   // A pixel counts as visited once taken. The repaint in the route colour marks it on the
   // viewport too; this map of our own also holds when the two colours are equal.
@@ -76,7 +85,8 @@ private:
   TProject& project;
   TSurfaces& surfaces;
   ITraceHost& host;
-  std::deque<TPixel> queue;
+  std::deque<TQueued> queue;
+  TLeakMeasure spread;
   std::vector<bool> visited;  // over the map, row by row
   int visitedWidth = 0, visitedHeight = 0;
   bool routeFull = false;
