@@ -53,7 +53,9 @@ void TTracer::Begin(int mapX, int mapY) {
   }
   queue.clear();
   // Beyond the viewport every pixel reads as "no colour": followed, it would take them all.
-  if (project.FollowColour != clNone) queue.push_back({mapX, mapY, 0});
+  if (project.FollowColour != clNone) queue.push_back({mapX, mapY});
+  frontLeft = int(queue.size());
+  nextFront = depth = 0;
   spread.Reset();
   visitedWidth = std::max(project.MapWidth, 0);
   visitedHeight = std::max(project.MapHeight, 0);
@@ -74,6 +76,11 @@ TTraceEnd TTracer::Walk() {
     }
     FollowLastPoint();
     if (!queue.empty()) queue.pop_front();
+    if (--frontLeft == 0) {
+      frontLeft = nextFront;
+      nextFront = 0;
+      ++depth;
+    }
     host.ProcessMessages();
   }
   store.Release();
@@ -82,7 +89,7 @@ TTraceEnd TTracer::Walk() {
 }
 
 void TTracer::ProbeNeighbour(int dx, int dy) {
-  const TQueued head = queue.front();
+  const TPixel head = queue.front();
   const int x = head.x + dx, y = head.y + dy;
   const int viewX = x - project.ScrollX, viewY = y - project.ScrollY;
   if (!Follows(surfaces.fond.Pixel(viewX, viewY)) || Visited(x, y)) return;
@@ -93,9 +100,10 @@ void TTracer::ProbeNeighbour(int dx, int dy) {
   MarkVisited(x, y);
   project.Route.Append(x, y, project.RouteColour, project.CurrentSegment);
   grid.Add(project.Route, project.Route.Last);
-  const int depth = head.depth + (dx != 0 || dy != 0 ? 1 : 0);
-  spread.Add(depth);
-  queue.push_back({x, y, depth});
+  // Only the start takes itself, at (0, 0): every other point is one step further out.
+  spread.Add(depth + (dx != 0 || dy != 0 ? 1 : 0));
+  ++nextFront;
+  queue.push_back({x, y});
   surfaces.fond.SetPixel(viewX, viewY, project.RouteColour);
   surfaces.fond.Flip();
 }

@@ -63,10 +63,6 @@ private:
   struct TPixel {
     int x, y;
   };
-  struct TQueued {
-    int x, y;
-    int depth;  // steps from the start
-  };
   // A pixel counts as visited once taken. The repaint in the route colour marks it on the
   // viewport too; this map of our own also holds when the two colours are equal.
   bool Visited(int x, int y) const;
@@ -85,7 +81,10 @@ private:
   TProject& project;
   TSurfaces& surfaces;
   ITraceHost& host;
-  std::deque<TQueued> queue;
+  std::deque<TPixel> queue;
+  // The queue holds one breadth-first front after another: the heads left of the front
+  // being walked, the points found for the next one, and the front's steps from the start.
+  int frontLeft = 0, nextFront = 0, depth = 0;
   TLeakMeasure spread;
   std::vector<bool> visited;  // over the map, row by row
   int visitedWidth = 0, visitedHeight = 0;
