@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 
 namespace {
@@ -117,10 +119,17 @@ void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
   calculiti->setText(Txt(55, QStringLiteral("Stop calcul")));
 
   TWindowTraceHost host(*this);
-  const TTraceEnd end = session.Trace(x + project.ScrollX, y + project.ScrollY, coulmon->Colour(), &host);
+  TTraceReport report = session.Trace(x + project.ScrollX, y + project.ScrollY, coulmon->Colour(), &host);
   // Presents are paced to the screen: show the finished route now.
   fond->PresentNow();
-  if (end == TTraceEnd::RouteFull) dialogs.ShowMessage(kRouteFull);
+  if (report.proposal && dialogs.AskYesNo(report.ProposalQuestion().Message(project.Texts))) {
+    report = session.AcceptProposal(&host);
+    fond->PresentNow();
+    const QSignalBlocker quiet(tolerance);  // the session has set it
+    tolerance->setValue(project.ColourTolerance);
+  }
+  if (report.end == TTraceEnd::RouteFull) dialogs.ShowMessage(kRouteFull);
+  for (const TNotice& notice : report.Notices()) ShowNotice(notice);
   ShowText(QStringLiteral("Terminé"), project.Texts[65]);
   Asch->setVisible(project.MapHeight > kViewHeight);
   Ascl->setVisible(project.MapWidth > kViewWidth);

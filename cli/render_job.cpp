@@ -64,10 +64,16 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
   const TColor follow = session.ViewportColour(at.x - project.ScrollX, at.y - project.ScrollY);
   if (o.tolerance) session.Change("trace.tolerance", *o.tolerance);
   session.ArmTrace(o.colour ? TColor(*o.colour) : follow, true);
-  const TTraceEnd end = Stage(kExitInput, [&] { return session.Trace(at.x, at.y, follow); });
-  if (end == TTraceEnd::RouteFull)
-    warnings << Text(279, QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé"),
-                     {QString::number(kRouteCapacity)});
+  TTraceReport report = Stage(kExitInput, [&] { return session.Trace(at.x, at.y, follow, nullptr, o.autoTolerance); });
+  // The window asks; here the measured tolerance is taken, and the line says it.
+  if (report.proposal) report = Stage(kExitInput, [&] { return session.AcceptProposal(); });
+  const TNotices told = report.Notices();
+  if (report.end == TTraceEnd::Leaked) InputError(Line(told.front(), session));
+  if (report.end == TTraceEnd::RouteFull)
+    InputError(Text(279, QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé"),
+                    {QString::number(kRouteCapacity)}));
+  if (report.automatic) warnings << Line(report.ToleranceNotice(), session);
+  for (const TNotice& notice : told) warnings << Line(notice, session);
   Stage(kExitInput, [&] { session.ShowDisplayPicture(display); });
 }
 

@@ -168,6 +168,13 @@ QString FormatLines(const QStringList& names) {
   return lines + line + '\n';
 }
 
+// A number of the setting's range, or "auto"; the last one given counts.
+void Tolerance(const QString& option, const QString& text, TRenderOptions& o) {
+  o.autoTolerance = text == QLatin1String("auto");
+  if (o.autoTolerance) o.tolerance.reset();
+  else o.tolerance = SettingValue(option, text, "trace.tolerance");
+}
+
 }  // namespace
 
 TFilmFormat FilmFormat(TOutputKind kind) {
@@ -209,7 +216,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--trace")) o.trace = Point(a, value());
     else if (a == QLatin1String("--scroll")) o.scroll = Point(a, value());
     else if (a == QLatin1String("--colour") || a == QLatin1String("--color")) o.colour = ColourValue(a, value());
-    else if (a == QLatin1String("--tolerance")) o.tolerance = SettingValue(a, value(), "trace.tolerance");
+    else if (a == QLatin1String("--tolerance")) Tolerance(a, value(), o);
     else if (a == QLatin1String("--save")) o.save = true;
     else if (a == QLatin1String("--duration")) o.duration = Duration(value());
     else if (a == QLatin1String("--size")) Size(value(), o);
@@ -232,7 +239,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
   if (o.output.isEmpty()) UsageError(273, QStringLiteral("le film à écrire manque : -o OUT"));
   const std::pair<bool, const char*> traceOnly[] = {{o.scroll.has_value(), "--scroll"},
                                                     {o.colour.has_value(), "--colour"},
-                                                    {o.tolerance.has_value(), "--tolerance"}};
+                                                    {o.tolerance || o.autoTolerance, "--tolerance"}};
   for (const auto& [given, option] : traceOnly)
     if (given && !o.trace) UsageError(274, QStringLiteral("%1 : seulement avec --trace"), {QLatin1String(option)});
   PickKind(o);
@@ -293,6 +300,8 @@ QString RenderHelpText() {
       Text(333, QStringLiteral("                       carte JPEG, dont la route n'a pas une couleur uniforme, par")),
       Text(334,
            QStringLiteral("                       défaut celle du fichier paramètres, 0 (la couleur exacte) sans lui")),
+      Text(815, QStringLiteral("                       JPEG, WebP avec pertes : moins de 20 points à 0, elle est")),
+      Text(816, QStringLiteral("                       mesurée autour de X,Y, toujours avec --tolerance auto")),
       Text(335, QStringLiteral("  --save               enregistre le fichier paramètres de la carte, après le film")),
       QString(),
       Text(336, QStringLiteral("Film (--duration et --follow remplacent le fichier paramètres) :")),

@@ -58,6 +58,7 @@ struct TRenderOptions {
   std::optional<TPixelPoint> trace, scroll;
   std::optional<quint32> colour;  // 0x00BBGGRR
   std::optional<int> tolerance;   // the trace's colour tolerance, 0 to 255
+  bool autoTolerance = false;     // --tolerance auto: measured around the click
   bool save = false;
   std::optional<TDurationOption> duration;
   std::optional<int> fps, quality, frame;

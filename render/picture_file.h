@@ -14,6 +14,11 @@
 // its header, before decoding) or beyond the memory left.
 QImage ReadPictureFile(const QString& path);
 
+// Whether the picture at path was stored with a lossy compression (JPEG, lossy WebP), as
+// its bytes say: no pixel of a line drawn on it keeps its exact colour. False for a file
+// that does not open.
+bool LossyPictureFile(const QString& path);
+
 // The name endings of the formats that read, "bmp" first, without dots.
 QStringList PictureSuffixes();
 // An open dialog's filter for them: "label|*.bmp *.gif *.jpeg ...".

@@ -15,11 +15,13 @@
 #include "timeline/film_rate.h"
 #include "timeline/follow.h"
 #include "timeline/keyframes.h"
+#include "trace/line_sample.h"
 #include "trace/segments.h"
 #include "trace/smooth.h"
 
 #include <QFileInfo>
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -91,22 +93,101 @@ TFilmSession::~TFilmSession() = default;
 
 void TFilmSession::DropOverlay() { overlay.reset(); }
 
-TTraceEnd TFilmSession::Trace(int mapX, int mapY, TColor follow, ITraceHost* host) {
+struct TFilmSession::TTraceStart {
+  int x = 0, y = 0;
+  TLineSample line;
+  std::optional<int> proposal;
+  // As the click found them.
+  TRouteStore route;
+  int segment = 0, scrollX = 0, scrollY = 0;
+  QImage view;
+};
+
+TTraceReport TFilmSession::Trace(int mapX, int mapY, TColor follow, ITraceHost* host, bool automatic) {
+  if (!traceStart) traceStart = std::make_unique<TTraceStart>();
+  TTraceStart& start = *traceStart;
+  start.x = mapX;
+  start.y = mapY;
+  // Measured before the walk repaints what it takes.
+  start.line = SampleLine(surfaces.fond, mapX - project.ScrollX, mapY - project.ScrollY);
+  start.proposal.reset();
+  start.route = project.Route;
+  start.segment = project.CurrentSegment;
+  start.scrollX = project.ScrollX;
+  start.scrollY = project.ScrollY;
+  start.view = surfaces.fond.Image();
+
+  const std::optional<int> measured = automatic ? start.line.SafeTolerance() : std::nullopt;
+  if (automatic) Change("trace.tolerance", measured.value_or(0));
+  TTraceReport report = Walk(measured ? start.line.median : follow, host);
+  report.automatic = measured.has_value();
+  if (automatic) {
+    report.noSafeTolerance = !measured;
+  } else if (report.Short() && project.ColourTolerance == 0 && mapLossy) {
+    start.proposal = start.line.SafeTolerance();
+    report.proposal = start.proposal;
+    report.noSafeTolerance = !start.proposal;
+  }
+  return report;
+}
+
+TTraceReport TFilmSession::AcceptProposal(ITraceHost* host) {
+  if (!traceStart || !traceStart->proposal) throw std::logic_error("AcceptProposal without a proposal");
+  TTraceStart& start = *traceStart;
+  project.Route = start.route;
+  project.CurrentSegment = start.segment;
+  project.ScrollX = start.scrollX;
+  project.ScrollY = start.scrollY;
+  if (host) host->SetScroll(start.scrollX, start.scrollY);
+  surfaces.fond.Image() = start.view;
+  Change("trace.tolerance", *start.proposal);
+  start.proposal.reset();
+  TTraceReport report = Walk(start.line.median, host);
+  report.automatic = true;
+  return report;
+}
+
+TTraceReport TFilmSession::Walk(TColor follow, ITraceHost* host) {
+  const TTraceStart& start = *traceStart;
   project.MagnifierActive = false;
   project.FollowColour = follow;
   project.TraceRequested = true;
   project.TraceState = tsTracing;
   TQuietTraceHost quiet(project);
   TTracer tracer(project, surfaces, host ? *host : quiet);
-  tracer.Begin(mapX, mapY);
-  const TTraceEnd end = tracer.Walk();
+  tracer.Begin(start.x, start.y);
+  TTraceReport report;
+  report.end = tracer.Walk();
+  report.points = project.Route.Count() - (project.NewRouteMode ? 0 : start.route.Count());
+  report.tolerance = project.ColourTolerance;
+  report.follow = follow;
+  // Without a line seen at the click, its width is all the sampling looked over.
+  const int width = start.line.found ? start.line.width : 2 * kLineSampleReach + 1;
+  if (report.end != TTraceEnd::Stopped && project.ColourTolerance > 0 && tracer.Spread().Leaks(width)) {
+    report.end = TTraceEnd::Leaked;
+    project.Route = start.route;
+    project.CurrentSegment = start.segment;
+    report.points = 0;
+  }
   SmoothPath(project);
   StopTrace();
   // The walk drew the new route over what the viewport showed, an earlier route included:
   // the new one whole, as the walk's own redraws show it, and nothing of the old.
   RenderFrame(project, surfaces, kWholeRoute);
-  return end;
+  return report;
 }
+
+TNotices TTraceReport::Notices() const {
+  if (end == TTraceEnd::Leaked) return {LeakNotice()};
+  TNotices notices;
+  if (noSafeTolerance) notices.push_back(NoSafeToleranceNotice());
+  if (Short()) notices.push_back(ShortTraceNotice(points));
+  return notices;
+}
+
+TNotice TTraceReport::ToleranceNotice() const { return MeasuredToleranceNotice(tolerance, follow); }
+
+TNotice TTraceReport::ProposalQuestion() const { return ToleranceQuestion(points, proposal.value_or(0)); }
 
 void TFilmSession::ArmTrace(TColor routeColour, bool newRoute) {
   project.MagnifierActive = false;
@@ -200,9 +281,11 @@ bool TFilmSession::OpenMap(const QString& path, TSmallMap small) {
     surfaces.fond.Flip();
     project.MapName.clear();
     displayShown = false;
+    mapLossy = false;
     return false;
   }
   SetMapSize(project, surfaces.Image1.Width(), surfaces.Image1.Height());
+  mapLossy = LossyPictureFile(path);
   surfaces.Image1.Flip();
   MoveScroll(project.ScrollX, project.ScrollY);  // within the new map
   Redraw();

@@ -20,12 +20,39 @@
 #include <QImage>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // What reading a parameter file tells.
 struct TParamFileRead {
   TNotices notices;      // in file order; a line that stopped the reading comes last
   bool complete = true;  // false: a line did not convert and the rest was not read
+};
+
+// Fewer points than this is not a route: most likely the click's colour, on a compressed
+// map, is that of a few pixels only.
+constexpr int kShortTrace = 20;
+
+// What a trace did, and what it has to tell.
+struct TTraceReport {
+  TTraceEnd end = TTraceEnd::Exhausted;
+  int points = 0;          // the points it added
+  int tolerance = 0;       // the tolerance it followed
+  TColor follow = clNone;  // the colour it followed
+  bool automatic = false;  // the tolerance and colour measured around the click
+  // On a compressed map an exact trace that stayed short: the tolerance that would take the
+  // line (AcceptProposal), or none that would not also take what is beside it.
+  std::optional<int> proposal;
+  bool noSafeTolerance = false;
+
+  // A click on another colour than the followed one takes nothing, and is no short route.
+  bool Short() const { return end == TTraceEnd::Exhausted && points > 0 && points < kShortTrace; }
+  // What the user is told about the trace's result: a leak, no safe tolerance, a short trace.
+  TNotices Notices() const;
+  // The tolerance the trace measured and followed, for the renderer's line.
+  TNotice ToleranceNotice() const;
+  // The question a proposal asks.
+  TNotice ProposalQuestion() const;
 };
 
 class TFilmSession {
@@ -112,7 +139,17 @@ public:
   // quiet one when none is given), and the route is smoothed. How the walk ended.
   // The trace starts as armed (TraceRequested) and is idle again once it ends, the viewport
   // showing the new route whole at the current scroll.
-  TTraceEnd Trace(int mapX, int mapY, TColor follow, ITraceHost* host = nullptr);
+  // The tolerance is the project's; `automatic` measures it around the click instead
+  // (SampleLine), on any map, and follows the line's median colour within it (exactly, when
+  // no tolerance is safe). A walk at a tolerance that spreads over the background
+  // (TLeakMeasure) ends Leaked, the route as it was before it.
+  TTraceReport Trace(int mapX, int mapY, TColor follow, ITraceHost* host = nullptr, bool automatic = false);
+  // The last trace's proposal taken: that trace undone (route, scroll and viewport as the
+  // click found them) and made again from the same click, following the line's median
+  // colour within the proposed tolerance, which the project keeps.
+  TTraceReport AcceptProposal(ITraceHost* host = nullptr);
+  // Whether the map was stored with a lossy compression (JPEG, lossy WebP).
+  bool MapIsLossy() const { return mapLossy; }
   // A colour was chosen: the next click traces in routeColour, a new route or the route's
   // next segment. The lens goes off, as for the trace itself.
   void ArmTrace(TColor routeColour, bool newRoute);
@@ -220,6 +257,12 @@ private:
 
   // The overlay's mattes are a copy of the project: an export makes them afresh.
   void DropOverlay();
+
+  // The walk from the last click, following `follow` within the project's tolerance.
+  TTraceReport Walk(TColor follow, ITraceHost* host);
+  struct TTraceStart;
+  std::unique_ptr<TTraceStart> traceStart;  // what the last click found, to trace it again
+  bool mapLossy = false;
 
   QString image1Source;  // the file the map surface holds
   bool displayShown = false;
