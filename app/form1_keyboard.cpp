@@ -37,12 +37,12 @@ void TForm1::WireKeyboard() {
                               // "Clés"
                               Button4, Button5, Dmax, Button6, Button7, NbI, Cips, Icle, creerIC, SupIC, suivreIC,
                               // "Options"
-                              PageControl1, montre, Button2, Lkm, typeaffiche, Yt, sans, mile, km, Autre,
-                              txtautre, Xt, okombre, Button15, Xombre, Yombre, Memo4, CheckBox1, Button14};
+                              PageControl1, montre, Button2, Lkm, typeaffiche, Yt, sans, mile, km, Autre, txtautre, Xt,
+                              okombre, Button15, Xombre, Yombre, Memo4, CheckBox1, Button14};
   for (QWidget* arrow : UpDown1->findChildren<QWidget*>()) order.push_back(arrow);
   order.insert(order.end(), {bordnb, Memo5, Okloupe, Button16, txloupe, estompe,
                              // "Film"
-                             tolerance});
+                             tolerance, dureefilm});
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   // The window opens with the keyboard where it always had it, on "A propos".
   Button10->setFocus();
