@@ -9,8 +9,8 @@ constexpr int kWholeRoute = 1000;
 struct TProgress {
   int64_t part = 0, of = 1000;
 
-  // Per mille, as the frame table keeps it.
-  constexpr TProgress(int perMille = 0) : part(perMille) {}  // NOLINT: a per mille is a progress
+  // Per mille, as the frame table keeps it: any per mille is a progress, so not explicit.
+  constexpr TProgress(int perMille = 0) : part(perMille) {}
   constexpr TProgress(int64_t part, int64_t of) : part(part), of(of > 0 ? of : 1) {}
 
   // n x the progress, rounded towards zero: the last point drawn of a route whose last

@@ -321,7 +321,7 @@ bool TFilmSession::MoveScroll(int x, int y) {
 void TFilmSession::ShowFrame(int n) {
   n = std::clamp(n, 0, std::max(0, project.Frames.Last));
   project.Position = n;
-  ComposeOn(project, surfaces, FilmFrameState(project, 0, n), TFilmShape{}, *filmComposer);
+  ComposeOn(project, surfaces, TimelineFrameState(project, n), TFilmShape{}, *filmComposer);
 }
 
 void TFilmSession::Redraw() { RenderFrame(project, surfaces, project.Frames.FP[size_t(project.Position)]); }
@@ -332,7 +332,7 @@ const QImage& TFilmSession::ComposeFrame(int n, bool withOverlay) {
     return surfaces.fond.Image();
   }
   if (!overlay || !overlay->Fits(TFilmShape{})) overlay = std::make_unique<TOverlay>(project, TFilmShape{});
-  return overlay->Compose(FilmFrameState(project, 0, n));
+  return overlay->Compose(TimelineFrameState(project, n));
 }
 
 int TFilmSession::FilmLastFrame(int rate) const { return ::FilmLastFrame(project, rate); }

@@ -61,10 +61,16 @@ TFrameState FilmFrameState(const TProject& project, int rate, int k) {
   const TTimelinePoint at = TimelinePoint(project, rate, k);
   const int entries = std::max(0, f.Last);
   const size_t a = size_t(std::clamp(at.frame, 0, entries)), b = size_t(std::clamp(at.frame + 1, 0, entries));
-  if (at.part == 0) return {f.FP[a], f.FX[a], f.FY[a]};
+  if (at.part == 0) return TimelineFrameState(project, int(a));
   // The route's progress exactly at that time: the route draws every point it reaches.
   const TProgress progress(qint64(f.FP[a]) * at.of + qint64(f.FP[b] - f.FP[a]) * at.part, qint64(kWholeRoute) * at.of);
   return {progress, Between(f.FX[a], f.FX[b], at.part, at.of), Between(f.FY[a], f.FY[b], at.part, at.of)};
+}
+
+TFrameState TimelineFrameState(const TProject& project, int n) {
+  const TFrameTable& f = project.Frames;
+  const size_t i = size_t(std::clamp(n, 0, std::max(0, f.Last)));
+  return {f.FP[i], f.FX[i], f.FY[i]};
 }
 
 int TimelineFrame(const TProject& project, int rate, int k) {

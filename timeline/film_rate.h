@@ -22,6 +22,8 @@ int FilmLastFrame(const TProject& project, int rate);
 // the film, between the two frame-table entries around that time; the last film frame is
 // the timeline's last frame.
 TFrameState FilmFrameState(const TProject& project, int rate, int k);
+// Frame n of the timeline itself, as the frame table has it, whatever the film's length.
+TFrameState TimelineFrameState(const TProject& project, int n);
 // The frame of the project's own timeline nearest film frame k at `rate`, for the
 // controls that show the timeline.
 int TimelineFrame(const TProject& project, int rate, int k);

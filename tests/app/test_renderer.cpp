@@ -500,6 +500,8 @@ TEST_F(RendererTest, FilmLengthOfTheWindowIsTheRenderersLength) {
   form->TL->setValue(75);
   EXPECT_EQ(form->Wtl->text(), "03:00");
   EXPECT_EQ(form->tempsfilm->text(), "Dans le film : 00:00:30");
+  const QImage shown = form->session.Viewport().Image().copy();
+  EXPECT_TRUE(Difference(shown, form->session.ComposeFilmFrame(750)).empty());
 
   for (const int k : {0, 750, 1500}) {
     SCOPED_TRACE(k);
