@@ -101,7 +101,7 @@ TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int fl
   sizes = new QComboBox;
   form->addRow(Words(71, QStringLiteral("Taille :")), sizes);
   if (film.seconds > 0) {
-    // The film's own length when it has one: every export takes it.
+    // The film's own length, when it has one: every export takes it.
     auto* length = new QLabel(WithArguments(Words(862, QStringLiteral("%1 (%2 images)")),
                                             {FormatFilmLength(int(film.seconds)), QString::number(film.frames)}));
     length->setObjectName(QStringLiteral("filmLength"));

@@ -131,6 +131,7 @@ void TForm1::ShowFilmTime() {
                                               : QString();
   tempsfilm->setText(time);
   tempsfilm->adjustSize();
+  tempsfilm->setVisible(!time.isEmpty());
   Wtl->setToolTip(time);
 }
 

@@ -284,6 +284,7 @@ void TForm1::BuildFilmPage() {
   dureefilm->setToolTip(QStringLiteral("Durée des films exportés (hh:mm:ss), sur laquelle s'étale la ligne de temps"));
   Label20->setBuddy(dureefilm);
   tempsfilm = Label(tab13, "tempsfilm", 8, 88, 161, 13, QString());
+  tempsfilm->hide();  // until the film has a length of its own
 }
 
 void TForm1::BuildOptionsPages() {
