@@ -25,9 +25,10 @@ struct TShortcutLine {
 
 // The film a codec dialog's choice is for, so that the dialog can tell the file's size.
 struct TFilmToCome {
-  int frames = 0;  // 0: no size is told
+  int frames = 0;      // 0: no size is told
   // Bytes a frame of the last film of that encoder and size took; 0: none yet.
   std::function<double(const QString& encoder, QSize size)> bytesPerFrame;
+  double seconds = 0;  // how long it lasts; 0: not told
 };
 
 class IDialogs {

@@ -101,9 +101,13 @@ public:
   QPushButton* suivreIC;
 
   // Page "Options" and its pages.
-  // Page "Film": the tracer's colour tolerance.
+  // Page "Film": the tracer's colour tolerance; the film's own length, and the time the
+  // current frame of the timeline has in the film.
   QLabel* Label19;
   QSpinBox* tolerance;
+  QLabel* Label20;
+  TLengthBox* dureefilm;
+  QLabel* tempsfilm;
   QTabWidget* PageControl1;
   QWidget *TabSheet1, *TabSheet2, *TabSheet3;
   QLabel* Label13;
@@ -182,6 +186,8 @@ public:
   // The controls that show the frame the session shows: the time field, the key-frame
   // buttons, the scroll bars, the free label's field.
   void ShowFrameControls();
+  // The current frame's time in a film of its own length, beside the timeline's.
+  void ShowFilmTime();
 
   // Map and display pictures; panning; the end-cap.
   void ChargerClick();

@@ -188,7 +188,9 @@ void TForm1::Button11Click() {
   job.codec = CodecChoice();
   const int frames = session.FilmLastFrame() + 1;
   const TFilmToCome film{frames,
-                         [this](const QString& encoder, QSize size) { return FilmBytesPerFrame(encoder, size); }};
+                         [this](const QString& encoder, QSize size) { return FilmBytesPerFrame(encoder, size); },
+                         // A length of its own is told: the timeline's shows beside the timeline.
+                         project.FilmLength > 0 ? double(project.FilmLength) : 0.0};
   const TWording words = [this](int n, const QString& french) { return Txt(n, french); };
   // "Annuler" gives up the export: nothing is written, and the last choice stays.
   if (!dialogs.PickCodec(job.codec, kOfferKeyFrames | kOfferDataRate, words, film)) return;

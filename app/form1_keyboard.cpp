@@ -116,7 +116,7 @@ void TForm1::WireKeyboard() {
   for (QWidget* arrow : UpDown1->findChildren<QWidget*>()) order.push_back(arrow);
   order.insert(order.end(), {bordnb, Memo5, Okloupe, Button16, txloupe, estompe,
                              // "Film"
-                             tolerance});
+                             tolerance, dureefilm});
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   // The window opens with the keyboard where it always had it, on "A propos".
   Button10->setFocus();

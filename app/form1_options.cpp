@@ -45,6 +45,8 @@ void TForm1::WireOptions() {
   onChecked(Autre, &TForm1::AutreClick);
   On(Lkm, &QLineEdit::textChanged, &TForm1::LkmChange);
   On(Okloupe, &QCheckBox::toggled, &TForm1::OkloupeClick);
+  // After the settings table's own handler has set the length.
+  connect(dureefilm, &QSpinBox::valueChanged, this, [this] { Guard([this] { ShowFilmTime(); }); });
 }
 
 void TForm1::BindSettingControls() {

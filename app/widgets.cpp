@@ -1,11 +1,14 @@
 #include "app/widgets.h"
 
+#include "model/notation.h"
+
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 #include <QTextBlock>
@@ -144,6 +147,21 @@ void TSlowRepaints::Repaint() {
     w->repaint();
     w->setUpdatesEnabled(false);
   }
+}
+
+TLengthBox::TLengthBox(QWidget* parent) : QSpinBox(parent) { setAccelerated(true); }
+
+QString TLengthBox::textFromValue(int value) const { return FormatFilmLength(value); }
+
+int TLengthBox::valueFromText(const QString& text) const { return ParseFilmLength(text).value_or(minimum()); }
+
+QValidator::State TLengthBox::validate(QString& text, int&) const {
+  if (text == specialValueText()) return QValidator::Acceptable;
+  const std::optional<int> seconds = ParseFilmLength(text);
+  if (seconds && *seconds >= minimum() && *seconds <= maximum()) return QValidator::Acceptable;
+  // Part of a length on its way: digits and colons only.
+  static const QRegularExpression typing(QStringLiteral("^[0-9:s ]*$"));
+  return typing.match(text).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
 }
 
 TColourSwatch::TColourSwatch(QWidget* parent) : QLineEdit(parent) {

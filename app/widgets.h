@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
@@ -121,6 +122,19 @@ public:
 
 private:
   TColor colour = clWindow;
+};
+
+// A length in seconds shown and typed as "hh:mm:ss" (or "mm:ss", or seconds), as the
+// renderer's --length reads it; its minimum shows the special value text.
+class TLengthBox : public QSpinBox {
+  Q_OBJECT
+public:
+  explicit TLengthBox(QWidget* parent);
+
+protected:
+  QString textFromValue(int value) const override;
+  int valueFromText(const QString& text) const override;
+  QValidator::State validate(QString& text, int& position) const override;
 };
 
 // A memo: multi-line text without scroll bars that shows whole lines only, whatever its

@@ -93,6 +93,7 @@ void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session, QStringLis
     // A parameter file's own frame table is the film, as in the window, unless changed here.
     session.SetDuration(frames);
   }
+  if (o.length) session.Change("film.length", *o.length);
   if (o.follow) Stage(kExitInput, [&] { session.FollowRoute(); });
 }
 

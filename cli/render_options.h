@@ -61,6 +61,7 @@ struct TRenderOptions {
   bool autoTolerance = false;     // --tolerance auto: measured around the click
   bool save = false;
   std::optional<TDurationOption> duration;
+  std::optional<int> length;  // the film's own length in seconds; 0: the timeline's
   std::optional<int> fps, quality, frame;
   std::optional<TFrameSpan> frames;
   int width = 720, height = 576;  // --size

@@ -153,6 +153,7 @@ TTraceReport TFilmSession::Walk(TColor follow, ITraceHost* host) {
   project.FollowColour = follow;
   project.TraceRequested = true;
   project.TraceState = tsTracing;
+  followed.clear();
   TQuietTraceHost quiet(project);
   TTracer tracer(project, surfaces, host ? *host : quiet);
   tracer.Begin(start.x, start.y);
@@ -235,7 +236,10 @@ void TFilmSession::SetLanguage(int column, const TTextTable& texts) {
   project.Texts = texts;
 }
 
-void TFilmSession::Restore(const TProjectState& state) { state.RestoreInto(project); }
+void TFilmSession::Restore(const TProjectState& state) {
+  state.RestoreInto(project);
+  followed.clear();
+}
 
 void TFilmSession::Change(const char* name, const TSettingValue& value) {
   const TFilmSetting& setting = FilmSetting(name);
@@ -245,7 +249,10 @@ void TFilmSession::Change(const char* name, const TSettingValue& value) {
   if (setting.moves) setting.moves(project, before);
 }
 
-void TFilmSession::FollowRoute() { ::FollowRoute(project); }
+void TFilmSession::FollowRoute() {
+  ::FollowRoute(project);
+  followed.clear();
+}
 
 int TFilmSession::SetDuration(qint64 totalFrames) {
   Change("timeline.frames", int(std::clamp<qint64>(totalFrames, 0, INT_MAX)));
@@ -271,6 +278,7 @@ bool TFilmSession::OpenMap(const QString& path, TSmallMap small) {
   ResetEndCapLength();
   surfaces.Image1.Image() = std::move(picture);
   image1Source.clear();
+  followed.clear();
   if (tooSmall) {
     // The refused picture's size stays, the scroll keeps its range.
     project.MapWidth = surfaces.Image1.Width();
@@ -335,6 +343,7 @@ void TFilmSession::LoadMagnifier(const QString& path) {
 
 TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
   TParamReadReport report = ReadParamFile(path, project);
+  followed.clear();
   TNotices notices;
   for (const QString& picture : report.missingPictures) notices.push_back(CannotLoadNotice(picture));
   if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path, {}, {}});
@@ -394,7 +403,7 @@ bool TFilmSession::MoveScroll(int x, int y) {
 void TFilmSession::ShowFrame(int n) {
   n = std::clamp(n, 0, std::max(0, project.Frames.Last));
   project.Position = n;
-  ComposeOn(project, surfaces, FilmFrameState(project, 0, n), TFilmShape{}, *filmComposer);
+  ComposeOn(project, surfaces, TimelineFrameState(project, n), TFilmShape{}, *filmComposer);
 }
 
 void TFilmSession::Redraw() { RenderFrame(project, surfaces, project.Frames.FP[size_t(project.Position)]); }
@@ -405,13 +414,33 @@ const QImage& TFilmSession::ComposeFrame(int n, bool withOverlay) {
     return surfaces.fond.Image();
   }
   if (!overlay || !overlay->Fits(TFilmShape{})) overlay = std::make_unique<TOverlay>(project, TFilmShape{});
-  return overlay->Compose(FilmFrameState(project, 0, n));
+  return overlay->Compose(TimelineFrameState(project, n));
 }
 
 int TFilmSession::FilmLastFrame(int rate) const { return ::FilmLastFrame(project, rate); }
 
+TFrameState TFilmSession::FilmFrame(int rate, int k) {
+  TFrameState state = FilmFrameState(project, rate, k);
+  const int last = ::FilmLastFrame(project, rate);
+  if (!project.FollowsRoute || last <= project.TotalFrames || project.Route.Last < 0) return state;
+  if (followed.size() != size_t(last) + 1 || followedRate != rate) {
+    // The head of every film frame, as the film draws it: followed frame by frame rather
+    // than through key frames a timeline's frame apart.
+    std::vector<int> drawn(size_t(last) + 1);
+    for (int n = 0; n <= last; ++n)
+      drawn[size_t(n)] = int(
+          std::min<qint64>(FilmFrameState(project, rate, n).progress.Of(project.Route.Last), project.Route.Last));
+    followed = FollowCamera(project, drawn, rate > 0 ? rate : project.FramesPerSecond);
+    followedRate = rate;
+  }
+  const QPoint at = followed[size_t(std::clamp(k, 0, last))];
+  state.scrollX = at.x();
+  state.scrollY = at.y();
+  return state;
+}
+
 const QImage& TFilmSession::ComposeFilmFrame(int k, bool withOverlay, const TFilmShape& shape) {
-  const TFrameState state = FilmFrameState(project, shape.rate, k);
+  const TFrameState state = FilmFrame(shape.rate, k);
   if (withOverlay) {
     if (!overlay || !overlay->Fits(shape)) overlay = std::make_unique<TOverlay>(project, shape);
     return overlay->Compose(state);

@@ -15,6 +15,7 @@
 #include "session/film_settings.h"
 #include "session/notices.h"
 #include "session/project_state.h"
+#include "timeline/film_rate.h"
 #include "trace/tracer.h"
 
 #include <QImage>
@@ -213,6 +214,8 @@ public:
   // What the exports make: a film of some shape (the viewport's by default) at its own
   // rate (0: the project's). Its frames are numbered from 0 at that rate.
   int FilmLastFrame(int rate = 0) const;
+  // How far into the film, in seconds, frame n of the timeline lies.
+  double FilmSecondsAt(int n) const { return ::FilmSecondsAt(project, n); }
   // Film frame k at that shape (ComposeFrame at the viewport's), the timeline at the
   // project's frame nearest it.
   const QImage& ComposeFilmFrame(int k, bool overlay = false, const TFilmShape& shape = {});
@@ -245,6 +248,9 @@ private:
   // the map surface stays as it was. Throws EFileError when it does not read.
   bool PutDisplayPictureInMapSurface(const QString& path);
   void CopyToExportBitmap(const QImage& frame);
+  // Film frame k at `rate`: as the frame table has it, or with the camera that follows the
+  // head frame by frame over a film longer than the timeline.
+  TFrameState FilmFrame(int rate, int k);
   // The surface ComposeFilmFrame draws into at that shape.
   const TSurface& FilmSurface(const TFilmShape& shape);
   void ExportStill(const TExportJob& job);
@@ -265,6 +271,9 @@ private:
   bool mapLossy = false;
 
   QString image1Source;  // the file the map surface holds
+  // The camera that follows the head, one scroll a film frame, at followedRate.
+  std::vector<QPoint> followed;
+  int followedRate = 0;
   bool displayShown = false;
   struct TOverlay;
   std::unique_ptr<TOverlay> overlay;

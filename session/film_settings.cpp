@@ -334,6 +334,19 @@ const std::vector<TFilmSetting>& FilmSettings() {
        VIALU_FIELD(MagnifierZoomMaximum),
        .blockKey = "zoommax",
        .undone = false},
+      // The film's own length in seconds; a file without it makes the timeline's.
+      {.name = "film.length",
+       .kind = K::number,
+       .low = 0,
+       .high = kMaxFilmLength,
+       VIALU_FIELD(FilmLength),
+       .blockKey = "longueur",
+       .writtenOnlyWhenSet = true,
+       .option = "--length",
+       .optionField = 1,
+       .control = "dureefilm",
+       .page = "tab13",
+       .shownAtOnce = false},  // the window shows the timeline, which stays
       // A file written before the tolerance was one traced the exact colour.
       {.name = "trace.tolerance",
        .kind = K::number,
