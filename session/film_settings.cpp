@@ -345,6 +345,7 @@ const std::vector<TFilmSetting>& FilmSettings() {
        .option = "--length",
        .optionField = 1,
        .control = "dureefilm",
+       .stepName = {724, "durée du film"},
        .page = "tab13",
        .shownAtOnce = false},  // the window shows the timeline, which stays
       // A file written before the tolerance was one traced the exact colour.
