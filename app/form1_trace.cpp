@@ -16,7 +16,7 @@ namespace {
 
 const QString kBaseImagePlease = QStringLiteral("Avec l'image de base SVP");
 const QString kStopHint = QStringLiteral("\nPour stopper cliquer sur COULEUR? ou STOP CALCUL (c'est le même bouton)");
-const QString kRouteFull = QStringLiteral("Itinéraire complet : %1 points au maximum").arg(kRouteCapacity);
+const QString kRouteFull = QStringLiteral("Itinéraire complet : %1 points au maximum");
 
 // The walk runs in the window exactly as for a user: scrolling through the bars and
 // processing the window's messages once per queue element. The walk draws each scroll
@@ -119,7 +119,9 @@ void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
   const TTraceEnd end = session.Trace(x + project.ScrollX, y + project.ScrollY, coulmon->Colour(), &host);
   // Presents are paced to the screen: show the finished route now.
   fond->PresentNow();
-  if (end == TTraceEnd::RouteFull) dialogs.ShowMessage(kRouteFull);
+  if (end == TTraceEnd::RouteFull) dialogs.ShowMessage(kRouteFull.arg(project.Route.Limit));
+  if (end == TTraceEnd::OutOfMemory)
+    dialogs.ShowMessage(Txt(880, kOutOfMemoryRoute).arg(project.Route.Count()));
   ShowText(QStringLiteral("Terminé"), project.Texts[65]);
   Asch->setVisible(project.MapHeight > kViewHeight);
   Ascl->setVisible(project.MapWidth > kViewWidth);

@@ -68,7 +68,9 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
   const TTraceEnd end = Stage(kExitInput, [&] { return session.Trace(at.x, at.y, follow); });
   if (end == TTraceEnd::RouteFull)
     warnings << Text(279, QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé"),
-                     {QString::number(kRouteCapacity)});
+                     {QString::number(project.Route.Limit)});
+  if (end == TTraceEnd::OutOfMemory)
+    warnings << Text(880, kOutOfMemoryRoute, {QString::number(project.Route.Count())});
   Stage(kExitInput, [&] { session.ShowDisplayPicture(display); });
 }
 

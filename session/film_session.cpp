@@ -255,7 +255,7 @@ TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
   TParamReadReport report = ReadParamFile(path, project);
   TNotices notices;
   for (const QString& picture : report.missingPictures) notices.push_back(CannotLoadNotice(picture));
-  if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path, {}, {}});
+  if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path, project.Route.Limit), {}, path, {}, {}});
 
   if (report.Has(TParamSection::Visu)) {
     // A display picture of another size is never shown in the map's place; its path

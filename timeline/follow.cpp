@@ -77,9 +77,10 @@ struct TCamera {
 }  // namespace
 
 int HeadAtFrame(const TRouteStore& route, int frame, int total) {
-  if (route.Last < 0) return -1;
+  const int last = route.Count() - 1;
+  if (last < 0) return -1;
   const int progress = total > 0 ? int((qint64(frame) * 1000) / total) : 1000;
-  return int(std::min<qint64>(qint64(progress) * route.Last / 1000, route.Last));
+  return int(std::min<qint64>(qint64(progress) * last / 1000, last));
 }
 
 void FollowRoute(TProject& p) {

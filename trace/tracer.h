@@ -36,8 +36,13 @@ private:
 enum class TTraceEnd {
   Exhausted,  // every reachable pixel was taken
   Stopped,    // project.TraceRequested was cleared during the walk
-  RouteFull,  // a pixel was found with the route at its capacity; the points so far stay
+  RouteFull,  // a pixel was found with the route at kRouteLimit; the points so far stay
+  OutOfMemory,  // the route is full for want of memory: the points so far stay
 };
+
+// The message for TTraceEnd::OutOfMemory, %1 the points kept (text 880).
+inline const QString kOutOfMemoryRoute =
+    QStringLiteral("Mémoire insuffisante : l'itinéraire s'arrête à %1 points, le reste n'est pas tracé");
 
 class TTracer {
 public:
@@ -79,7 +84,7 @@ private:
   std::deque<TPixel> queue;
   std::vector<bool> visited;  // over the map, row by row
   int visitedWidth = 0, visitedHeight = 0;
-  bool routeFull = false;
+  bool routeFull = false, memoryRefused = false;
   // The scroll at which the viewport last showed the whole route as the walk drew it.
   std::optional<TPixel> routeDrawnAtScroll;
   TRouteGrid grid;   // the route's points by position, for the strips a scroll uncovers
