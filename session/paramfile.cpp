@@ -128,8 +128,8 @@ TBlock ReadBlock(const QByteArray& data, qsizetype headerLine, QByteArray& packe
 // The route's points beyond "[CHEMIN]"'s 36001, which older programs would not keep:
 // little-endian columns of x, y, colour and segment, deflated, in base64 lines of at most
 // 64 kB with their key ("chemin.suite.1 = ..."). They apply only while "[CHEMIN]" still
-// ends with the point the block names ("chemin.suite.garde"): a route an older program
-// changed is its own, never the start of ours.
+// holds the 36001 points the block names ("chemin.suite.garde": the last, and a sum of
+// all): a route an older program changed is its own, never the start of ours.
 const QByteArray kSuite = "chemin.suite";           // points beyond "[CHEMIN]"
 const QByteArray kSuiteGuard = "chemin.suite.garde";  // "[CHEMIN]"'s last line as written
 const QByteArray kSuiteSize = "chemin.suite.taille";  // base64 characters in all
@@ -141,6 +141,15 @@ QByteArray SuiteLineKey(qsizetype n) { return kSuite + '.' + QByteArray::number(
 QByteArray RouteLine(const TRouteStore& route, int i) {
   return QByteArray::number(route.X[size_t(i)]) + '\t' + QByteArray::number(route.Y[size_t(i)]) + '\t' +
          QByteArray::number(int32_t(route.C[size_t(i)])) + '\t' + QByteArray::number(route.S[size_t(i)]);
+}
+
+// The guard: "[CHEMIN]"'s last line, and an FNV-1a sum of its points' fields.
+QByteArray SectionGuard(const TRouteStore& route) {
+  uint64_t sum = 14695981039346656037ULL;
+  for (size_t i = 0; i < size_t(kRouteCapacity); ++i)
+    for (const uint32_t v : {uint32_t(route.X[i]), uint32_t(route.Y[i]), uint32_t(route.C[i]), uint32_t(route.S[i])})
+      sum = (sum ^ v) * 1099511628211ULL;
+  return RouteLine(route, kRouteCapacity - 1) + '\t' + QByteArray::number(quint64(sum), 16);
 }
 
 QByteArray PackedBeyondSection(const TRouteStore& route) {
@@ -436,7 +445,7 @@ private:
     TRouteStore& route = next.Route;
     if (!routeRead || count == block.end() || guard == block.end() || route.Count() != kRouteCapacity) return;
     const bool lastUncoloured = !uncoloured.empty() && uncoloured.back() == kRouteCapacity - 1;
-    if (lastUncoloured || QString::fromLatin1(RouteLine(route, kRouteCapacity - 1)) != guard->second) return;
+    if (lastUncoloured || QString::fromLatin1(SectionGuard(route)) != guard->second) return;
     bool ok = false;
     const qsizetype points = count->second.toLongLong(&ok);
     if (!ok) return;
@@ -543,7 +552,7 @@ QByteArray WriteParamFile(const TProject& p) {
     const QByteArray packed = PackedBeyondSection(route);
     value(kSuiteSize, Number(int(packed.size())));
     value(kSuite, Number(route.Count() - kRouteCapacity));
-    value(kSuiteGuard, RouteLine(route, kRouteCapacity - 1));
+    value(kSuiteGuard, SectionGuard(route));
     for (qsizetype at = 0, n = 1; at < packed.size(); at += kSuiteLineChars, ++n)
       value(SuiteLineKey(n), packed.mid(at, kSuiteLineChars));
   }
