@@ -702,7 +702,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  [](const TProject& p, const TParamReadReport& r) {
                    EXPECT_FALSE(r.beyondCapacity);
-                   EXPECT_EQ(p.Route.Last, 40000 - 1);
+                   EXPECT_EQ(p.Route.Count(), 3 + 40000);  // the film's 3, then the second section's
                    EXPECT_EQ(p.Frames.Last, 10);
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
