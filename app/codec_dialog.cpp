@@ -4,6 +4,7 @@
 #include "export/encoders.h"
 #include "model/errors.h"
 #include "model/film_shape.h"
+#include "model/notation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,6 +100,13 @@ TCodecDialog::TCodecDialog(QWidget* parent, const TCodecOptions& options, int fl
   // Below the settings that were there before it, so that they keep their places.
   sizes = new QComboBox;
   form->addRow(Words(71, QStringLiteral("Taille :")), sizes);
+  if (film.seconds > 0) {
+    // The film's own length, when it has one: every export takes it.
+    auto* length = new QLabel(WithArguments(Words(862, QStringLiteral("%1 (%2 images)")),
+                                            {FormatFilmLength(int(film.seconds)), QString::number(film.frames)}));
+    length->setObjectName(QStringLiteral("filmLength"));
+    form->addRow(Words(861, QStringLiteral("Durée du film :")), length);
+  }
   fileSize = new QLabel;
   fileSizeRow = form->rowCount();
   form->addRow(Words(650, QStringLiteral("Taille du fichier :")), fileSize);

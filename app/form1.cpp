@@ -23,7 +23,6 @@ TForm1::TForm1(IDialogs& d, const QString& exeDir)
 TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
     : project(session.Project()), languageFolders(folders), dialogs(d) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Vialume V1.60"));
   // Linux has no "MS Sans Serif": a metric-compatible sans stands in for it.
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), StandInFamilies());
   QFont font(QStringLiteral("MS Sans Serif"));
@@ -45,6 +44,7 @@ TForm1::TForm1(IDialogs& d, const TLanguageFolders& folders)
   session.SetProgramFolder(folders.exeDir);
   FormCreate();
   Wire();
+  ShowTitle();
 }
 
 TForm1::~TForm1() { SavePlace(); }
@@ -88,7 +88,9 @@ void TForm1::Guard(const std::function<void()>& handler) {
   } catch (const std::exception& e) {
     dialogs.ShowError(ErrorBoxText(QString::fromLocal8Bit(e.what())));
   }
-  if (--guardDepth == 0) RecordChange();
+  if (--guardDepth > 0) return;
+  RecordChange();
+  ShowTitle();
 }
 
 void TForm1::ProcessMessages() { QCoreApplication::processEvents(); }
@@ -134,6 +136,7 @@ void TForm1::Wire() {
   WireKeyboard();
   WireDrops();
   WireHistory();
+  WireMenu();
 }
 
 // As the window manager's close: unsaved work is asked about first.

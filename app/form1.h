@@ -20,6 +20,7 @@
 class EVialuError;
 class IAviServices;
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -27,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -99,9 +101,13 @@ public:
   QPushButton* suivreIC;
 
   // Page "Options" and its pages.
-  // Page "Film": the tracer's colour tolerance.
+  // Page "Film": the tracer's colour tolerance; the film's own length, and the time the
+  // current frame of the timeline has in the film.
   QLabel* Label19;
   QSpinBox* tolerance;
+  QLabel* Label20;
+  TLengthBox* dureefilm;
+  QLabel* tempsfilm;
   QTabWidget* PageControl1;
   QWidget *TabSheet1, *TabSheet2, *TabSheet3;
   QLabel* Label13;
@@ -136,6 +142,7 @@ public:
 
   // Text n of the table, or the French default when the table holds nothing for it.
   QString Txt(int n, const QString& french) const;
+  QString Txt(const TReasonText& text) const { return Txt(text.text, QString::fromUtf8(text.french)); }
   // A core error's message in the language in use.
   QString Translated(const EVialuError& e) const;
   void ShowText(const QString& french, const QString& translated);
@@ -179,6 +186,8 @@ public:
   // The controls that show the frame the session shows: the time field, the key-frame
   // buttons, the scroll bars, the free label's field.
   void ShowFrameControls();
+  // The current frame's time in a film of its own length, beside the timeline's.
+  void ShowFilmTime();
 
   // Map and display pictures; panning; the end-cap.
   void ChargerClick();
@@ -198,9 +207,9 @@ public:
   // Pans by map pixels as the scroll bars do, each hidden one staying put.
   void PanMap(int dx, int dy);
 
-  // The keyboard in the viewport: the arrows pan (Shift: further), Space plays and stops,
-  // Home and End go to the first and last frame.
-  void fondKeyPress(Qt::Key key, Qt::KeyboardModifiers modifiers);
+  // A key of the viewport's own while it has the keyboard (window_keys.h): the arrows pan
+  // (Shift: further), Space plays and stops, Home and End go to the first and last frame.
+  void fondKeyPress(QKeyCombination keys);
   // Accessible names, in the language in use, of the controls that show no caption.
   void NameControls();
 
@@ -292,8 +301,21 @@ public:
   // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: nothing while a trace, playback or export runs.
   void Undo();
   void Redo();
+
+  // The viewport's context menu (form1_menu.cpp): undo and redo, each named by what it
+  // would change, and the box of the window's keys.
+  QMenu* fondMenu;
+  QAction *undoAction, *redoAction, *shortcutsAction;
+  // Asked by the right button or the keyboard at globalPos: the menu shows there while no
+  // trace is armed or running (a right click then belongs to the trace).
+  void fondContextMenu(QPoint globalPos, bool byMouse);
+  // "Raccourcis clavier…": the window's keys and what they do, in the language in use.
+  void ShortcutsClick();
+  std::vector<TShortcutLine> ShortcutLines() const;
   // Every control as the project has it.
   void ShowProject();
+  // The caption: "Vialume V1.60", then the map's name with "*" while its work is unsaved.
+  void ShowTitle();
   // "Sauver"; false when nothing was written (no map, the replacement declined).
   bool SaveParams();
   // At start-up: offers the work a recovery copy holds, newest first; true when one was
@@ -348,8 +370,14 @@ private:
   void WireKeyboard();
   void WireDrops();
   void WireHistory();
-  // After the outermost handler: the change it made becomes one undo command.
+  void WireMenu();
+  // The last press on the viewport came while a trace was armed or running: the menu the
+  // platform asks for with it is no menu.
+  bool pressWasForTrace = false;
+  // After the outermost handler: the change it made becomes one undo command, named by the
+  // action when it set actionName.
   void RecordChange();
+  const TReasonText* actionName = nullptr;
   void RestoreState(const TProjectState& state, bool cameraMoved);
   bool HistoryBusy() const;
   void KeepRecoveryCopy();
@@ -385,18 +413,22 @@ private:
   void WireParams();
   void SelectPage(QTabWidget* pages, int index);
 
-  // "Charger" once its dialog has answered.
-  void LoadMap(const QString& path);
+  // "Charger" once its dialog has answered, or a file handed to the window; `small` says
+  // what a picture too small does to the map in view.
+  void LoadMap(const QString& path, TFilmSession::TSmallMap small);
   // The map opened and shown; false (and said) when too small.
-  bool ShowMap(const QString& path);
+  bool ShowMap(const QString& path, TFilmSession::TSmallMap small);
   void ResetEndCapLength();
+  void ShowEndCapLength();
   // The scroll bars at the session's scroll, raising nothing.
   void ShowScroll();
 
   // Exports.
-  // The save dialog named `dialog` ("avi", "bmps", "bmp"), in its folder; the folder chosen
-  // is remembered for it.
-  std::optional<QString> AskExportPath(const QString& dialog, const QString& filter);
+  // The save dialog named `dialog` ("avi", "bmps", "bmp"), in its folder, proposing the
+  // file name `proposed`; the folder chosen is remembered for it.
+  std::optional<QString> AskExportPath(const QString& dialog, const QString& filter, const QString& proposed);
+  // The map's name up to its first dot, then `suffix`: what an export is named after.
+  QString ExportName(const QString& suffix) const;
   // True when none of files exists, or when the user agrees to replace them.
   bool MayReplace(const QStringList& files);
   static QStringList ExistingFiles(const QStringList& files);
@@ -421,7 +453,11 @@ private:
   void RestorePlace();
   void SavePlace() const;
   QString SaveDialogFolder(const QString& dialog) const;
-  void RememberSaveDialogFolder(const QString& dialog, const QString& path);
+  // "Charger" opens in the map's folder, else in the one it was last answered in.
+  static constexpr const char* kMapDialog = "map";
+  QString MapDialogFolder() const;
+  // The folder of the file a dialog answered is where it opens next time.
+  void RememberDialogFolder(const QString& dialog, const QString& path);
   TCodecOptions CodecChoice() const;
   void RememberCodecChoice(const TCodecOptions& choice);
   double FilmBytesPerFrame(const QString& encoder, QSize size) const;

@@ -106,9 +106,11 @@ void TForm1::WireExport() {
 
 void TForm1::SetAviServices(std::unique_ptr<IAviServices> services) { session.SetAviServices(std::move(services)); }
 
-std::optional<QString> TForm1::AskExportPath(const QString& dialog, const QString& filter) {
-  const std::optional<QString> path = dialogs.SaveFile(SaveDialogFolder(dialog), filter);
-  if (path) RememberSaveDialogFolder(dialog, *path);
+QString TForm1::ExportName(const QString& suffix) const { return QFileInfo(project.MapName).baseName() + suffix; }
+
+std::optional<QString> TForm1::AskExportPath(const QString& dialog, const QString& filter, const QString& proposed) {
+  const std::optional<QString> path = dialogs.SaveFile(SaveDialogFolder(dialog), filter, proposed);
+  if (path) RememberDialogFolder(dialog, *path);
   return path;
 }
 
@@ -132,7 +134,10 @@ std::vector<QWidget*> TForm1::FrameControls() { return {TL, Wtl, Ascl, Asch, Icl
 
 void TForm1::Button3Click() {
   if (!MapLoaded()) return;
-  const std::optional<QString> path = AskExportPath(QStringLiteral("bmp"), kBmpFilter);
+  // Not the map's own name: a still of the frame in view beside the map keeps the map.
+  const std::optional<QString> path = AskExportPath(QStringLiteral("bmp"), kBmpFilter,
+                                                    ExportName(QStringLiteral("_%1.bmp").arg(project.Position, 4, 10,
+                                                                                             QLatin1Char('0'))));
   if (!path) return;
   TExportJob job;
   job.kind = TExportKind::viewport;
@@ -146,7 +151,9 @@ void TForm1::Button3Click() {
 
 void TForm1::SuiteClick() {
   if (!MapLoaded()) return;
-  const std::optional<QString> path = AskExportPath(QStringLiteral("bmps"), kBmpFilter);
+  // Its first frame's name, which gives the same sequence back.
+  const std::optional<QString> path = AskExportPath(QStringLiteral("bmps"), kBmpFilter,
+                                                    SequenceFrameName(SequenceBaseName(ExportName({})), 1));
   if (!path) return;
   const QString base = SequenceBaseName(*path);
   if (base.isEmpty()) return;
@@ -169,7 +176,8 @@ void TForm1::SuiteClick() {
 void TForm1::Button11Click() {
   if (!MapLoaded()) return;
   const std::optional<QString> path = AskExportPath(QStringLiteral("avi"),
-                                                    Txt(151, QStringLiteral("Vidéo")) + QStringLiteral("|*.avi"));
+                                                    Txt(151, QStringLiteral("Vidéo")) + QStringLiteral("|*.avi"),
+                                                    ExportName(QStringLiteral(".avi")));
   if (!path || !MayReplace({AviOutputName(*path)})) return;
 
   const TLongWork work(*this, false);
@@ -180,7 +188,9 @@ void TForm1::Button11Click() {
   job.codec = CodecChoice();
   const int frames = session.FilmLastFrame() + 1;
   const TFilmToCome film{frames,
-                         [this](const QString& encoder, QSize size) { return FilmBytesPerFrame(encoder, size); }};
+                         [this](const QString& encoder, QSize size) { return FilmBytesPerFrame(encoder, size); },
+                         // A length of its own is told: the timeline's shows beside the timeline.
+                         project.FilmLength > 0 ? double(project.FilmLength) : 0.0};
   const TWording words = [this](int n, const QString& french) { return Txt(n, french); };
   // "Annuler" gives up the export: nothing is written, and the last choice stays.
   if (!dialogs.PickCodec(job.codec, kOfferKeyFrames | kOfferDataRate, words, film)) return;

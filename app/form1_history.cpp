@@ -6,57 +6,22 @@
 #include "timeline/keyframes.h"
 
 #include <QCloseEvent>
-#include <QEvent>
-#include <QKeyEvent>
+#include <QDir>
 #include <QListWidget>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
-#include <algorithm>
-#include <iterator>
 
 namespace {
 
 constexpr int kRecoveryDelayMs = 2000;
 
-const QKeySequence kUndoKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Z)};
-const QKeySequence kRedoKeys[] = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};
-
-bool HistoryKey(const QKeySequence& pressed) {
-  return std::find(std::begin(kUndoKeys), std::end(kUndoKeys), pressed) != std::end(kUndoKeys) ||
-         std::find(std::begin(kRedoKeys), std::end(kRedoKeys), pressed) != std::end(kRedoKeys);
-}
-
-// Text fields have an undo of their own for their text; in this window the keys undo the
-// work wherever the focus is: the field does not take them, the window's shortcut does.
-class TWindowUndoKeys : public QObject {
-public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::ShortcutOverride ||
-        !HistoryKey(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination())))
-      return QObject::eventFilter(watched, event);
-    event->ignore();
-    return true;
-  }
-};
-
 }  // namespace
 
 void TForm1::WireHistory() {
-  history = std::make_unique<TUndoHistory>(project, [this](const TProjectState& state, bool cameraMoved) {
-    RestoreState(state, cameraMoved);
-  });
-  auto shortcut = [this](const QKeySequence& keys, void (TForm1::*action)()) {
-    auto* s = new QShortcut(keys, this);
-    s->setContext(Qt::WindowShortcut);
-    On(s, &QShortcut::activated, action);
-  };
-  for (const QKeySequence& keys : kUndoKeys) shortcut(keys, &TForm1::Undo);
-  for (const QKeySequence& keys : kRedoKeys) shortcut(keys, &TForm1::Redo);
-  auto* filter = new TWindowUndoKeys(this);
-  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(filter);
+  history = std::make_unique<TUndoHistory>(
+      project, [this](const TProjectState& state, bool cameraMoved) { RestoreState(state, cameraMoved); },
+      [this](int n, const QString& french) { return Txt(n, french); });
 
   recoveryTimer.setSingleShot(true);
   recoveryTimer.setInterval(kRecoveryDelayMs);
@@ -65,8 +30,9 @@ void TForm1::WireHistory() {
 
 void TForm1::RecordChange() {
   // A trace is one action from the colour's choice to its end; an export changes no work.
+  const TReasonText* action = std::exchange(actionName, nullptr);
   if (!history || project.TraceState != tsIdle || workDepth > 0) return;
-  if (history->Record(project)) recoveryTimer.start();
+  if (history->Record(project, action)) recoveryTimer.start();
 }
 
 // Between actions only: not inside another handler (a trace's walk lets the keys through),
@@ -119,7 +85,10 @@ void TForm1::ShowProject() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (project.HasMap() && history->Modified(project)) {
-    switch (dialogs.AskYesNoCancel(Txt(74, QStringLiteral("Enregistrer les modifications ?")))) {
+    // "Oui" writes the parameter file beside the map: the question names it.
+    const QString question = WithArguments(Txt(761, QStringLiteral("Enregistrer les modifications dans %1 ?")),
+                                           {QDir::toNativeSeparators(session.ParamFilePath())});
+    switch (dialogs.AskYesNoCancel(question)) {
       case TAnswer::yes: {
         bool saved = false;
         Guard([&] { saved = SaveParams(); });
@@ -133,6 +102,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
   recoveryTimer.stop();
   recovery.Drop();
   event->accept();
+}
+
+void TForm1::ShowTitle() {
+  static const QString kCaption = QStringLiteral("Vialume V1.60");
+  if (!project.HasMap()) {
+    setWindowFilePath(QString());
+    setWindowTitle(kCaption);
+    return;
+  }
+  setWindowFilePath(project.MapDir + project.MapName);
+  // "[*]" shows as "*" while the work differs from what was saved or read.
+  setWindowTitle(kCaption + QStringLiteral(" — ") + project.MapName + QStringLiteral("[*]"));
+  const bool modified = history && history->Modified(project);
+  if (modified != isWindowModified()) setWindowModified(modified);
 }
 
 void TForm1::KeepRecoveryCopy() {
@@ -155,8 +138,7 @@ bool TForm1::OfferRecovery() {
     // A map that no longer opens says why, and its copy stays for another time.
     bool restored = false;
     Guard([&] {
-      ResetEndCapLength();
-      if (!ShowMap(copy.mapPath)) return;
+      if (!ShowMap(copy.mapPath, TFilmSession::TSmallMap::keep)) return;
       history->MarkSaved(project);
       ReadParams(copy.paramPath);
       KeepRecoveryCopy();

@@ -4,6 +4,7 @@
 #include "model/notation.h"
 #include "timeline/keyframes.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -117,9 +118,21 @@ bool TForm1::SetScroll(int x, int y) {
 
 void TForm1::ShowFrameControls() {
   Wtl->setText(FormatFrameTime(project.Position, project.FramesPerSecond));
+  ShowFilmTime();
   RefreshKeyFrameButtons();
   ShowScroll();
   ShowFreeLabelField();
+}
+
+void TForm1::ShowFilmTime() {
+  // A film of its own length takes the timeline at another pace: where this frame falls in it.
+  const QString time = project.FilmLength > 0 ? Txt(860, QStringLiteral("Dans le film : %1"))
+                                                    .arg(FormatFilmLength(int(session.FilmSecondsAt(project.Position))))
+                                              : QString();
+  tempsfilm->setText(time);
+  tempsfilm->adjustSize();
+  tempsfilm->setVisible(!time.isEmpty());
+  Wtl->setToolTip(time);
 }
 
 void TForm1::TLChange() {

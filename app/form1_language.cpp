@@ -42,10 +42,11 @@ void SetPageCaption(QTabWidget* pages, QWidget* page, const QString& text) {
 // with, kept aside the first time, for a table that lacks a text. A table line cannot
 // hold a ";": a tooltip with "; " takes one text per part, numbered on.
 void RelabelToolTips(TForm1& f) {
-  const std::pair<QWidget*, int> tips[] = {{f.Button1, 4},   {f.Label3, 130},    {f.Label4, 131},   {f.Label5, 132},
-                                           {f.Label6, 133},  {f.Label7, 134},    {f.Label8, 135},   {f.Label11, 136},
-                                           {f.Charger, 137}, {f.calculiti, 138}, {f.Button9, 139},  {f.Button12, 140},
-                                           {f.Suite, 141},   {f.Cips, 142},      {f.suivreIC, 143}, {f.tolerance, 144}};
+  const std::pair<QWidget*, int> tips[] = {{f.Button1, 4},    {f.Label3, 130},    {f.Label4, 131},   {f.Label5, 132},
+                                           {f.Label6, 133},   {f.Label7, 134},    {f.Label8, 135},   {f.Label11, 136},
+                                           {f.Charger, 137},  {f.calculiti, 138}, {f.Button9, 139},  {f.Button12, 140},
+                                           {f.Suite, 141},    {f.Cips, 142},      {f.suivreIC, 143}, {f.tolerance, 144},
+                                           {f.dureefilm, 857}};
   for (const auto& [widget, text] : tips) {
     QVariant french = widget->property("frenchToolTip");
     if (!french.isValid()) {
@@ -216,6 +217,8 @@ void TForm1::RelabelWindow() {
   SetLabel(Label17, t[52]);
   SetLabel(Label18, t[53]);
   SetLabel(Label19, Txt(69, QStringLiteral("Tolérance")));
+  SetLabel(Label20, Txt(858, QStringLiteral("Durée du film")));
+  dureefilm->setSpecialValueText(Txt(859, QStringLiteral("Celle de la ligne de temps")));
   NameControls();
   RelabelToolTips(*this);
   FitTabCaptions();
@@ -226,6 +229,7 @@ void TForm1::langueChange(int position) {
   WriteLanguageIni(languageIni, project.LanguageColumn);
   ApplyLanguage();
   UseToolkitLanguage();
+  history->Reword();
 }
 
 void TForm1::UseToolkitLanguage() {

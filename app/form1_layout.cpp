@@ -276,6 +276,15 @@ void TForm1::BuildFilmPage() {
   tolerance->setToolTip(
       QStringLiteral("Écart permis sur chaque composante de la couleur suivie (0 : exacte ; plus pour un JPEG)"));
   Label19->setBuddy(tolerance);
+  // For every export: how long the film lasts, the timeline spread over it.
+  Label20 = Label(tab13, "Label20", 8, 44, 90, 13, QStringLiteral("Durée du film"));
+  dureefilm = Place(new TLengthBox(tab13), "dureefilm", 8, 60, 161, 21);
+  dureefilm->setRange(Low("film.length"), High("film.length"));
+  dureefilm->setSpecialValueText(QStringLiteral("Celle de la ligne de temps"));
+  dureefilm->setToolTip(QStringLiteral("Durée des films exportés (hh:mm:ss), sur laquelle s'étale la ligne de temps"));
+  Label20->setBuddy(dureefilm);
+  tempsfilm = Label(tab13, "tempsfilm", 8, 88, 161, 13, QString());
+  tempsfilm->hide();  // until the film has a length of its own
 }
 
 void TForm1::BuildOptionsPages() {

@@ -56,21 +56,24 @@ void TForm1::Redraw() {
 
 void TForm1::ChargerClick() {
   ResetEndCapLength();
-  const std::optional<QString> path = dialogs.OpenPicture(MapFilter());
+  const std::optional<QString> path = dialogs.OpenPicture(MapFilter(), MapDialogFolder());
   if (!path) return;
-  LoadMap(*path);
+  RememberDialogFolder(QString::fromLatin1(kMapDialog), *path);
+  LoadMap(*path, TFilmSession::TSmallMap::blackOut);
 }
 
 void TForm1::OpenMapFile(const QString& path) {
-  Guard([&] {
-    ResetEndCapLength();
-    LoadMap(path);
-  });
+  // A picture dropped by mistake (a lens picture) is refused, and the map stays in view.
+  Guard([&] { LoadMap(path, TFilmSession::TSmallMap::keep); });
 }
 
 void TForm1::ResetEndCapLength() {
   session.ResetEndCapLength();
-  UpDown1->SetPosition(TFilmSession::kEndCapLengthOnOpen);
+  ShowEndCapLength();
+}
+
+void TForm1::ShowEndCapLength() {
+  UpDown1->SetPosition(project.EndCapLength.toInt());
   bordnb->setText(project.EndCapLength);
 }
 
@@ -80,15 +83,23 @@ void TForm1::ShowScroll() {
   Asch->setValue(project.ScrollY);
 }
 
-void TForm1::LoadMap(const QString& path) {
-  if (!ShowMap(path)) return;
+void TForm1::LoadMap(const QString& path, TFilmSession::TSmallMap small) {
+  if (!ShowMap(path, small)) return;
   // Work not saved before stays unsaved; otherwise the map as opened is where it starts.
   if (history->WasSaved()) history->MarkSaved(project);
   OfferParamFile();
 }
 
-bool TForm1::ShowMap(const QString& path) {
-  if (!session.OpenMap(path)) {
+bool TForm1::ShowMap(const QString& path, TFilmSession::TSmallMap small) {
+  const bool opened = session.OpenMap(path, small);
+  // What opening a map changes (the end-cap's length, a file's film) is one step of its own.
+  actionName = &step_name::kMapOpened;
+  if (!opened && small == TFilmSession::TSmallMap::keep) {
+    ShowNotice(SmallDropNotice(path));
+    return false;
+  }
+  ShowEndCapLength();
+  if (!opened) {
     ShowNotice(MapTooSmallNotice(path));
     return false;
   }

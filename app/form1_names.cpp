@@ -71,6 +71,7 @@ void TForm1::NameControls() {
       {Cips, Txt(29, QStringLiteral("images/secondes"))},
       {Icle, Label9->text()},
       {tolerance, Label19->text()},
+      {dureefilm, Label20->text()},
       {PageControl1, Txt(603, QStringLiteral("Pages des options"))},
       {PageControl1->tabBar(), PageList(PageControl1)},
       {Lkm, Label15->text()},

@@ -45,6 +45,8 @@ void TForm1::WireOptions() {
   onChecked(Autre, &TForm1::AutreClick);
   On(Lkm, &QLineEdit::textChanged, &TForm1::LkmChange);
   On(Okloupe, &QCheckBox::toggled, &TForm1::OkloupeClick);
+  // After the settings table's own handler has set the length.
+  connect(dureefilm, &QSpinBox::valueChanged, this, [this] { Guard([this] { ShowFilmTime(); }); });
 }
 
 void TForm1::BindSettingControls() {
@@ -86,8 +88,7 @@ void TForm1::ShowOverlaySettings() {
     const QSignalBlocker quiet(txloupe);  // the zoom is set below
     txloupe->setMaximum(p.MagnifierZoomMaximum);
   }
-  bordnb->setText(p.EndCapLength);
-  UpDown1->SetPosition(p.EndCapLength.toInt());
+  ShowEndCapLength();
   for (const TFilmSetting& setting : FilmSettings()) {
     if (!setting.control || setting.name == std::string_view("legend.maximum")) continue;
     QObject* control = findChild<QObject*>(QString::fromLatin1(setting.control));

@@ -1,11 +1,12 @@
 // What the window remembers between runs, in the user's configuration (never beside a
-// map): its place on the screen, the folder of each save dialog, the codec dialog's last
-// choice and what the films of each encoder took.
+// map): its place on the screen, the folder of the map dialog and of each save dialog, the
+// codec dialog's last choice and what the films of each encoder took.
 #include "app/form1.h"
 
 #include "app/codec_dialog.h"
 #include "export/encoders.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -59,7 +60,14 @@ QString TForm1::SaveDialogFolder(const QString& dialog) const {
   return folder.isEmpty() ? project.MapDir : folder;
 }
 
-void TForm1::RememberSaveDialogFolder(const QString& dialog, const QString& path) {
+QString TForm1::MapDialogFolder() const {
+  if (project.HasMap()) return project.MapDir;
+  // Not the folder the program was started from, which holds no maps as a rule.
+  const QString folder = Settings()->value(FolderKey(QString::fromLatin1(kMapDialog))).toString();
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void TForm1::RememberDialogFolder(const QString& dialog, const QString& path) {
   Settings()->setValue(FolderKey(dialog), QFileInfo(path).absolutePath());
 }
 

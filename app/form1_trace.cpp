@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 
 namespace {
@@ -107,6 +109,7 @@ void TForm1::Chechecouleur(Qt::KeyboardModifiers, int x, int y) {
 }
 
 void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+  pressWasForTrace = project.TraceRequested || project.TraceState != tsIdle;
   if (!project.TraceRequested || project.TraceState != tsArmed) return;
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
   if (!InViewport(x, y) || coulmon->Colour() == clNone) return;
@@ -116,12 +119,18 @@ void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
   calculiti->setText(Txt(55, QStringLiteral("Stop calcul")));
 
   TWindowTraceHost host(*this);
-  const TTraceEnd end = session.Trace(x + project.ScrollX, y + project.ScrollY, coulmon->Colour(), &host);
+  TTraceReport report = session.Trace(x + project.ScrollX, y + project.ScrollY, coulmon->Colour(), &host);
   // Presents are paced to the screen: show the finished route now.
   fond->PresentNow();
-  if (end == TTraceEnd::RouteFull) dialogs.ShowMessage(kRouteFull.arg(project.Route.Limit));
-  if (end == TTraceEnd::OutOfMemory)
-    dialogs.ShowMessage(Txt(880, kOutOfMemoryRoute).arg(project.Route.Count()));
+  if (report.proposal && dialogs.AskYesNo(report.ProposalQuestion().Message(project.Texts))) {
+    report = session.AcceptProposal(&host);
+    fond->PresentNow();
+    const QSignalBlocker quiet(tolerance);  // the session has set it
+    tolerance->setValue(project.ColourTolerance);
+  }
+  if (report.end == TTraceEnd::RouteFull) dialogs.ShowMessage(kRouteFull.arg(project.Route.Limit));
+  if (report.end == TTraceEnd::OutOfMemory) dialogs.ShowMessage(Txt(880, kOutOfMemoryRoute).arg(project.Route.Count()));
+  for (const TNotice& notice : report.Notices()) ShowNotice(notice);
   ShowText(QStringLiteral("Terminé"), project.Texts[65]);
   Asch->setVisible(project.MapHeight > kViewHeight);
   Ascl->setVisible(project.MapWidth > kViewWidth);

@@ -3,13 +3,19 @@
 #include "app/codec_dialog.h"
 
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <cstdlib>
 
 QString QtFilter(const QString& filter) {
@@ -19,17 +25,21 @@ QString QtFilter(const QString& filter) {
   return filters.join(QStringLiteral(";;"));
 }
 
-std::optional<QString> TQtDialogs::OpenPicture(const QString& filter) {
-  const QString path = QFileDialog::getOpenFileName(parent, QString(), lastDir, QtFilter(filter));
+std::optional<QString> TQtDialogs::OpenPicture(const QString& filter, const QString& initialDir) {
+  const QString path = QFileDialog::getOpenFileName(parent, QString(), initialDir.isEmpty() ? lastDir : initialDir,
+                                                    QtFilter(filter));
   if (path.isEmpty()) return std::nullopt;
   lastDir = QFileInfo(path).absolutePath();
   return path;
 }
 
-std::optional<QString> TQtDialogs::SaveFile(const QString& initialDir, const QString& filter) {
+std::optional<QString> TQtDialogs::SaveFile(const QString& initialDir, const QString& filter, const QString& proposed) {
+  // The dialog opens in the folder of the path it is given, with its file name filled in.
+  const QString folder = initialDir.isEmpty() ? lastDir : initialDir;
+  const QString start = proposed.isEmpty() ? folder : QDir(folder).filePath(proposed);
   // The window asks before replacing, in its own language, naming the file it writes.
-  const QString path = QFileDialog::getSaveFileName(parent, QString(), initialDir.isEmpty() ? lastDir : initialDir,
-                                                    QtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
+  const QString path = QFileDialog::getSaveFileName(parent, QString(), start, QtFilter(filter), nullptr,
+                                                    QFileDialog::DontConfirmOverwrite);
   if (path.isEmpty()) return std::nullopt;
   lastDir = QFileInfo(path).absolutePath();
   return path;
@@ -112,5 +122,34 @@ TAnswer TQtDialogs::AskYesNoCancel(const QString& question) {
 
 void TQtDialogs::ShowError(const QString& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Vialu"), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void TQtDialogs::ShowShortcuts(const QString& title, const std::vector<TShortcutLine>& lines) {
+  QDialog box(parent);
+  box.setWindowTitle(title);
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(16);
+  int row = 0;
+  for (const TShortcutLine& line : lines) {
+    if (line.keys.isEmpty()) {
+      // Some air above every heading but the first.
+      if (row > 0) grid->addItem(new QSpacerItem(0, 8), row++, 0);
+      auto* heading = new QLabel(line.what);
+      QFont bold = heading->font();
+      bold.setBold(true);
+      heading->setFont(bold);
+      grid->addWidget(heading, row++, 0, 1, 2);
+    } else {
+      grid->addWidget(new QLabel(line.keys), row, 0);
+      grid->addWidget(new QLabel(line.what), row++, 1);
+    }
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  auto* layout = new QVBoxLayout(&box);
+  layout->addLayout(grid);
+  layout->addWidget(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   box.exec();
 }

@@ -2,14 +2,21 @@
 
 class TUndoHistory::TCommand : public QUndoCommand {
 public:
-  TCommand(TUndoHistory& history, TProjectState before, TProjectState after)
-      : history(history), before(std::move(before)), after(std::move(after)) {}
+  TCommand(TUndoHistory& history, TProjectState before, TProjectState after, const TReasonText* action)
+      : history(history), before(std::move(before)), after(std::move(after)),
+        name(action ? *action : this->after.StepNameFrom(this->before)), named(action != nullptr) {
+    Reword();
+  }
+  // Its name in the language in use. A step that takes the next one in (mergeWith) changes
+  // the same settings, and keeps its name.
+  void Reword() { setText(history.words(name.text, QString::fromUtf8(name.french))); }
   void undo() override { history.Apply(before); }
   // Steps that change the same settings and nothing else make one: a slider dragged or a
   // label typed is one change, and does not push the work before it out of the history.
   int id() const override { return kSettingsOnly; }
   bool mergeWith(const QUndoCommand* other) override {
     const auto* next = static_cast<const TCommand*>(other);
+    if (named || next->named) return false;  // an action of its own, not a setting's change
     const std::vector<bool> changed = after.SettingsChangedFrom(before);
     if (changed.empty() || next->after.SettingsChangedFrom(next->before) != changed) return false;
     after = next->after;
@@ -26,23 +33,31 @@ private:
   static constexpr int kSettingsOnly = 1;
   TUndoHistory& history;
   TProjectState before, after;
+  TReasonText name;
+  bool named;  // by its action, not by what it changed
   bool pushed = true;
 };
 
-TUndoHistory::TUndoHistory(const TProject& p, TRestore r)
-    : project(p), restore(std::move(r)), last(TProjectState::Of(p)), saved(last) {
+TUndoHistory::TUndoHistory(const TProject& p, TRestore r, TWording w)
+    : project(p), restore(std::move(r)), words(std::move(w)), last(TProjectState::Of(p)), saved(last) {
   stack.setUndoLimit(50);
 }
 
-bool TUndoHistory::Record(const TProject& p) {
+bool TUndoHistory::Record(const TProject& p, const TReasonText* action) {
   // The controls showing an undone state write it back: that is no action, and a command
   // pushed now would delete the one being undone under it.
   if (applying) return false;
   TProjectState now = TProjectState::Of(p, &last);
   if (now == last) return false;
   TProjectState before = std::exchange(last, now);
-  stack.push(new TCommand(*this, std::move(before), std::move(now)));
+  stack.push(new TCommand(*this, std::move(before), std::move(now), action));
   return true;
+}
+
+void TUndoHistory::Reword() {
+  // The stack hands its commands out read-only; they are ours, made by Record.
+  for (int i = 0; i < stack.count(); ++i)
+    const_cast<TCommand*>(static_cast<const TCommand*>(stack.command(i)))->Reword();
 }
 
 void TUndoHistory::MarkSaved(const TProject& p) { saved = TProjectState::Of(p, &last); }

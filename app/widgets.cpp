@@ -1,10 +1,14 @@
 #include "app/widgets.h"
 
+#include "model/notation.h"
+
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 #include <QTextBlock>
@@ -18,7 +22,7 @@
 TViewport::TViewport(QWidget* parent, const TSurface& s) : QWidget(parent), surface(s) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  // Click or Tab gives it the keyboard: the arrows pan, Space plays, Home and End go to the ends.
+  // Click or Tab gives it the keyboard, and its keys with it.
   setFocusPolicy(Qt::StrongFocus);
   sinceLastPresent.start();
   pending.setSingleShot(true);
@@ -50,19 +54,13 @@ void TViewport::paintEvent(QPaintEvent*) {
 }
 
 void TViewport::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Space:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-      emit keyPressed(Qt::Key(e->key()), e->modifiers());
-      e->accept();
-      return;
-    default: QWidget::keyPressEvent(e);
-  }
+  const QKeyCombination keys(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key()));
+  if (std::find(ownKeys.begin(), ownKeys.end(), keys) != ownKeys.end()) emit keyPressed(keys);
+  else QWidget::keyPressEvent(e);
+}
+
+void TViewport::contextMenuEvent(QContextMenuEvent* e) {
+  emit menuAsked(e->globalPos(), e->reason() == QContextMenuEvent::Mouse);
 }
 
 void TViewport::mousePressEvent(QMouseEvent* e) {
@@ -149,6 +147,21 @@ void TSlowRepaints::Repaint() {
     w->repaint();
     w->setUpdatesEnabled(false);
   }
+}
+
+TLengthBox::TLengthBox(QWidget* parent) : QSpinBox(parent) { setAccelerated(true); }
+
+QString TLengthBox::textFromValue(int value) const { return FormatFilmLength(value); }
+
+int TLengthBox::valueFromText(const QString& text) const { return ParseFilmLength(text).value_or(minimum()); }
+
+QValidator::State TLengthBox::validate(QString& text, int&) const {
+  if (text == specialValueText()) return QValidator::Acceptable;
+  const std::optional<int> seconds = ParseFilmLength(text);
+  if (seconds && *seconds >= minimum() && *seconds <= maximum()) return QValidator::Acceptable;
+  // Part of a length on its way: digits and colons only.
+  static const QRegularExpression typing(QStringLiteral("^[0-9:s ]*$"));
+  return typing.match(text).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
 }
 
 TColourSwatch::TColourSwatch(QWidget* parent) : QLineEdit(parent) {

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
@@ -30,14 +31,19 @@ public:
   void Present();
   // Repaints now, whatever the pace (end of a trace, tests).
   void PresentNow();
+  // The keys it takes while it has the keyboard; the others go on to the window.
+  void SetKeys(std::vector<QKeyCombination> keys) { ownKeys = std::move(keys); }
 
 signals:
   void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
   void mouseMoved(Qt::KeyboardModifiers modifiers, int x, int y);
   // The wheel turned over the viewport: eighths of a degree, as QWheelEvent::angleDelta.
   void wheelTurned(QPoint angleDelta, Qt::KeyboardModifiers modifiers);
-  // A key of the viewport's own while it has the keyboard: an arrow, Space, Home or End.
-  void keyPressed(Qt::Key key, Qt::KeyboardModifiers modifiers);
+  // A key of the viewport's own (SetKeys) while it has the keyboard; the keypad's arrows
+  // come as the others.
+  void keyPressed(QKeyCombination keys);
+  // The context menu asked for: by the mouse's right button, or from the keyboard.
+  void menuAsked(QPoint globalPos, bool byMouse);
 
 protected:
   void paintEvent(QPaintEvent*) override;
@@ -45,9 +51,11 @@ protected:
   void mouseMoveEvent(QMouseEvent*) override;
   void wheelEvent(QWheelEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
+  void contextMenuEvent(QContextMenuEvent*) override;
 
 private:
   const TSurface& surface;
+  std::vector<QKeyCombination> ownKeys;
   QElapsedTimer sinceLastPresent;
   QTimer pending;  // shows the latest picture when presents come faster than the screen
 };
@@ -114,6 +122,19 @@ public:
 
 private:
   TColor colour = clWindow;
+};
+
+// A length in seconds shown and typed as "hh:mm:ss" (or "mm:ss", or seconds), as the
+// renderer's --length reads it; its minimum shows the special value text.
+class TLengthBox : public QSpinBox {
+  Q_OBJECT
+public:
+  explicit TLengthBox(QWidget* parent);
+
+protected:
+  QString textFromValue(int value) const override;
+  int valueFromText(const QString& text) const override;
+  QValidator::State validate(QString& text, int& position) const override;
 };
 
 // A memo: multi-line text without scroll bars that shows whole lines only, whatever its

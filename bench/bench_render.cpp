@@ -1,10 +1,12 @@
 // Frame composition and map loading: RenderFrame of a full route, plain and with the
 // legend, its shadow and the sample 300 x 300 lens, against the floor of a plain viewport
-// copy; loading an 8000 x 8000 map, and one pan step on that map.
+// copy; a film frame and its transparent overlay; loading an 8000 x 8000 map, and one pan
+// step on that map.
 #include "bench_run.h"
 #include "render/composer.h"
 #include "render/film_composer.h"
 #include "render/magnifier.h"
+#include "render/overlay_matte.h"
 #include "trace/smooth.h"
 
 #include <benchmark/benchmark.h>
@@ -108,6 +110,28 @@ void BM_ComposeFilmFrame(benchmark::State& state) {
   state.SetLabel(moving ? "moving camera" : "still camera");
 }
 BENCHMARK(BM_ComposeFilmFrame)->ArgsProduct({{1080, 2160}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// The transparent overlay of a 1080p or 2160p frame from its two compositions, over black
+// and over white: the legend alone (progress 0) or with the whole route, whose rows lie
+// close enough for the colour's bleed to fill most of the frame between them.
+void BM_OverlayMatte(benchmark::State& state) {
+  TScene scene;
+  AddOverlays(scene);
+  scene.project->MagnifierActive = false;
+  const int height = int(state.range(0));
+  const TFilmShape shape = FilmShapeFor(height * 16 / 9, height, 2000, 1500);
+  TSurfaces mattes[2];
+  TFilmComposer composers[2];
+  for (int i = 0; i < 2; ++i) {
+    mattes[i].Image1.SetSize(2000, 1500);
+    mattes[i].Image1.Fill(i == 0 ? clBlack : TColor(0x00FFFFFF));
+    composers[i].Render(*scene.project, mattes[i], shape, int(state.range(1)));
+  }
+  TOverlayMatte matte;
+  for (auto _ : state) benchmark::DoNotOptimize(matte.Matte(composers[0].frame.Image(), composers[1].frame.Image()));
+  state.SetLabel(state.range(1) == 0 ? "legend" : "legend and whole route");
+}
+BENCHMARK(BM_OverlayMatte)->ArgsProduct({{1080, 2160}, {0, 1000}})->Unit(benchmark::kMillisecond);
 
 // The floor of a 1080p or 2160p frame: writing its bytes once.
 void BM_FilmFrameWriteFloor(benchmark::State& state) {

@@ -25,6 +25,11 @@ extern "C" {
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -129,6 +134,51 @@ BENCHMARK(BM_Renderer_AviMotionJpeg)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A film of its own length: an hour of the demo's 40-second timeline (90001 frames at 25 a
+// second, 720 x 576, MP4 H.264) against the demo film itself (1001 frames), both made by
+// vialu-render in the same run: time a frame and peak memory of each, and their ratios.
+struct TChildRun {
+  double seconds = 0;
+  long peakKb = 0;  // the process's largest resident set
+  bool ok = false;
+};
+
+TChildRun RunChild(const QString& program, const QStringList& arguments) {
+  std::vector<std::string> words{QFile::encodeName(program).toStdString()};
+  for (const QString& a : arguments) words.push_back(a.toStdString());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const auto start = TClock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return {};
+  return {Seconds(start), usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+void BM_Renderer_HourLongFilm(benchmark::State& state) {
+  const QString demo = Scratch().filePath(QStringLiteral("demo.mp4")), hour = Scratch().filePath("hour.mp4");
+  constexpr int kHourFrames = 3600 * 25 + 1;
+  TChildRun short_, long_;
+  for (auto _ : state) {
+    short_ = RunChild(QStringLiteral(VIALU_RENDER_EXE), FilmArguments(demo));
+    long_ = RunChild(QStringLiteral(VIALU_RENDER_EXE), FilmArguments(hour) + QStringList{"--length", "01:00:00"});
+    if (!short_.ok || !long_.ok) state.SkipWithError("a render failed");
+  }
+  const double demoFrame = short_.seconds / kFrames, hourFrame = long_.seconds / kHourFrames;
+  state.counters["demo_ms_a_frame"] = demoFrame * 1000;
+  state.counters["hour_ms_a_frame"] = hourFrame * 1000;
+  state.counters["time_ratio"] = demoFrame > 0 ? hourFrame / demoFrame : 0;
+  state.counters["demo_peak_MB"] = double(short_.peakKb) / 1024;
+  state.counters["hour_peak_MB"] = double(long_.peakKb) / 1024;
+  state.counters["memory_ratio"] = short_.peakKb > 0 ? double(long_.peakKb) / double(short_.peakKb) : 0;
+  QFile::remove(demo);
+  QFile::remove(hour);
+}
+BENCHMARK(BM_Renderer_HourLongFilm)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The HD films: 120 frames (0 to 119) of the demo film at 1080p or 2160p, against FFmpeg
 // encoding the same frames with the same settings: held as raw yuv420p (the encoder's own

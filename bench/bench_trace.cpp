@@ -2,12 +2,15 @@
 // walk alone, the message pump alone, and the smoothed path at the route's capacity.
 #include "bench_window.h"
 #include "render/composer.h"
+#include "trace/line_sample.h"
 #include "trace/smooth.h"
 #include "trace/tracer.h"
 
 #include "../samples/demo_route.h"
+#include "../tests/lossy_map.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -153,6 +156,18 @@ void BM_Walk_36000Points_Scrolling(benchmark::State& state) {
   RunWalk(state, MapWithBlock(kBand.width(), 576, kBand), {0, kBand.top() + 5});
 }
 BENCHMARK(BM_Walk_36000Points_Scrolling)->Unit(benchmark::kMillisecond);
+
+// What a click on a JPEG map's route costs before the walk: the line sampled around it.
+void BM_SampleLine_JpegRoute(benchmark::State& state) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  DrawLossyMap(TLossyMap{}).save(&buffer, "JPEG", 75);
+  TSurface view;
+  view.Image() = QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_RGB32).copy(0, 0, 720, 576);
+  for (auto _ : state) benchmark::DoNotOptimize(SampleLine(view, RouteClick().x(), RouteClick().y()));
+}
+BENCHMARK(BM_SampleLine_JpegRoute)->Unit(benchmark::kMicrosecond);
 
 void BM_SmoothPath_36001Points_50Passes(benchmark::State& state) {
   auto project = std::make_unique<TProject>();

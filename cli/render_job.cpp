@@ -33,7 +33,6 @@ QString Line(const TNotice& notice, const TFilmSession& session) { return notice
 
 void OpenMap(const QString& path, TFilmSession& session) {
   if (!IsRegularFile(path)) InputError(Text(276, QStringLiteral("%1 : carte introuvable"), {path}));
-  session.ResetEndCapLength();  // as opening a map in the window sets it
   if (!Stage(kExitInput, [&] { return session.OpenMap(path); })) InputError(Line(MapTooSmallNotice(path), session));
 }
 
@@ -65,12 +64,18 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
   const TColor follow = session.ViewportColour(at.x - project.ScrollX, at.y - project.ScrollY);
   if (o.tolerance) session.Change("trace.tolerance", *o.tolerance);
   session.ArmTrace(o.colour ? TColor(*o.colour) : follow, true);
-  const TTraceEnd end = Stage(kExitInput, [&] { return session.Trace(at.x, at.y, follow); });
-  if (end == TTraceEnd::RouteFull)
-    warnings << Text(279, QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé"),
-                     {QString::number(project.Route.Limit)});
-  if (end == TTraceEnd::OutOfMemory)
+  TTraceReport report = Stage(kExitInput, [&] { return session.Trace(at.x, at.y, follow, nullptr, o.autoTolerance); });
+  // The window asks; here the measured tolerance is taken, and the line says it.
+  if (report.proposal) report = Stage(kExitInput, [&] { return session.AcceptProposal(); });
+  const TNotices told = report.Notices();
+  if (report.end == TTraceEnd::Leaked) InputError(Line(told.front(), session));
+  if (report.end == TTraceEnd::RouteFull)
+    InputError(Text(279, QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé"),
+                    {QString::number(project.Route.Limit)}));
+  if (report.end == TTraceEnd::OutOfMemory)
     warnings << Text(880, kOutOfMemoryRoute, {QString::number(project.Route.Count())});
+  if (report.automatic) warnings << Line(report.ToleranceNotice(), session);
+  for (const TNotice& notice : told) warnings << Line(notice, session);
   Stage(kExitInput, [&] { session.ShowDisplayPicture(display); });
 }
 
@@ -90,6 +95,7 @@ void ApplyFilmOptions(const TRenderOptions& o, TFilmSession& session, QStringLis
     // A parameter file's own frame table is the film, as in the window, unless changed here.
     session.SetDuration(frames);
   }
+  if (o.length) session.Change("film.length", *o.length);
   if (o.follow) Stage(kExitInput, [&] { session.FollowRoute(); });
 }
 

@@ -6,6 +6,7 @@
 #include "export/encoders.h"
 #include "export/film_writer.h"
 #include "model/film_shape.h"
+#include "model/notation.h"
 #include "render/picture_file.h"
 #include "session/film_settings.h"
 
@@ -61,6 +62,18 @@ TDurationOption Duration(const QString& text) {
     UsageError(255, QStringLiteral("--duration %1 : ss:ii (secondes:images) ou des secondes (40, 40s) est attendu"),
                {text});
   return {text, m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
+// The film's own length: "hh:mm:ss", "mm:ss" or seconds; 0 for the timeline's.
+int Length(const QString& text) {
+  const std::optional<int> seconds = ParseFilmLength(text);
+  if (!seconds)
+    UsageError(850, QStringLiteral("--length %1 : hh:mm:ss, mm:ss ou des secondes (90, 90s) est attendu"), {text});
+  const TFilmSetting& length = FilmSetting("film.length");
+  if (*seconds > length.high)
+    UsageError(851, QStringLiteral("--length %1 : de 1 seconde à %2, ou 0 pour la durée de la ligne de temps"),
+               {text, FormatFilmLength(length.high)});
+  return *seconds;
 }
 
 TFrameSpan Frames(const QString& text) {
@@ -168,6 +181,13 @@ QString FormatLines(const QStringList& names) {
   return lines + line + '\n';
 }
 
+// A number of the setting's range, or "auto"; the last one given counts.
+void Tolerance(const QString& option, const QString& text, TRenderOptions& o) {
+  o.autoTolerance = text == QLatin1String("auto");
+  if (o.autoTolerance) o.tolerance.reset();
+  else o.tolerance = SettingValue(option, text, "trace.tolerance");
+}
+
 }  // namespace
 
 TFilmFormat FilmFormat(TOutputKind kind) {
@@ -209,9 +229,10 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
     else if (a == QLatin1String("--trace")) o.trace = Point(a, value());
     else if (a == QLatin1String("--scroll")) o.scroll = Point(a, value());
     else if (a == QLatin1String("--colour") || a == QLatin1String("--color")) o.colour = ColourValue(a, value());
-    else if (a == QLatin1String("--tolerance")) o.tolerance = SettingValue(a, value(), "trace.tolerance");
+    else if (a == QLatin1String("--tolerance")) Tolerance(a, value(), o);
     else if (a == QLatin1String("--save")) o.save = true;
     else if (a == QLatin1String("--duration")) o.duration = Duration(value());
+    else if (a == QLatin1String("--length")) o.length = Length(value());
     else if (a == QLatin1String("--size")) Size(value(), o);
     else if (a == QLatin1String("--scale")) o.scale = Scale(value());
     else if (a == QLatin1String("--fps")) o.fps = IntegerValue(a, value(), kMinFilmRate, kMaxFilmRate);
@@ -232,7 +253,7 @@ TRenderOptions ParseRenderArguments(const QStringList& arguments) {
   if (o.output.isEmpty()) UsageError(273, QStringLiteral("le film à écrire manque : -o OUT"));
   const std::pair<bool, const char*> traceOnly[] = {{o.scroll.has_value(), "--scroll"},
                                                     {o.colour.has_value(), "--colour"},
-                                                    {o.tolerance.has_value(), "--tolerance"}};
+                                                    {o.tolerance || o.autoTolerance, "--tolerance"}};
   for (const auto& [given, option] : traceOnly)
     if (given && !o.trace) UsageError(274, QStringLiteral("%1 : seulement avec --trace"), {QLatin1String(option)});
   PickKind(o);
@@ -293,11 +314,20 @@ QString RenderHelpText() {
       Text(333, QStringLiteral("                       carte JPEG, dont la route n'a pas une couleur uniforme, par")),
       Text(334,
            QStringLiteral("                       défaut celle du fichier paramètres, 0 (la couleur exacte) sans lui")),
+      Text(815, QStringLiteral("                       JPEG, WebP avec pertes : moins de 20 points à 0, elle est")),
+      Text(816, QStringLiteral("                       mesurée autour de X,Y, toujours avec --tolerance auto")),
       Text(335, QStringLiteral("  --save               enregistre le fichier paramètres de la carte, après le film")),
       QString(),
       Text(336, QStringLiteral("Film (--duration et --follow remplacent le fichier paramètres) :")),
       Text(337, QStringLiteral("  --duration ss:ii     durée (secondes:images, à la cadence du fichier paramètres),")),
       Text(338, QStringLiteral("                       ou en secondes (40, 40s), %1 images au plus"),
+           {QString::number(kMaxTotalFrames)}),
+      Text(853,
+           QStringLiteral("  --length DURÉE       la durée du film : hh:mm:ss, mm:ss ou des secondes, de 1 seconde")),
+      Text(854, QStringLiteral("                       à %1, la ligne de temps (images clés, légende) s'y étale d'un"),
+           {FormatFilmLength(kMaxFilmLength)}),
+      Text(855, QStringLiteral("                       bout à l'autre, par défaut (0) la durée de la ligne de temps")),
+      Text(852, QStringLiteral("  (--duration fait la ligne de temps, %1 images au plus, --length le film)"),
            {QString::number(kMaxTotalFrames)}),
       Text(339, QStringLiteral("  --fps N              de %1 à %2 images par seconde : le film du fichier paramètres"),
            {QString::number(kMinFilmRate), QString::number(kMaxFilmRate)}),
@@ -355,6 +385,7 @@ QString RenderHelpText() {
       Text(359, QStringLiteral("  vialu-render carte.bmp --trace 70,60 --colour 0000FF --follow --save -o film.mp4")),
       Text(360, QStringLiteral("  vialu-render carte.bmp --duration 20:00 -o film.webm")),
       Text(361, QStringLiteral("  vialu-render carte.bmp --fps 60 -o fluide.mp4")),
+      Text(856, QStringLiteral("  vialu-render carte.bmp --length 10:00 -o long.mp4")),
       Text(362, QStringLiteral("  vialu-render carte.bmp --codec ffv1 -o film.avi")),
       Text(363, QStringLiteral("  vialu-render carte.bmp --size 1080p -o film_hd.mp4")),
       Text(364, QStringLiteral("  vialu-render carte.bmp --transparent -o surimpression.mov")),

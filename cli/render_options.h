@@ -58,8 +58,10 @@ struct TRenderOptions {
   std::optional<TPixelPoint> trace, scroll;
   std::optional<quint32> colour;  // 0x00BBGGRR
   std::optional<int> tolerance;   // the trace's colour tolerance, 0 to 255
+  bool autoTolerance = false;     // --tolerance auto: measured around the click
   bool save = false;
   std::optional<TDurationOption> duration;
+  std::optional<int> length;  // the film's own length in seconds; 0: the timeline's
   std::optional<int> fps, quality, frame;
   std::optional<TFrameSpan> frames;
   int width = 720, height = 576;  // --size

@@ -20,9 +20,9 @@ constexpr double kMaxFilmScale = 32;
 // The frame rates a film may have, whatever the project's own.
 constexpr int kMinFilmRate = 1;
 constexpr int kMaxFilmRate = 120;
-// The last frame of the longest film: the longest timeline at the slowest project rate,
-// taken at the fastest film rate.
-constexpr int kMaxFilmLastFrame = kMaxTotalFrames * kMaxFilmRate / kFrameRates.front();
+// The last frame of the longest film: an hour at the fastest film rate, longer than the
+// longest timeline at the slowest project rate taken at that rate.
+constexpr int kMaxFilmLastFrame = std::max(kMaxFilmLength, kMaxTotalFrames / kFrameRates.front()) * kMaxFilmRate;
 
 struct TFilmSizePreset {
   QString name;  // as the command line and the window's list name it

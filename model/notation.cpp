@@ -2,6 +2,7 @@
 
 #include "model/errors.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <limits>
 
@@ -70,4 +71,24 @@ int ParseFrameTime(const QString& text, int framesPerSecond) {
 QString FormatFrameTime(int frame, int framesPerSecond) {
   auto twoDigits = [](int v) { return (QStringLiteral("00") + QString::number(v)).right(2); };
   return twoDigits(frame / framesPerSecond) + ':' + twoDigits(frame % framesPerSecond);
+}
+
+std::optional<int> ParseFilmLength(const QString& text) {
+  static const QRegularExpression notation(
+      QStringLiteral("^\\s*(?:(?:(\\d{1,4}):)?(\\d{1,4}):([0-5]\\d)|(\\d{1,7})s?)\\s*$"));
+  const QRegularExpressionMatch m = notation.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  if (m.capturedLength(4) > 0) return m.captured(4).toInt();
+  const int hours = m.captured(1).toInt(), minutes = m.captured(2).toInt(), seconds = m.captured(3).toInt();
+  // Minutes run past 59 only as the first field.
+  if (m.capturedLength(1) > 0 && minutes > 59) return std::nullopt;
+  return (hours * 60 + minutes) * 60 + seconds;
+}
+
+QString FormatFilmLength(int seconds) {
+  seconds = std::max(seconds, 0);
+  return QStringLiteral("%1:%2:%3")
+      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }

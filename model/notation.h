@@ -2,6 +2,7 @@
 // decimal integers, and frame times "ss:ii" (seconds, frame within the second).
 #pragma once
 #include <QString>
+#include <optional>
 
 // Field n (from 1) of text cut at separator; empty when there is no such field.
 QString SplitField(const QString& text, int n, QChar separator);
@@ -21,3 +22,9 @@ int ParseFrameTime(const QString& text, int framesPerSecond);
 
 // frame -> "ss:ii"; each part keeps its last two digits.
 QString FormatFrameTime(int frame, int framesPerSecond);
+
+// A film's own length as written: "hh:mm:ss", "mm:ss" (minutes and seconds below 60 after
+// the first field) or seconds alone ("40", "40s"); its seconds, or nothing for another text.
+std::optional<int> ParseFilmLength(const QString& text);
+// Seconds as "hh:mm:ss", which ParseFilmLength reads back.
+QString FormatFilmLength(int seconds);

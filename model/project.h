@@ -19,6 +19,7 @@ constexpr int kRouteLimit = 1 << 30;
 constexpr int kKeyFrameCapacity = 101;  // key frames 0..100
 constexpr int kFrameCapacity = 1001;    // frames 0..1000
 constexpr int kMaxTotalFrames = kFrameCapacity - 1;
+constexpr int kMaxFilmLength = 3600;  // a film's own length: up to an hour, in seconds
 inline constexpr std::array<int, 7> kFrameRates{10, 12, 15, 20, 24, 25, 30};  // the frame-rate list's
 constexpr int kTextCount = 1000;                                              // localised texts 0..999
 constexpr int kViewWidth = 720;
@@ -129,6 +130,12 @@ struct TProject {
 
   int FramesPerSecond = 25;
   int TotalFrames = 150;
+  // The film's own length in seconds, over which the timeline is spread evenly; 0: the
+  // timeline's duration.
+  int FilmLength = 0;
+  // The camera follows the route's head (FollowRoute) and no key frame was changed since:
+  // a film longer than the timeline then follows the head frame by frame.
+  bool FollowsRoute = false;
   int Position = 0;  // timeline position
   int ScrollX = 0, ScrollY = 0;
 

@@ -35,7 +35,7 @@ void DrawMapRegion(const TProject& project, TSurfaces& surfaces) {
   view.StretchDraw(whole, region, surfaces.Image1);
 }
 
-void DrawRoute(const TProject& project, TSurface& view, int progress) {
+void DrawRoute(const TProject& project, TSurface& view, TProgress progress) {
   const TRouteSpan span = RouteSpanAt(project, progress);
   if (span.last < 0) return;
   const TRouteStore& route = project.Route;
@@ -52,19 +52,19 @@ void DrawRoute(const TProject& project, TSurface& view, int progress) {
 
 }  // namespace
 
-TRouteSpan RouteSpanAt(const TProject& project, int progress) {
+TRouteSpan RouteSpanAt(const TProject& project, TProgress progress) {
   const int routeLast = project.Route.Count() - 1;
   if (routeLast < 0) return {};
   // A progress beyond 1000 still draws no point past the route.
-  const int last = int(std::min<qint64>(qint64(progress) * routeLast / 1000, routeLast));
+  const int last = int(std::min<qint64>(progress.Of(routeLast), routeLast));
   if (last < 0) return {};
   qint64 capStart = qint64(last) + 1;
-  if (project.EndCapActive && progress != 1000)
+  if (project.EndCapActive && !progress.Whole())
     capStart = std::clamp<qint64>(qint64(last) - StrToInt(project.EndCapLength) + 1, 0, capStart);
   return {last, int(capStart)};
 }
 
-void RenderFrame(const TProject& project, TSurfaces& surfaces, int progress) {
+void RenderFrame(const TProject& project, TSurfaces& surfaces, TProgress progress) {
   DrawMapRegion(project, surfaces);
   DrawRoute(project, surfaces.fond, progress);
   if (project.LegendActive) DrawLegend(project, surfaces.fond, progress);

@@ -1,18 +1,17 @@
 // The frame composer: draws one frame of the film into the viewport surface, from
 // scratch, so that frames can be drawn in any order, and presents it.
 #pragma once
+#include "model/progress.h"
 #include "model/project.h"
 #include "render/surfaces.h"
 
 #include <algorithm>
 
-// Draws the frame at `progress` (per mille of the route's points) with the project's
+// Draws the frame at `progress` (of the route's points: per mille, or finer) with the project's
 // scroll: the map region, the route with its end-cap, the legend, the magnifier; then
 // presents `fond`. Throws EConvertError when the end-cap is on and its length is not an
 // integer, or the legend is on and its maximum is not one.
-// The progress, per mille, at which the whole route is drawn.
-constexpr int kWholeRoute = 1000;
-void RenderFrame(const TProject& project, TSurfaces& surfaces, int progress);
+void RenderFrame(const TProject& project, TSurfaces& surfaces, TProgress progress);
 
 // The route points a frame draws: 0 to `last` (none when -1), those from `capStart` on in
 // the end-cap colour (the end-cap is on and the film not at its end). Throws EConvertError
@@ -21,7 +20,7 @@ struct TRouteSpan {
   int last = -1;
   int capStart = 0;
 };
-TRouteSpan RouteSpanAt(const TProject& project, int progress);
+TRouteSpan RouteSpanAt(const TProject& project, TProgress progress);
 
 // Calls draw(i) for the points i from `first` to `last` whose block of points reaches into
 // the map area [left, right) x [top, bottom), in route order; the other blocks cannot show

@@ -80,7 +80,7 @@ TFilmView FilmViewAt(const TFilmShape& shape, int scrollX, int scrollY, int mapW
           shape.scale};
 }
 
-void TFilmComposer::Render(const TProject& project, TSurfaces& surfaces, const TFilmShape& shape, int progress) {
+void TFilmComposer::Render(const TProject& project, TSurfaces& surfaces, const TFilmShape& shape, TProgress progress) {
   frame.SetSize(shape.width, shape.height);
   const TFilmView view = FilmViewAt(shape, project.ScrollX, project.ScrollY, surfaces.Image1.Width(),
                                     surfaces.Image1.Height());
@@ -172,7 +172,7 @@ void TFilmComposer::ScaleMap(const QImage& from, const TFilmView& view, QImage& 
   }
 }
 
-void TFilmComposer::DrawRoute(const TProject& project, const TFilmView& view, int progress) {
+void TFilmComposer::DrawRoute(const TProject& project, const TFilmView& view, TProgress progress) {
   const TRouteSpan span = RouteSpanAt(project, progress);
   if (span.last < 0) return;
   QImage& out = frame.Image();
@@ -207,7 +207,7 @@ void TFilmComposer::DrawRoute(const TProject& project, const TFilmView& view, in
                 [&](int i) { put(route.X[i], route.Y[i], capRgb); });
 }
 
-void TFilmComposer::DrawLens(const TProject& project, TSurfaces& surfaces, const TFilmView& view, int progress) {
+void TFilmComposer::DrawLens(const TProject& project, TSurfaces& surfaces, const TFilmView& view, TProgress progress) {
   const std::optional<TMapPoint> head = MagnifierHead(project, progress);
   if (!head) return;
   const TSurface& picture = surfaces.loupe;

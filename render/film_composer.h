@@ -3,6 +3,7 @@
 // frames, centred on the same point.
 #pragma once
 #include "model/film_shape.h"
+#include "model/progress.h"
 #include "render/surfaces.h"
 
 #include <QImage>
@@ -23,15 +24,15 @@ class TFilmComposer {
 public:
   // Draws the frame at `progress` with the project's scroll as the camera into `frame`,
   // sized to the shape. Throws as RenderFrame does.
-  void Render(const TProject& project, TSurfaces& surfaces, const TFilmShape& shape, int progress);
+  void Render(const TProject& project, TSurfaces& surfaces, const TFilmShape& shape, TProgress progress);
 
   TSurface frame;
 
 private:
   void DrawMap(const TSurface& map, const TFilmView& view);
   void ScaleMap(const QImage& from, const TFilmView& view, QImage& into);
-  void DrawRoute(const TProject& project, const TFilmView& view, int progress);
-  void DrawLens(const TProject& project, TSurfaces& surfaces, const TFilmView& view, int progress);
+  void DrawRoute(const TProject& project, const TFilmView& view, TProgress progress);
+  void DrawLens(const TProject& project, TSurfaces& surfaces, const TFilmView& view, TProgress progress);
 
   // The scaled map, kept while the camera stays: a still camera then costs one copy a
   // frame. Never the whole map scaled: a large map at 4K's scale would not fit in memory.

@@ -3,6 +3,8 @@
 #include "model/reason_texts.h"
 #include "render/picture_rules.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <csetjmp>
 #include <cstdio>
 
@@ -134,6 +136,17 @@ int Decode(jpeg_decompress_struct& c, TJpegErrors& errors, const QByteArray& byt
   return 0;
 }
 
+// How the file says the picture is turned (its EXIF orientation), as Qt's reader finds it
+// in the header without decoding anything.
+QImageIOHandler::Transformations Turn(const QByteArray& bytes) {
+  QByteArray shared = bytes;  // the same bytes, not a copy: only read
+  QBuffer device(&shared);
+  device.open(QIODevice::ReadOnly);
+  QImageReader reader(&device, "jpeg");
+  reader.setAutoDetectImageFormat(false);
+  return reader.transformation();
+}
+
 QString DecodeFault(int code) {
   switch (code) {
     case JWRN_HIT_MARKER:
@@ -154,7 +167,9 @@ bool StartsAsJpeg(const QByteArray& head) {
 
 QImage ReadJpeg(const QString& path, const QByteArray& bytes) {
   const TJpegSegments segments = WalkSegments(bytes);
-  if (PictureTooLarge(segments.width, segments.height)) RefusePicture(path, Said(picture_reason::kTooLarge));
+  const QImageIOHandler::Transformations turn = Turn(bytes);
+  const QSize upright = UprightSize(QSize(int(segments.width), int(segments.height)), turn);
+  if (PictureTooLarge(upright.width(), upright.height())) RefusePicture(path, Said(picture_reason::kTooLarge));
   if (segments.cutShort) RefusePicture(path, Said(picture_reason::kTruncated));
   if (segments.scans > kMaxScans)
     RefusePicture(path, Said(picture_reason::kTooManyScans, {QString::number(segments.scans)}));
@@ -165,5 +180,7 @@ QImage ReadJpeg(const QString& path, const QByteArray& bytes) {
   const int fault = Decode(c, errors, bytes, picture);
   jpeg_destroy_decompress(&c);
   if (fault != 0) RefusePicture(path, DecodeFault(fault));
+  TurnUpright(picture, turn);
+  if (picture.isNull()) RefusePicture(path, NoMemoryReason());
   return picture;
 }

@@ -8,7 +8,8 @@
 
 bool StartsAsJpeg(const QByteArray& head);
 
-// The JPEG held in bytes (the whole file) as Format_RGB32. Throws EFileError naming path
-// when it is too large (from its frame header, before decoding), cut short, of more scans
-// than a picture needs, damaged, or beyond the memory left.
+// The JPEG held in bytes (the whole file) as Format_RGB32, the way up its EXIF orientation
+// says (Qt's reader finds it in the header, libjpeg decodes). Throws EFileError naming
+// path when it is too large (from its frame header, before decoding), cut short, of more
+// scans than a picture needs, damaged, or beyond the memory left.
 QImage ReadJpeg(const QString& path, const QByteArray& bytes);

@@ -51,17 +51,19 @@ bool LegendMaximumCounts(const QString& text) {
   }
 }
 
-QString LegendText(const TProject& project, int progress) {
+QString LegendText(const TProject& project, TProgress progress) {
   const int mode = project.LegendMode;
   if (mode < 0 || mode > 4) return QString();
-  const int64_t count = int64_t(progress) * LegendMaximum(project.LegendMaximum) / 1000;
+  const int64_t count = progress.Of(LegendMaximum(project.LegendMaximum));
   if (mode == 0) return CountText(project, count);
   return ClockText(mode, uint32_t(count));
 }
 
-void DrawLegend(const TProject& project, TSurface& view, int progress) { DrawLegend(project, view, progress, 1.0, 0); }
+void DrawLegend(const TProject& project, TSurface& view, TProgress progress) {
+  DrawLegend(project, view, progress, 1.0, 0);
+}
 
-void DrawLegend(const TProject& project, TSurface& view, int progress, double scale, int left) {
+void DrawLegend(const TProject& project, TSurface& view, TProgress progress, double scale, int left) {
   const QString text = LegendText(project, progress);
   const auto scaled = [scale](int64_t v) { return int64_t(std::llround(double(v) * scale)); };
   TFont font = project.LegendFont;

@@ -17,13 +17,13 @@ void LoadMagnifierPicture(TSurfaces& surfaces, const QString& path) {
   surfaces.loupe.Flip();
 }
 
-std::optional<TMapPoint> MagnifierHead(const TProject& project, int progress) {
+std::optional<TMapPoint> MagnifierHead(const TProject& project, TProgress progress) {
   const TRouteStore& route = project.Route;
   const int last = route.Count() - 1;
   if (last < 0) return std::nullopt;
   if (last == 0) return TMapPoint{route.X[0], route.Y[0]};
   // The composer's last drawn point; a progress beyond the film's ends stays on the route.
-  const int i = int(std::clamp<int64_t>(int64_t(progress) * last / 1000, 0, last));
+  const int i = int(std::clamp<int64_t>(progress.Of(last), 0, last));
   // A path not yet made again for points just traced: the point itself.
   const TSmoothedPath& path = project.Smoothed;
   if (size_t(i) >= path.SX.size() || size_t(i) >= path.SY.size()) return TMapPoint{route.X[i], route.Y[i]};
@@ -43,7 +43,7 @@ TRect LensSource(int width, int height, int zoom, int64_t headX, int64_t headY, 
   return TRect{Clamped(left), Clamped(top), Clamped(left + w), Clamped(top + h)};
 }
 
-void DrawMagnifier(const TProject& project, TSurfaces& surfaces, int progress, int scrollX, int scrollY) {
+void DrawMagnifier(const TProject& project, TSurfaces& surfaces, TProgress progress, int scrollX, int scrollY) {
   const std::optional<TMapPoint> head = MagnifierHead(project, progress);
   if (!head) return;
   DrawLens(surfaces.loupe, surfaces.tempo, surfaces.fond, project.MagnifierZoom, int64_t(head->x) - scrollX,

@@ -3,6 +3,7 @@
 // The picture's pixel (1, 1) marks what lies outside the lens, its centre pixel the
 // glass; every other pixel is the rim, drawn as it is.
 #pragma once
+#include "model/progress.h"
 #include "model/project.h"
 #include "render/surfaces.h"
 
@@ -21,7 +22,7 @@ void LoadMagnifierPicture(TSurfaces& surfaces, const QString& path);
 // Where the lens stands at `progress`, in map coordinates: the smoothed point of the
 // last route point the composer draws, or the point itself on a one-point route (which
 // has no smoothed path). None on an empty route.
-std::optional<TMapPoint> MagnifierHead(const TProject& project, int progress);
+std::optional<TMapPoint> MagnifierHead(const TProject& project, TProgress progress);
 
 // The viewport rectangle enlarged into the glass: the picture's size less the zoom,
 // centred on the head, its bottom cut at the viewport's bottom edge. The other edges are
@@ -38,7 +39,7 @@ TRect LensSource(int width, int height, int zoom, int64_t headX, int64_t headY, 
 // the source enlarged into `tempo`, the picture over it except where its glass colour
 // is, then `tempo` onto `fond` except where the picture's outside colour is. An empty
 // source enlarges nothing new: the glass shows what `tempo` held. Does not present `fond`.
-void DrawMagnifier(const TProject& project, TSurfaces& surfaces, int progress, int scrollX, int scrollY);
+void DrawMagnifier(const TProject& project, TSurfaces& surfaces, TProgress progress, int scrollX, int scrollY);
 
 // The lens on any view: `loupe` the picture at the view's resolution, `tempo` a surface of
 // its size, the head at (headX, headY) in the view, the zoom in the view's pixels.

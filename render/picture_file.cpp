@@ -148,6 +148,27 @@ QByteArray WholeFile(const QString& path, QFile& file) {
 
 }  // namespace
 
+bool LossyPictureFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray format = TakenFormatOf(file.read(18));
+  if (format == "jpeg") return true;
+  if (format != "webp") return false;
+  // A WebP's image chunk says: "VP8 " lossy, "VP8L" lossless; an extended file ("VP8X")
+  // has it after its other chunks (alpha, colour profile...).
+  qint64 at = 12;
+  for (int chunks = 0; chunks < 64 && file.seek(at); ++chunks) {
+    const QByteArray header = file.read(8);
+    if (header.size() < 8) return false;
+    if (header.startsWith("VP8 ")) return true;
+    if (header.startsWith("VP8L")) return false;
+    const auto* p = reinterpret_cast<const uchar*>(header.constData()) + 4;
+    const qint64 size = qint64(p[0]) | qint64(p[1]) << 8 | qint64(p[2]) << 16 | qint64(p[3]) << 24;
+    at += 8 + size + (size & 1);
+  }
+  return false;
+}
+
 QImage ReadPictureFile(const QString& path) {
   if (path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) return ReadBmpFile(path);
   QFile file;
@@ -173,9 +194,10 @@ QImage ReadPictureFile(const QString& path) {
   UseOurAllocationLimit();
   QImageReader reader(&device, format);
   reader.setAutoDetectImageFormat(false);  // that format's reader or none
+  reader.setAutoTransform(true);           // turned the way up the file says; off by default
   if (format.isEmpty() || !reader.canRead()) RefusePicture(path, UntakenReason(device));
   // From the header, before anything is decoded or allocated.
-  const QSize size = reader.size();
+  const QSize size = UprightSize(reader.size(), reader.transformation());
   if (size.isValid() && PictureTooLarge(size.width(), size.height()))
     RefusePicture(path, Said(picture_reason::kTooLarge));
   if (format == "tga" && TgaCutShort(head, file.size())) RefusePicture(path, Said(picture_reason::kTruncated));

@@ -5,6 +5,7 @@
 #include "model/reason_texts.h"
 
 #include <QImageReader>
+#include <QTransform>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -36,6 +37,19 @@ void OpenPictureFile(QFile& file, const QString& path) {
 void UseOurAllocationLimit() {
   if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < (kMaxPictureBytes >> 20))
     QImageReader::setAllocationLimit(int(kMaxPictureBytes >> 20));
+}
+
+QSize UprightSize(QSize stored, QImageIOHandler::Transformations turn) {
+  return turn.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
+}
+
+void TurnUpright(QImage& image, QImageIOHandler::Transformations turn) {
+  if (turn == QImageIOHandler::TransformationNone) return;
+  image = std::move(image).mirrored(turn.testFlag(QImageIOHandler::TransformationMirror),
+                                    turn.testFlag(QImageIOHandler::TransformationFlip));
+  // A quarter turn is copied pixel for pixel, not resampled.
+  if (turn.testFlag(QImageIOHandler::TransformationRotate90) && !image.isNull())
+    image = image.transformed(QTransform().rotate(90));
 }
 
 void ToRgb32(QImage& image) {

@@ -8,16 +8,20 @@
 #include "render/composer.h"
 #include "render/legend.h"
 #include "render/magnifier.h"
+#include "render/overlay_matte.h"
+#include "render/picture_file.h"
 #include "session/paramfile.h"
 #include "timeline/duration.h"
 #include "timeline/film_rate.h"
 #include "timeline/follow.h"
 #include "timeline/keyframes.h"
+#include "trace/line_sample.h"
 #include "trace/segments.h"
 #include "trace/smooth.h"
 
 #include <QFileInfo>
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -51,15 +55,14 @@ const QImage& ComposeOn(TProject& p, TSurfaces& s, const TFrameState& state, con
 // --- The session -----------------------------------------------------------------------
 
 struct TFilmSession::TOverlay {
-  // The film's settings without the lens, drawn over a black and over a white map: what
-  // differs between the two is the map, the rest is the overlay.
+  // The film's settings without the lens, drawn over a black and over a white map: how far
+  // the two differ is how much of the map shows through (TOverlayMatte).
   TOverlay(const TProject& film, const TFilmShape& shape) : project(std::make_unique<TProject>(film)), shape(shape) {
     project->MagnifierActive = false;
     for (int i = 0; i < 2; ++i) {
       mattes[i].Image1.SetSize(film.MapWidth, film.MapHeight);
       mattes[i].Image1.Fill(i == 0 ? clBlack : TColor(0x00FFFFFF));
     }
-    matted = QImage(shape.width, shape.height, QImage::Format_ARGB32);
   }
   bool Fits(const TFilmShape& other) const {
     return other.width == shape.width && other.height == shape.height && other.scale == shape.scale;
@@ -67,20 +70,14 @@ struct TFilmSession::TOverlay {
   const QImage& Compose(const TFrameState& state) {
     const QImage& black = ComposeOn(*project, mattes[0], state, shape, composers[0]);
     const QImage& white = ComposeOn(*project, mattes[1], state, shape, composers[1]);
-    for (int y = 0; y < matted.height(); ++y) {
-      const QRgb* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
-      const QRgb* w = reinterpret_cast<const QRgb*>(white.constScanLine(y));
-      QRgb* out = reinterpret_cast<QRgb*>(matted.scanLine(y));
-      for (int x = 0; x < matted.width(); ++x) out[x] = b[x] == w[x] ? (b[x] | 0xFF000000u) : 0u;
-    }
-    return matted;
+    return matte.Matte(black, white);
   }
 
   std::unique_ptr<TProject> project;
   TFilmShape shape;
   TSurfaces mattes[2];
   TFilmComposer composers[2];
-  QImage matted;
+  TOverlayMatte matte;
 };
 
 TFilmSession::TFilmSession() { NewTimeline(project.FramesPerSecond, project.TotalFrames); }
@@ -96,22 +93,102 @@ TFilmSession::~TFilmSession() = default;
 
 void TFilmSession::DropOverlay() { overlay.reset(); }
 
-TTraceEnd TFilmSession::Trace(int mapX, int mapY, TColor follow, ITraceHost* host) {
+struct TFilmSession::TTraceStart {
+  int x = 0, y = 0;
+  TLineSample line;
+  std::optional<int> proposal;
+  // As the click found them.
+  TRouteStore route;
+  int segment = 0, scrollX = 0, scrollY = 0;
+  QImage view;
+};
+
+TTraceReport TFilmSession::Trace(int mapX, int mapY, TColor follow, ITraceHost* host, bool automatic) {
+  if (!traceStart) traceStart = std::make_unique<TTraceStart>();
+  TTraceStart& start = *traceStart;
+  start.x = mapX;
+  start.y = mapY;
+  // Measured before the walk repaints what it takes.
+  start.line = SampleLine(surfaces.fond, mapX - project.ScrollX, mapY - project.ScrollY);
+  start.proposal.reset();
+  start.route = project.Route;
+  start.segment = project.CurrentSegment;
+  start.scrollX = project.ScrollX;
+  start.scrollY = project.ScrollY;
+  start.view = surfaces.fond.Image();
+
+  const std::optional<int> measured = automatic ? start.line.SafeTolerance() : std::nullopt;
+  if (automatic) Change("trace.tolerance", measured.value_or(0));
+  TTraceReport report = Walk(measured ? start.line.median : follow, host);
+  report.automatic = measured.has_value();
+  if (automatic) {
+    report.noSafeTolerance = !measured;
+  } else if (report.Short() && project.ColourTolerance == 0 && mapLossy) {
+    start.proposal = start.line.SafeTolerance();
+    report.proposal = start.proposal;
+    report.noSafeTolerance = !start.proposal;
+  }
+  return report;
+}
+
+TTraceReport TFilmSession::AcceptProposal(ITraceHost* host) {
+  if (!traceStart || !traceStart->proposal) throw std::logic_error("AcceptProposal without a proposal");
+  TTraceStart& start = *traceStart;
+  project.Route = start.route;
+  project.CurrentSegment = start.segment;
+  project.ScrollX = start.scrollX;
+  project.ScrollY = start.scrollY;
+  if (host) host->SetScroll(start.scrollX, start.scrollY);
+  surfaces.fond.Image() = start.view;
+  Change("trace.tolerance", *start.proposal);
+  start.proposal.reset();
+  TTraceReport report = Walk(start.line.median, host);
+  report.automatic = true;
+  return report;
+}
+
+TTraceReport TFilmSession::Walk(TColor follow, ITraceHost* host) {
+  const TTraceStart& start = *traceStart;
   project.MagnifierActive = false;
   project.FollowColour = follow;
   project.TraceRequested = true;
   project.TraceState = tsTracing;
+  followed.clear();
   TQuietTraceHost quiet(project);
   TTracer tracer(project, surfaces, host ? *host : quiet);
-  tracer.Begin(mapX, mapY);
-  const TTraceEnd end = tracer.Walk();
+  tracer.Begin(start.x, start.y);
+  TTraceReport report;
+  report.end = tracer.Walk();
+  report.points = project.Route.Count() - (project.NewRouteMode ? 0 : start.route.Count());
+  report.tolerance = project.ColourTolerance;
+  report.follow = follow;
+  // Without a line seen at the click, its width is all the sampling looked over.
+  const int width = start.line.found ? start.line.width : 2 * kLineSampleReach + 1;
+  if (report.end != TTraceEnd::Stopped && project.ColourTolerance > 0 && tracer.Spread().Leaks(width)) {
+    report.end = TTraceEnd::Leaked;
+    project.Route = start.route;
+    project.CurrentSegment = start.segment;
+    report.points = 0;
+  }
   SmoothPath(project);
   StopTrace();
   // The walk drew the new route over what the viewport showed, an earlier route included:
   // the new one whole, as the walk's own redraws show it, and nothing of the old.
   RenderFrame(project, surfaces, kWholeRoute);
-  return end;
+  return report;
 }
+
+TNotices TTraceReport::Notices() const {
+  if (end == TTraceEnd::Leaked) return {LeakNotice()};
+  TNotices notices;
+  if (noSafeTolerance) notices.push_back(NoSafeToleranceNotice());
+  if (Short()) notices.push_back(ShortTraceNotice(points));
+  return notices;
+}
+
+TNotice TTraceReport::ToleranceNotice() const { return MeasuredToleranceNotice(tolerance, follow); }
+
+TNotice TTraceReport::ProposalQuestion() const { return ToleranceQuestion(points, proposal.value_or(0)); }
 
 void TFilmSession::ArmTrace(TColor routeColour, bool newRoute) {
   project.MagnifierActive = false;
@@ -159,7 +236,10 @@ void TFilmSession::SetLanguage(int column, const TTextTable& texts) {
   project.Texts = texts;
 }
 
-void TFilmSession::Restore(const TProjectState& state) { state.RestoreInto(project); }
+void TFilmSession::Restore(const TProjectState& state) {
+  state.RestoreInto(project);
+  followed.clear();
+}
 
 void TFilmSession::Change(const char* name, const TSettingValue& value) {
   const TFilmSetting& setting = FilmSetting(name);
@@ -169,7 +249,10 @@ void TFilmSession::Change(const char* name, const TSettingValue& value) {
   if (setting.moves) setting.moves(project, before);
 }
 
-void TFilmSession::FollowRoute() { ::FollowRoute(project); }
+void TFilmSession::FollowRoute() {
+  ::FollowRoute(project);
+  followed.clear();
+}
 
 int TFilmSession::SetDuration(qint64 totalFrames) {
   Change("timeline.frames", int(std::clamp<qint64>(totalFrames, 0, INT_MAX)));
@@ -186,24 +269,31 @@ void TFilmSession::LoadMapSurface(const QString& path) {
   image1Source = path;
 }
 
-bool TFilmSession::OpenMap(const QString& path) {
-  image1Source.clear();  // the user asked for this file: read it afresh
-  LoadMapSurface(path);
-  const int width = surfaces.Image1.Width(), height = surfaces.Image1.Height();
-  if (width < kViewWidth || height < kViewHeight) {
+bool TFilmSession::OpenMap(const QString& path, TSmallMap small) {
+  // Read whole before anything changes: a file that does not read, or a picture kept out,
+  // leaves the map in view as it was.
+  QImage picture = ReadPictureFile(path);
+  const bool tooSmall = picture.width() < kViewWidth || picture.height() < kViewHeight;
+  if (tooSmall && small == TSmallMap::keep) return false;
+  ResetEndCapLength();
+  surfaces.Image1.Image() = std::move(picture);
+  image1Source.clear();
+  followed.clear();
+  if (tooSmall) {
     // The refused picture's size stays, the scroll keeps its range.
-    project.MapWidth = width;
-    project.MapHeight = height;
+    project.MapWidth = surfaces.Image1.Width();
+    project.MapHeight = surfaces.Image1.Height();
     surfaces.Image1.Fill(clBlack);
-    image1Source.clear();
     surfaces.Image1.Flip();
     surfaces.fond.Fill(clBlack);
     surfaces.fond.Flip();
     project.MapName.clear();
     displayShown = false;
+    mapLossy = false;
     return false;
   }
-  SetMapSize(project, width, height);
+  SetMapSize(project, surfaces.Image1.Width(), surfaces.Image1.Height());
+  mapLossy = LossyPictureFile(path);
   surfaces.Image1.Flip();
   MoveScroll(project.ScrollX, project.ScrollY);  // within the new map
   Redraw();
@@ -253,9 +343,11 @@ void TFilmSession::LoadMagnifier(const QString& path) {
 
 TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
   TParamReadReport report = ReadParamFile(path, project);
+  followed.clear();
   TNotices notices;
   for (const QString& picture : report.missingPictures) notices.push_back(CannotLoadNotice(picture));
-  if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path, project.Route.Limit), {}, path, {}, {}});
+  if (report.beyondCapacity)
+    notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path, project.Route.Limit), {}, path, {}, {}});
 
   if (report.Has(TParamSection::Visu)) {
     // A display picture of another size is never shown in the map's place; its path
@@ -312,7 +404,7 @@ bool TFilmSession::MoveScroll(int x, int y) {
 void TFilmSession::ShowFrame(int n) {
   n = std::clamp(n, 0, std::max(0, project.Frames.Last));
   project.Position = n;
-  ComposeOn(project, surfaces, FilmFrameState(project, 0, n), TFilmShape{}, *filmComposer);
+  ComposeOn(project, surfaces, TimelineFrameState(project, n), TFilmShape{}, *filmComposer);
 }
 
 void TFilmSession::Redraw() { RenderFrame(project, surfaces, project.Frames.FP[size_t(project.Position)]); }
@@ -323,13 +415,33 @@ const QImage& TFilmSession::ComposeFrame(int n, bool withOverlay) {
     return surfaces.fond.Image();
   }
   if (!overlay || !overlay->Fits(TFilmShape{})) overlay = std::make_unique<TOverlay>(project, TFilmShape{});
-  return overlay->Compose(FilmFrameState(project, 0, n));
+  return overlay->Compose(TimelineFrameState(project, n));
 }
 
 int TFilmSession::FilmLastFrame(int rate) const { return ::FilmLastFrame(project, rate); }
 
+TFrameState TFilmSession::FilmFrame(int rate, int k) {
+  TFrameState state = FilmFrameState(project, rate, k);
+  const int last = ::FilmLastFrame(project, rate);
+  const int routeLast = project.Route.Count() - 1;
+  if (!project.FollowsRoute || last <= project.TotalFrames || routeLast < 0) return state;
+  if (followed.size() != size_t(last) + 1 || followedRate != rate) {
+    // The head of every film frame, as the film draws it: followed frame by frame rather
+    // than through key frames a timeline's frame apart.
+    std::vector<int> drawn(size_t(last) + 1);
+    for (int n = 0; n <= last; ++n)
+      drawn[size_t(n)] = int(std::min<qint64>(FilmFrameState(project, rate, n).progress.Of(routeLast), routeLast));
+    followed = FollowCamera(project, drawn, rate > 0 ? rate : project.FramesPerSecond);
+    followedRate = rate;
+  }
+  const QPoint at = followed[size_t(std::clamp(k, 0, last))];
+  state.scrollX = at.x();
+  state.scrollY = at.y();
+  return state;
+}
+
 const QImage& TFilmSession::ComposeFilmFrame(int k, bool withOverlay, const TFilmShape& shape) {
-  const TFrameState state = FilmFrameState(project, shape.rate, k);
+  const TFrameState state = FilmFrame(shape.rate, k);
   if (withOverlay) {
     if (!overlay || !overlay->Fits(shape)) overlay = std::make_unique<TOverlay>(project, shape);
     return overlay->Compose(state);

@@ -15,17 +15,45 @@
 #include "session/film_settings.h"
 #include "session/notices.h"
 #include "session/project_state.h"
+#include "timeline/film_rate.h"
 #include "trace/tracer.h"
 
 #include <QImage>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // What reading a parameter file tells.
 struct TParamFileRead {
   TNotices notices;      // in file order; a line that stopped the reading comes last
   bool complete = true;  // false: a line did not convert and the rest was not read
+};
+
+// Fewer points than this is not a route: most likely the click's colour, on a compressed
+// map, is that of a few pixels only.
+constexpr int kShortTrace = 20;
+
+// What a trace did, and what it has to tell.
+struct TTraceReport {
+  TTraceEnd end = TTraceEnd::Exhausted;
+  int points = 0;          // the points it added
+  int tolerance = 0;       // the tolerance it followed
+  TColor follow = clNone;  // the colour it followed
+  bool automatic = false;  // the tolerance and colour measured around the click
+  // On a compressed map an exact trace that stayed short: the tolerance that would take the
+  // line (AcceptProposal), or none that would not also take what is beside it.
+  std::optional<int> proposal;
+  bool noSafeTolerance = false;
+
+  // A click on another colour than the followed one takes nothing, and is no short route.
+  bool Short() const { return end == TTraceEnd::Exhausted && points > 0 && points < kShortTrace; }
+  // What the user is told about the trace's result: a leak, no safe tolerance, a short trace.
+  TNotices Notices() const;
+  // The tolerance the trace measured and followed, for the renderer's line.
+  TNotice ToleranceNotice() const;
+  // The question a proposal asks.
+  TNotice ProposalQuestion() const;
 };
 
 class TFilmSession {
@@ -50,12 +78,17 @@ public:
   // Opening a map sets the end-cap length to this, whether or not a map is then chosen.
   static constexpr int kEndCapLengthOnOpen = 30;
   void ResetEndCapLength();
-  // Loads the map. At least 720 x 576: the map's folder and name are kept, the parameter
-  // file is named after it (up to its first dot, then ".vrd"), the display picture goes,
-  // the map is shown; true. Smaller: map and viewport go black and there is no map (the
-  // size stays that of the refused picture); false, MapTooSmallNotice says why. Throws
-  // EFileError when the file does not read as a picture.
-  bool OpenMap(const QString& path);
+  // What a picture too small to be a map does to the map in view.
+  enum class TSmallMap {
+    blackOut,  // "Charger": map and viewport go black, and there is no map; MapTooSmallNotice
+    keep,      // a file dropped by mistake: nothing changes at all; SmallDropNotice
+  };
+  // Loads the map. At least 720 x 576: the end-cap length is reset, the map's folder and
+  // name are kept, the parameter file is named after it (up to its first dot, then ".vrd"),
+  // the display picture goes, the map is shown; true. Smaller: false, and as `small` says
+  // (blacked out, the size stays that of the refused picture and the end-cap length is
+  // reset). Throws EFileError when the file does not read as a picture; nothing changes then.
+  bool OpenMap(const QString& path, TSmallMap small = TSmallMap::blackOut);
   QString ParamFilePath() const { return project.MapDir + project.ParamName; }
 
   // --- The display picture ----------------------------------------------------------
@@ -107,7 +140,17 @@ public:
   // quiet one when none is given), and the route is smoothed. How the walk ended.
   // The trace starts as armed (TraceRequested) and is idle again once it ends, the viewport
   // showing the new route whole at the current scroll.
-  TTraceEnd Trace(int mapX, int mapY, TColor follow, ITraceHost* host = nullptr);
+  // The tolerance is the project's; `automatic` measures it around the click instead
+  // (SampleLine), on any map, and follows the line's median colour within it (exactly, when
+  // no tolerance is safe). A walk at a tolerance that spreads over the background
+  // (TLeakMeasure) ends Leaked, the route as it was before it.
+  TTraceReport Trace(int mapX, int mapY, TColor follow, ITraceHost* host = nullptr, bool automatic = false);
+  // The last trace's proposal taken: that trace undone (route, scroll and viewport as the
+  // click found them) and made again from the same click, following the line's median
+  // colour within the proposed tolerance, which the project keeps.
+  TTraceReport AcceptProposal(ITraceHost* host = nullptr);
+  // Whether the map was stored with a lossy compression (JPEG, lossy WebP).
+  bool MapIsLossy() const { return mapLossy; }
   // A colour was chosen: the next click traces in routeColour, a new route or the route's
   // next segment. The lens goes off, as for the trace itself.
   void ArmTrace(TColor routeColour, bool newRoute);
@@ -171,6 +214,8 @@ public:
   // What the exports make: a film of some shape (the viewport's by default) at its own
   // rate (0: the project's). Its frames are numbered from 0 at that rate.
   int FilmLastFrame(int rate = 0) const;
+  // How far into the film, in seconds, frame n of the timeline lies.
+  double FilmSecondsAt(int n) const { return ::FilmSecondsAt(project, n); }
   // Film frame k at that shape (ComposeFrame at the viewport's), the timeline at the
   // project's frame nearest it.
   const QImage& ComposeFilmFrame(int k, bool overlay = false, const TFilmShape& shape = {});
@@ -203,6 +248,9 @@ private:
   // the map surface stays as it was. Throws EFileError when it does not read.
   bool PutDisplayPictureInMapSurface(const QString& path);
   void CopyToExportBitmap(const QImage& frame);
+  // Film frame k at `rate`: as the frame table has it, or with the camera that follows the
+  // head frame by frame over a film longer than the timeline.
+  TFrameState FilmFrame(int rate, int k);
   // The surface ComposeFilmFrame draws into at that shape.
   const TSurface& FilmSurface(const TFilmShape& shape);
   void ExportStill(const TExportJob& job);
@@ -216,7 +264,16 @@ private:
   // The overlay's mattes are a copy of the project: an export makes them afresh.
   void DropOverlay();
 
+  // The walk from the last click, following `follow` within the project's tolerance.
+  TTraceReport Walk(TColor follow, ITraceHost* host);
+  struct TTraceStart;
+  std::unique_ptr<TTraceStart> traceStart;  // what the last click found, to trace it again
+  bool mapLossy = false;
+
   QString image1Source;  // the file the map surface holds
+  // The camera that follows the head, one scroll a film frame, at followedRate.
+  std::vector<QPoint> followed;
+  int followedRate = 0;
   bool displayShown = false;
   struct TOverlay;
   std::unique_ptr<TOverlay> overlay;

@@ -4,6 +4,7 @@
 // and help, and the window's controls take them from here; a new setting is a new row.
 #pragma once
 #include "model/project.h"
+#include "model/reason_texts.h"
 #include "session/paramfile.h"
 
 #include <QString>
@@ -47,6 +48,9 @@ struct TFilmSetting {
   int optionField = 0;
   const char* control = nullptr;  // the window's control, by its object name
   bool undone = true;             // undo and the question about unsaved work keep it
+  // How the history names a step that changes it ("position de la légende"); rows that
+  // change together share one.
+  TReasonText stepName{-1, nullptr};
   const char* page = nullptr;     // the window's page the control is on, by its object name
   bool shownAtOnce = true;        // the window draws the frame again when it changes
   TSettingScope scope = TSettingScope::film;

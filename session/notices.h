@@ -1,6 +1,7 @@
 // What the session has to tell the user, and the wordings both front ends show it in: a
 // message box in the window, a line on the command line.
 #pragma once
+#include "model/colour.h"
 #include "model/language_table.h"
 
 #include <QString>
@@ -27,7 +28,18 @@ using TNotices = std::vector<TNotice>;
 
 // The messages of the session's rules.
 TNotice MapTooSmallNotice(const QString& path);
+// The same for a picture dropped on a map it leaves in view: it names the picture.
+TNotice SmallDropNotice(const QString& path);
 // A picture that is not there, or (with the reason) one that does not read.
 TNotice CannotLoadNotice(const QString& path, const QString& reason = QString());
 TNotice DisplaySizeNotice(const QString& path);
 TNotice NoMagnifierPictureNotice();
+
+// What a trace has to tell: a leak into the background, no tolerance that keeps to the
+// line, a route too short to be one, the tolerance measured around the click, and the
+// question that proposes it.
+TNotice LeakNotice();
+TNotice NoSafeToleranceNotice();
+TNotice ShortTraceNotice(int points);
+TNotice MeasuredToleranceNotice(int tolerance, TColor colour);
+TNotice ToleranceQuestion(int points, int tolerance);

@@ -61,7 +61,7 @@ bool PictureThere(const QString& path) { return !path.contains(QChar(0)) && IsRe
 
 const QByteArray kBlockTitle = "Vialu bloc 1";
 // The block's numbers, in the order it writes them.
-constexpr const char* kBlockNumbers[] = {"mode", "style", "zoom", "zoommax", "tolerance"};
+constexpr const char* kBlockNumbers[] = {"mode", "style", "zoom", "zoommax", "tolerance", "longueur"};
 
 const TFilmSetting& BlockSetting(const char* key) {
   for (const TFilmSetting& setting : FilmSettings())
@@ -494,6 +494,7 @@ private:
     next.TotalFrames = longest;
 
     NormaliseKeyFrames(next, keysRead);
+    next.FollowsRoute = false;  // the file keeps the key frames, not how they were made
     // A whole frame table is the film as the file has it; one that is missing while the
     // key frames or the length came from the file, or one shorter than the film, is made
     // again from the key frames.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -81,6 +82,23 @@ std::vector<bool> TProjectState::SettingsChangedFrom(const TProjectState& other)
   changed = {a.FramesPerSecond != b.FramesPerSecond, !(a.LegendFont == b.LegendFont)};
   for (size_t row = 0; row < a.rows.size() && row < b.rows.size(); ++row) changed.push_back(a.rows[row] != b.rows[row]);
   return changed;
+}
+
+TReasonText TProjectState::StepNameFrom(const TProjectState& before) const {
+  if (!(*route == *before.route)) return step_name::kRoute;
+  if (!(*camera == *before.camera)) return step_name::kCamera;
+  // In the order SettingsChangedFrom gives: the rate, the legend's own font (which changes
+  // with the counter font), then the table's kept rows.
+  std::vector<TReasonText> names{step_name::kFrameRate, FilmSetting("font.name").stepName};
+  EachKeptSetting([&](const TFilmSetting& setting) { names.push_back(setting.stepName); });
+  const std::vector<bool> changed = SettingsChangedFrom(before);
+  std::optional<TReasonText> name;
+  for (size_t i = 0; i < changed.size() && i < names.size(); ++i) {
+    if (!changed[i]) continue;
+    if (name && name->text != names[i].text) return step_name::kSettings;
+    name = names[i];
+  }
+  return name.value_or(step_name::kSettings);
 }
 
 TSettingValue TProjectState::Setting(const char* name) const {

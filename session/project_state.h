@@ -11,6 +11,15 @@
 #include <memory>
 #include <vector>
 
+// The names of steps that no single setting names.
+namespace step_name {
+constexpr TReasonText kRoute{700, "tracé"};
+constexpr TReasonText kCamera{701, "images clés"};
+constexpr TReasonText kSettings{702, "réglages"};
+constexpr TReasonText kFrameRate{703, "cadence"};
+constexpr TReasonText kMapOpened{681, "ouverture de la carte"};
+}  // namespace step_name
+
 struct TProjectState {
   // The settings: the duration and rate, the legend's own font, and the value of each row
   // of the settings table that undo keeps, in the table's order.
@@ -48,6 +57,10 @@ struct TProjectState {
   // Which settings differ from other's, one flag each in a fixed order; empty when the
   // route or the camera differ too.
   std::vector<bool> SettingsChangedFrom(const TProjectState& other) const;
+  // How the history names the step from `before` to this state: by the route ("tracé"),
+  // else the key frames and frame table ("images clés"), else the setting changed, or
+  // "réglages" when the settings changed bear different names.
+  TReasonText StepNameFrom(const TProjectState& before) const;
   // The value of the setting named so ("legend.x"), as this state holds it.
   TSettingValue Setting(const char* name) const;
 };

@@ -6,6 +6,7 @@
 #include "timeline/keyframes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -55,6 +56,13 @@ struct TScroll {
   int x, y;
 };
 
+struct TFollowed {
+  std::vector<TPoint> heads, centres;
+  std::vector<int> starts;  // each piece's first frame, ascending
+  // The last frame of piece i of a film whose last frame is `last`.
+  int End(size_t i, int last) const { return i + 1 < starts.size() ? starts[i + 1] - 1 : last; }
+};
+
 struct TCamera {
   const TProject& project;
   std::vector<TPoint> heads, centres;
@@ -74,6 +82,35 @@ struct TCamera {
   }
 };
 
+// The head's point at each frame of a film, the pieces between cuts (a new stroke that
+// starts out of the middle) and the camera's centres that follow the head through each.
+// At most `pieces` pieces: later cuts are not made, and the piece before them runs on.
+TFollowed Follow(const TRouteStore& route, const std::vector<int>& drawn, int radius, int pieces) {
+  TFollowed f;
+  const int last = int(drawn.size()) - 1;
+  f.heads.resize(drawn.size());
+  for (int n = 0; n <= last; ++n) {
+    const size_t b = size_t(drawn[size_t(n)]);
+    f.heads[size_t(n)] = {double(route.X[b]), double(route.Y[b])};
+  }
+  f.starts = {0};
+  for (int n = 1; n <= last; ++n) {
+    const TPoint a = f.heads[size_t(n - 1)], b = f.heads[size_t(n)];
+    if (route.S[size_t(drawn[size_t(n)])] != route.S[size_t(drawn[size_t(n - 1)])] &&
+        (std::abs(a.x - b.x) > kMiddleX || std::abs(a.y - b.y) > kMiddleY))
+      f.starts.push_back(n);
+  }
+  while (int(f.starts.size()) > pieces) f.starts.pop_back();
+  f.centres.resize(drawn.size());
+  for (size_t i = 0; i < f.starts.size(); ++i) {
+    const int first = f.starts[i], end = f.End(i, last);
+    const std::vector<TPoint> slack = SlackCentres(f.heads, first, end);
+    std::copy(slack.begin() + first, slack.begin() + end + 1, f.centres.begin() + first);
+    Ease(f.centres, f.heads, first, end, radius);
+  }
+  return f;
+}
+
 }  // namespace
 
 int HeadAtFrame(const TRouteStore& route, int frame, int total) {
@@ -83,39 +120,30 @@ int HeadAtFrame(const TRouteStore& route, int frame, int total) {
   return int(std::min<qint64>(qint64(progress) * last / 1000, last));
 }
 
+std::vector<QPoint> FollowCamera(const TProject& project, const std::vector<int>& drawn, int framesPerSecond) {
+  TFollowed f = Follow(project.Route, drawn, std::max(1, framesPerSecond / 2), INT_MAX);
+  const TCamera camera{project, std::move(f.heads), std::move(f.centres), {}};
+  std::vector<QPoint> scrolls(drawn.size());
+  for (size_t n = 0; n < drawn.size(); ++n) {
+    const TScroll at = camera.ScrollAt(int(n));
+    scrolls[n] = {at.x, at.y};
+  }
+  return scrolls;
+}
+
 void FollowRoute(TProject& p) {
   if (!p.HasMap()) throw EVialuError(10, QStringLiteral("Charger d'abord une image"), {});
   if (p.Route.Last < 0)
     throw EVialuError(167, QStringLiteral("Pas d'itinéraire à suivre : tracer d'abord la route"), {});
   const int total = ClampTotal(p.TotalFrames, p.FramesPerSecond);
-  const TRouteStore& route = p.Route;
-
-  TCamera camera{p, {}, {}, {}};
-  std::vector<int> segment(size_t(total) + 1);
-  camera.heads.resize(size_t(total) + 1);
-  for (int n = 0; n <= total; ++n) {
-    const int b = HeadAtFrame(route, n, total);
-    camera.heads[size_t(n)] = {double(route.X[size_t(b)]), double(route.Y[size_t(b)])};
-    segment[size_t(n)] = route.S[size_t(b)];
-  }
-
-  // Pieces of the film between cuts: a new stroke that starts out of the middle.
-  std::vector<int> starts{0};
-  for (int n = 1; n <= total; ++n) {
-    const TPoint a = camera.heads[size_t(n - 1)], b = camera.heads[size_t(n)];
-    if (segment[size_t(n)] != segment[size_t(n - 1)] &&
-        (std::abs(a.x - b.x) > kMiddleX || std::abs(a.y - b.y) > kMiddleY))
-      starts.push_back(n);
-  }
+  std::vector<int> drawn(size_t(total) + 1);
+  for (int n = 0; n <= total; ++n) drawn[size_t(n)] = HeadAtFrame(p.Route, n, total);
   // Each piece takes two key frames; cuts beyond the table's room are not made.
-  while (2 * int(starts.size()) > kKeyFrameCapacity) starts.pop_back();
-
-  camera.centres.resize(size_t(total) + 1);
+  TFollowed followed = Follow(p.Route, drawn, std::max(1, p.FramesPerSecond / 2), kKeyFrameCapacity / 2);
+  const std::vector<int>& starts = followed.starts;
+  TCamera camera{p, std::move(followed.heads), std::move(followed.centres), {}};
   for (size_t i = 0; i < starts.size(); ++i) {
-    const int first = starts[i], last = i + 1 < starts.size() ? starts[i + 1] - 1 : total;
-    const std::vector<TPoint> slack = SlackCentres(camera.heads, first, last);
-    std::copy(slack.begin() + first, slack.begin() + last + 1, camera.centres.begin() + first);
-    Ease(camera.centres, camera.heads, first, last, std::max(1, p.FramesPerSecond / 2));
+    const int first = starts[i], last = followed.End(i, total);
     camera.keys.push_back(first);
     if (last > first) camera.keys.push_back(last);
   }
@@ -124,7 +152,7 @@ void FollowRoute(TProject& p) {
   const int room = kKeyFrameCapacity - int(camera.keys.size());
   const int step = std::max(1, (total + room / 2 - 1) / std::max(1, room / 2));
   for (size_t i = 0; i < starts.size(); ++i) {
-    const int first = starts[i], last = i + 1 < starts.size() ? starts[i + 1] - 1 : total;
+    const int first = starts[i], last = followed.End(i, total);
     for (int n = first + step; n < last && int(camera.keys.size()) < kKeyFrameCapacity; n += step)
       camera.keys.push_back(n);
   }
@@ -165,4 +193,5 @@ void FollowRoute(TProject& p) {
   }
   p.TotalFrames = total;
   BuildFrameTable(p);
+  p.FollowsRoute = true;
 }

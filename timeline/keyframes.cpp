@@ -108,6 +108,7 @@ void DeleteKeyFrame(TProject& p) {
 }
 
 void BuildFrameTable(TProject& p) {
+  p.FollowsRoute = false;  // the key frames are the camera again
   const TKeyFrameTable& keys = p.Keys;
   TFrameTable& f = p.Frames;
   const int count = std::clamp(keys.Count, 1, kKeyFrameCapacity);

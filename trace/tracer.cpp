@@ -55,6 +55,9 @@ void TTracer::Begin(int mapX, int mapY) {
   queue.clear();
   // Beyond the viewport every pixel reads as "no colour": followed, it would take them all.
   if (project.FollowColour != clNone) queue.push_back({mapX, mapY});
+  frontLeft = int(queue.size());
+  nextFront = depth = 0;
+  spread.Reset();
   visitedWidth = std::max(project.MapWidth, 0);
   visitedHeight = std::max(project.MapHeight, 0);
   visited.assign(size_t(visitedWidth) * size_t(visitedHeight), false);
@@ -74,6 +77,11 @@ TTraceEnd TTracer::Walk() {
     }
     FollowLastPoint();
     if (!queue.empty()) queue.pop_front();
+    if (--frontLeft == 0) {
+      frontLeft = nextFront;
+      nextFront = 0;
+      ++depth;
+    }
     host.ProcessMessages();
   }
   store.Release();
@@ -112,6 +120,9 @@ void TTracer::ProbeNeighbour(int dx, int dy) {
     return;
   }
   MarkVisited(x, y);
+  // Only the start takes itself, at (0, 0): every other point is one step further out.
+  spread.Add(depth + (dx != 0 || dy != 0 ? 1 : 0));
+  ++nextFront;
   surfaces.fond.SetPixel(viewX, viewY, project.RouteColour);
   surfaces.fond.Flip();
 }

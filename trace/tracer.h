@@ -5,6 +5,7 @@
 #include "model/project.h"
 #include "render/surfaces.h"
 #include "render/view_store.h"
+#include "trace/leak.h"
 #include "trace/route_grid.h"
 
 #include <deque>
@@ -34,15 +35,16 @@ private:
 };
 
 enum class TTraceEnd {
-  Exhausted,  // every reachable pixel was taken
-  Stopped,    // project.TraceRequested was cleared during the walk
-  RouteFull,  // a pixel was found with the route at kRouteLimit; the points so far stay
+  Exhausted,    // every reachable pixel was taken
+  Stopped,      // project.TraceRequested was cleared during the walk
+  RouteFull,    // a pixel was found with the route at kRouteLimit; the points so far stay
   OutOfMemory,  // the route is full for want of memory: the points so far stay
+  Leaked,       // the session's verdict on a walk that ran away from its line (TLeakMeasure)
 };
 
 // The message for TTraceEnd::OutOfMemory, %1 the points kept (text 880).
-inline const QString kOutOfMemoryRoute =
-    QStringLiteral("Mémoire insuffisante : l'itinéraire s'arrête à %1 points, le reste n'est pas tracé");
+inline const QString kOutOfMemoryRoute = QStringLiteral(
+    "Mémoire insuffisante : l'itinéraire s'arrête à %1 points, le reste n'est pas tracé");
 
 class TTracer {
 public:
@@ -58,6 +60,9 @@ public:
 
   // One probe of the walk, at offset (dx, dy) from the head of the queue.
   void ProbeNeighbour(int dx, int dy);
+
+  // How the walk's points spread, front by front: whether it ran away from its line.
+  const TLeakMeasure& Spread() const { return spread; }
 
 private:
   struct TPixel {
@@ -82,6 +87,10 @@ private:
   TSurfaces& surfaces;
   ITraceHost& host;
   std::deque<TPixel> queue;
+  // The queue holds one breadth-first front after another: the heads left of the front
+  // being walked, the points found for the next one, and the front's steps from the start.
+  int frontLeft = 0, nextFront = 0, depth = 0;
+  TLeakMeasure spread;
   std::vector<bool> visited;  // over the map, row by row
   int visitedWidth = 0, visitedHeight = 0;
   bool routeFull = false, memoryRefused = false;

@@ -26,9 +26,10 @@ struct TScriptedDialogs : IDialogs {
   std::vector<TCodecOptions> codecShown;                 // the choice each codec dialog opened on, as it shows it
   QStringList fileSizes;                                 // the file size each codec dialog told ("": none)
   QStringList messages, questions, errors, openFilters;
+  QStringList openDirs;             // the folder each open dialog started in ("": the dialog's last)
   std::vector<TFont> fontsOffered;  // the initial font of each font dialog
   std::vector<TColor> coloursOffered;
-  QString lastSaveDir, lastSaveFilter;
+  QString lastSaveDir, lastSaveFilter, lastSaveName;
   // Runs while a message box would be open (a test can act "during" it).
   std::function<void(const QString&)> onMessage;
 
@@ -52,13 +53,15 @@ struct TScriptedDialogs : IDialogs {
     q.pop_front();
     return v;
   }
-  std::optional<QString> OpenPicture(const QString& filter) override {
+  std::optional<QString> OpenPicture(const QString& filter, const QString& initialDir) override {
     openFilters << filter;
+    openDirs << initialDir;
     return Take(openAnswers);
   }
-  std::optional<QString> SaveFile(const QString& dir, const QString& filter) override {
+  std::optional<QString> SaveFile(const QString& dir, const QString& filter, const QString& proposed) override {
     lastSaveDir = dir;
     lastSaveFilter = filter;
+    lastSaveName = proposed;
     return Take(saveAnswers);
   }
   std::optional<TColor> PickColour(TColor initial) override {
@@ -108,4 +111,12 @@ struct TScriptedDialogs : IDialogs {
     return a;
   }
   void ShowError(const QString& text) override { errors << text; }
+  struct TShortcutBox {
+    QString title;
+    std::vector<TShortcutLine> lines;
+  };
+  std::vector<TShortcutBox> shortcutBoxes;
+  void ShowShortcuts(const QString& title, const std::vector<TShortcutLine>& lines) override {
+    shortcutBoxes.push_back({title, lines});
+  }
 };

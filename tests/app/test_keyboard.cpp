@@ -1,5 +1,6 @@
 // The window without a mouse: the Tab order, the viewport's keys, the shortcuts, the
 // accessible names; files dropped on it; a window smaller than its layout.
+#include "file_drops.h"
 #include "language_files.h"
 #include "map_files.h"
 #include "window_fixture.h"
@@ -7,14 +8,12 @@
 #include "render/picture_file.h"
 
 #include <QAccessible>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSet>
 #include <QTest>
-#include <QUrl>
 
 namespace {
 
@@ -287,24 +286,7 @@ struct FileDrop : WindowTest {
     dialogs = TScriptedDialogs();
     return path;
   }
-  static std::unique_ptr<QMimeData> Files(const QStringList& paths) {
-    auto data = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
-    for (const QString& p : paths) urls << (p.startsWith("http") ? QUrl(p) : QUrl::fromLocalFile(p));
-    data->setUrls(urls);
-    return data;
-  }
-  // Drags the files over `on` and drops them there when it takes them; true then.
-  bool Drop(const QStringList& paths, QWidget* on = nullptr) {
-    on = on ? on : form.get();
-    const auto data = Files(paths);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(on, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(on, &drop);
-    return drop.isAccepted();
-  }
+  bool Drop(const QStringList& paths, QWidget* on = nullptr) { return DropFiles(on ? on : form.get(), paths); }
   QString OpenMap() const { return form->project.HasMap() ? form->project.MapDir + form->project.MapName : QString(); }
 };
 

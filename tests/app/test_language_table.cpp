@@ -21,8 +21,10 @@ namespace {
 constexpr int kFirstTextInUse = 1, kLastTextInUse = 69;
 // The codec dialog's size list and the words of an export's progress.
 constexpr int kExportTexts[] = {71, 72, 73};
-// The codec dialog, the tooltips, the replace question, the core's errors, vialu --help.
-constexpr std::pair<int, int> kTextRanges[] = {{110, 122}, {130, 145}, {150, 151}, {160, 172}, {450, 459}, {510, 511}};
+// The codec dialog, the tooltips, the replace question, the core's errors, vialu --help, the
+// refused drop and the closing question.
+constexpr std::pair<int, int> kTextRanges[] = {{110, 122}, {130, 145}, {150, 151}, {160, 172},
+                                               {450, 459}, {510, 511}, {760, 761}};
 constexpr QRgb kRouteRed = qRgb(255, 0, 0);
 
 // A memo's lines and a message's line breaks become blanks: a table line holds neither.
@@ -205,6 +207,8 @@ TEST_F(ShippedFrench, OtherMessagesAsBuiltIn) {
       {64, "Il n'y a pas de fichier \"loupe\"\nCliquer sur \"CHARGE\" avant"},
       {67, "Remplacer les images clés par une caméra qui suit le tracé ?"},
       {68, "Tracer d'abord l'itinéraire : la caméra suit sa tête"},
+      {760, "%1 : image 720*576 minimum"},
+      {761, "Enregistrer les modifications dans %1 ?"},
   };
   for (const auto& [n, french] : messages) EXPECT_EQ(texts[n], OneLine(french)) << "text " << n;
 }

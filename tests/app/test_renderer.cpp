@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
@@ -478,6 +479,68 @@ TEST_F(RendererTest, SavedFromTheCommandLineOpensInTheWindow) {
     EXPECT_EQ(project().Keys.X[k], rendered->Keys.X[k]);
     EXPECT_EQ(project().Keys.Y[k], rendered->Keys.Y[k]);
   }
+}
+
+// "Durée du film" on the "Film" page and --length make the same film: the same frames at
+// its start, middle and end, the same AVI export; the parameter file keeps the length.
+TEST_F(RendererTest, FilmLengthOfTheWindowIsTheRenderersLength) {
+  TraceInWindow();
+  form->sauver->click();  // a file without the length: --length gives it
+  ASSERT_EQ(form->dureefilm->value(), 0);
+  EXPECT_EQ(form->dureefilm->text(), "Celle de la ligne de temps");
+  form->Onglet2->setCurrentWidget(form->tab13);
+  form->dureefilm->setFocus();
+  QTest::keyClick(form->dureefilm, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(form->dureefilm, QStringLiteral("01:00"));
+  QTest::keyClick(form->dureefilm, Qt::Key_Return);
+  ASSERT_EQ(project().FilmLength, 60) << form->dureefilm->text().toStdString();
+  EXPECT_EQ(form->dureefilm->text(), "00:01:00");
+  ASSERT_EQ(form->session.FilmLastFrame(), 1500);
+  // The timeline plays as before; its frame's time in the film shows beside it.
+  form->TL->setValue(75);
+  EXPECT_EQ(form->Wtl->text(), "03:00");
+  EXPECT_EQ(form->tempsfilm->text(), "Dans le film : 00:00:30");
+  const QImage shown = form->session.Viewport().Image().copy();
+  EXPECT_TRUE(Difference(shown, form->session.ComposeFilmFrame(750)).empty());
+
+  for (const int k : {0, 750, 1500}) {
+    SCOPED_TRACE(k);
+    const QImage window = form->session.ComposeFilmFrame(k).convertToFormat(QImage::Format_RGB32);
+    const QString still = exeDir.filePath(QStringLiteral("length_%1.png").arg(k));
+    const TRun run = RunRender({map, "--length", "01:00", "--frame", QString::number(k), "--quiet", "-o", still});
+    ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+    const std::string difference = Difference(window, QImage(still).convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(difference.empty()) << difference;
+  }
+
+  // Every export takes it: a 2-second film of the 6-second timeline.
+  QTest::keyClick(form->dureefilm, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(form->dureefilm, QStringLiteral("2"));
+  ASSERT_EQ(project().FilmLength, 2);
+  dialogs.codecAnswer = [](TCodecOptions& options, int) {
+    options.encoder = "ffv1";
+    return true;
+  };
+  dialogs.saveAnswers.push_back(exeDir.filePath("window.avi"));
+  form->Button11->click();
+  ASSERT_EQ(dialogs.messages.value(dialogs.messages.size() - 1), "Fichier sauvé");
+  const TRun run = RunRender({map, "--length", "2", "-o", exeDir.filePath("cli.avi"), "--codec", "ffv1", "--quiet"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
+  const auto windowFilm = ReadBack(exeDir.filePath("window.avi"));
+  const auto cliFilm = ReadBack(exeDir.filePath("cli.avi"));
+  ASSERT_TRUE(windowFilm && cliFilm);
+  ASSERT_EQ(windowFilm->frames.size(), size_t(51));
+  ASSERT_EQ(cliFilm->frames.size(), windowFilm->frames.size());
+  for (size_t n = 0; n < windowFilm->frames.size(); ++n)
+    ASSERT_TRUE(Difference(windowFilm->frames[n], cliFilm->frames[n]).empty()) << "frame " << n;
+
+  form->sauver->click();
+  Open();
+  dialogs.openAnswers.push_back(map);
+  dialogs.yesNoAnswers.push_back(true);
+  form->Charger->click();
+  EXPECT_EQ(project().FilmLength, 2);
+  EXPECT_EQ(form->dureefilm->value(), 2);
 }
 
 TEST_F(RendererTest, FollowButtonAsksFirstAndKeepsTheKeysOnNo) {

@@ -80,10 +80,11 @@ TEST_F(WindowTest, TooltipsOnlyWhereTheWindowHasThem) {
   for (QWidget* w : form->findChildren<QWidget*>())
     if (!w->toolTip().isEmpty()) withTips << w->objectName();
   withTips.sort();
-  QStringList expected{"Button1",  "Button12", "Button9", "Charger", "Cips",   "Label11", "Label3",
-                       "Label4",   "Label5",   "Label6",  "Label7",  "Label8", "Suite",   "calculiti",
+  QStringList expected{"Button1",   "Button12", "Button9", "Charger", "Cips",   "Label11", "Label3",
+                       "Label4",    "Label5",   "Label6",  "Label7",  "Label8", "Suite",   "calculiti",
                        "suivreIC",    // the follow camera's button says what it does
-                       "tolerance"};  // and the tracer's tolerance what it is for
+                       "tolerance",   // and the tracer's tolerance what it is for,
+                       "dureefilm"};  // the film's length over what it spreads
   expected.sort();
   EXPECT_EQ(withTips, expected);
 }

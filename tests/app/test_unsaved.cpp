@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kSaveChanges = QStringLiteral("Enregistrer les modifications ?");
-
 QByteArray Bytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -28,6 +26,8 @@ struct UnsavedTest : WorkTest {
     form->show();
   }
   void TearDown() override { qputenv("XDG_STATE_HOME", runState); }
+  // The question at closing, which names the file "Oui" writes.
+  QString SaveChanges() const { return QStringLiteral("Enregistrer les modifications dans %1 ?").arg(ParamPath()); }
   // Some work: the film one second longer.
   void Change() { form->Button4->click(); }
   // The copy the window keeps a moment after a change.
@@ -90,7 +90,7 @@ TEST_P(ClosingWithChanges, AsksAndDoesAsAnswered) {
   dialogs.yesNoCancelAnswers.push_back(row.answer);
   if (row.closeBox) form->close();
   else form->Button1->click();
-  EXPECT_EQ(dialogs.questions, QStringList{kSaveChanges});
+  EXPECT_EQ(dialogs.questions, QStringList{SaveChanges()});
   EXPECT_EQ(form->isVisible(), !row.closes);
   EXPECT_EQ(QFileInfo(ParamPath()).isFile(), row.saved);
   EXPECT_EQ(dialogs.errors.size(), row.saveFails ? 1 : 0);
@@ -158,7 +158,7 @@ TEST_F(UnsavedTest, RecoveryCopyComesBackAfterACrashAndGoesAtACleanQuit) {
   // The work brought back counts as unsaved; quitting without saving ends the copy.
   dialogs.questions.clear();
   form->Button1->click();
-  EXPECT_EQ(dialogs.questions, QStringList{kSaveChanges});
+  EXPECT_EQ(dialogs.questions, QStringList{SaveChanges()});
   EXPECT_TRUE(TRecovery().Found().empty());
 }
 

@@ -217,6 +217,46 @@ TEST_F(CommandLineTest, DurationWarningLetsTheRunGoOn) {
   EXPECT_TRUE(QFile::exists(dir->filePath("warned.png")));
 }
 
+struct TLengthRow {
+  const char* name;
+  QStringList length;  // the options that set it
+  int exitCode;
+  const char* says;  // part of the last line on stderr
+};
+
+void PrintTo(const TLengthRow& row, std::ostream* os) { *os << row.name; }
+
+class Lengths : public CommandLineTest, public ::testing::WithParamInterface<TLengthRow> {};
+
+// The film's own length in its three notations, counted in film frames; a frame past the
+// film tells where it ends. Any other text, or more than an hour, is refused.
+TEST_P(Lengths, ReadAsTheFilmsOwn) {
+  const TLengthRow& row = GetParam();
+  const TRun run = RunRender(Arguments(
+      QStringList{"MAP", "-o", "OUT/l.png", "--trace", "70,60", "--frame", "432000", "--quiet"} + row.length));
+  EXPECT_EQ(run.exitCode, row.exitCode);
+  ASSERT_FALSE(run.errorLines.isEmpty());
+  EXPECT_TRUE(run.errorLines.back().contains(QString::fromUtf8(row.says))) << run.errorLines.back().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notations, Lengths,
+    ::testing::Values(
+        TLengthRow{"MinutesAndSeconds", {"--length", "10:00"}, kExitUsage, "le film va de 0 à 15000"},
+        TLengthRow{"HoursMinutesSeconds", {"--length", "01:00:00"}, kExitUsage, "le film va de 0 à 90000"},
+        TLengthRow{"Seconds", {"--length", "90"}, kExitUsage, "le film va de 0 à 2250"},
+        TLengthRow{"SecondsWithAnS", {"--length=90s"}, kExitUsage, "le film va de 0 à 2250"},
+        TLengthRow{"AtItsOwnRate", {"--length", "1:00", "--fps", "60"}, kExitUsage, "le film va de 0 à 3600"},
+        TLengthRow{"ZeroIsTheTimelines", {"--length", "0", "--duration", "08:00"}, kExitUsage, "le film va de 0 à 200"},
+        TLengthRow{"SecondsPastAMinute", {"--length", "1:75"}, kExitUsage, "--length 1:75 : hh:mm:ss, mm:ss ou des"},
+        TLengthRow{"MinutesPastAnHour", {"--length", "1:60:00"}, kExitUsage, "--length 1:60:00 : hh:mm:ss"},
+        TLengthRow{"NoNumber", {"--length", "long"}, kExitUsage, "--length long : hh:mm:ss"},
+        TLengthRow{"Negative", {"--length", "-5"}, kExitUsage, "--length -5 : hh:mm:ss"},
+        TLengthRow{"Empty", {"--length="}, kExitUsage, "--length  : hh:mm:ss"},
+        TLengthRow{"PastAnHour", {"--length", "01:00:01"}, kExitUsage, "--length 01:00:01 : de 1 seconde à 01:00:00"},
+        TLengthRow{"NinetyMinutes", {"--length", "90:00"}, kExitUsage, "--length 90:00 : de 1 seconde à 01:00:00"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct TFrameSpanRow {
   const char* name;
   const char* output;  // in a folder of its own

@@ -177,7 +177,7 @@ TEST(FilmComposer, FollowCameraKeepsTheHeadInEveryHdFrame) {
     const TFrameState state = FilmFrameState(p, 0, n);
     const QPoint scroll = ClampedScroll(p, state.scrollX, state.scrollY);
     const TFilmView view = FilmViewAt(shape, scroll.x(), scroll.y(), p.MapWidth, p.MapHeight);
-    const int i = int(qint64(state.progress) * p.Route.Last / 1000);
+    const int i = int(state.progress.Of(p.Route.Last));
     const double x = (p.Route.X[size_t(i)] - view.originX) * view.scale,
                  y = (p.Route.Y[size_t(i)] - view.originY) * view.scale;
     ASSERT_TRUE(x >= 0 && x < 1920 && y >= 0 && y < 1080) << "frame " << n << " head at " << x << "," << y;

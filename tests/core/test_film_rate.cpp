@@ -2,6 +2,7 @@
 // frame count follows the rate, the route grows without going back, the camera moves as
 // smoothly as at the project's rate, and at the project's rate every film frame is that
 // frame of the frame table.
+#include "render/composer.h"
 #include "session/paramfile.h"
 #include "timeline/film_rate.h"
 #include "timeline/keyframes.h"
@@ -134,6 +135,128 @@ TEST(FilmRate, UnevenLengthsEndOnTheLastFrame) {
   ASSERT_EQ(FilmLastFrame(*pan, 1), 1);  // 0.04
   EXPECT_TRUE(FilmFrameState(*pan, 1, 0) == Entry(*pan, 0));
   EXPECT_TRUE(FilmFrameState(*pan, 1, 1) == Entry(*pan, 1));
+}
+
+// The route's exact point count at film frame k: the frame table's progress taken linearly
+// between its entries at the film frame's time, as a real number.
+double ExactCount(const TProject& project, int rate, int k) {
+  const int last = FilmLastFrame(project, rate);
+  const double t = double(k) * project.TotalFrames / last;  // in frames of the timeline
+  const int a = std::min(int(t), project.TotalFrames), b = std::min(a + 1, project.TotalFrames);
+  const double progress = project.Frames.FP[a] + (project.Frames.FP[b] - project.Frames.FP[a]) * (t - a);
+  return progress * project.Route.Last / 1000;
+}
+
+struct TFinerCase {
+  const char* name;
+  int rate;
+  int length;  // the film's own, seconds; 0: the timeline's
+};
+
+void PrintTo(const TFinerCase& c, std::ostream* os) { *os << c.name; }
+
+class FinerProgress : public ::testing::TestWithParam<TFinerCase> {};
+
+// Between two entries of the frame table the route draws the points it has reached:
+// never fewer than the frame before, one more wherever the exact count grew by one.
+TEST_P(FinerProgress, DrawsEveryPointTheRouteReaches) {
+  const auto demo = Demo();
+  demo->FilmLength = GetParam().length;
+  const int rate = GetParam().rate, last = FilmLastFrame(*demo, rate);
+  ASSERT_GT(demo->Route.Last, 1000);
+  int before = -1, grown = 0;
+  for (int k = 0; k <= last; ++k) {
+    SCOPED_TRACE(k);
+    const TRouteSpan span = RouteSpanAt(*demo, FilmFrameState(*demo, rate, k).progress);
+    const double exact = ExactCount(*demo, rate, k);
+    ASSERT_EQ(span.last, int(std::floor(exact + 1e-9)));
+    ASSERT_GE(span.last, before);
+    if (k > 0 && exact - ExactCount(*demo, rate, k - 1) >= 1) {
+      ASSERT_GT(span.last, before);
+    }
+    if (span.last > before) ++grown;
+    before = span.last;
+  }
+  EXPECT_EQ(before, demo->Route.Last);
+  // In nearly every frame, or at nearly every point where the film has more frames.
+  EXPECT_GE(grown, std::min(last, demo->Route.Last) * 9 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FinerProgress,
+                         ::testing::Values(TFinerCase{"At25", 25, 0}, TFinerCase{"At50", 50, 0},
+                                           TFinerCase{"At60", 60, 0}, TFinerCase{"At120", 120, 0},
+                                           TFinerCase{"TenMinutesAt25", 25, 600},
+                                           TFinerCase{"TenMinutesAt60", 60, 600}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// At the project's rate and length the route is drawn as the frame table's per mille says,
+// every frame as before.
+TEST(FinerProgress, AtTheProjectsRateStaysPerMille) {
+  const auto demo = Demo();
+  for (int k = 0; k <= demo->TotalFrames; ++k) {
+    const TProgress progress = FilmFrameState(*demo, 0, k).progress;
+    ASSERT_EQ(progress.of, 1000) << k;
+    ASSERT_EQ(progress.part, demo->Frames.FP[k]) << k;
+  }
+}
+
+// The demo at 60 frames a second: the route moves in every frame, not every second one.
+TEST(FinerProgress, SixtyFramesASecondMoveTheRouteEveryFrame) {
+  const auto demo = Demo();
+  int before = -1;
+  for (int k = 0; k <= 13; ++k) {
+    const int drawn = RouteSpanAt(*demo, FilmFrameState(*demo, 60, k).progress).last + 1;
+    if (k > 0) {
+      EXPECT_GT(drawn, before) << k;
+    }
+    before = drawn;
+  }
+}
+
+// A ten-minute film of a 40-second timeline: the timeline spread evenly over it, so the
+// film frames at the timeline's times, its key frames' among them, are the timeline's frames.
+TEST(FilmLength, TenMinutesOfAFortySecondTimeline) {
+  const auto demo = Demo();
+  ASSERT_GT(demo->Keys.Count, 2);
+  demo->FilmLength = 600;
+  for (const int rate : {0, 25, 60}) {
+    SCOPED_TRACE(rate);
+    const int last = FilmLastFrame(*demo, rate), own = rate > 0 ? rate : demo->FramesPerSecond;
+    ASSERT_EQ(last, 600 * own);
+    const int perFrame = last / demo->TotalFrames;  // 15 at 25 a second
+    ASSERT_EQ(last % demo->TotalFrames, 0);
+    for (int k = 0; k < demo->Keys.Count; ++k) {
+      const int t = demo->Keys.T[k];
+      ASSERT_TRUE(FilmFrameState(*demo, rate, t * perFrame) == Entry(*demo, t)) << "key frame " << k;
+      ASSERT_EQ(TimelineFrame(*demo, rate, t * perFrame), t);
+    }
+    for (int n = 0; n <= demo->TotalFrames; ++n)
+      ASSERT_TRUE(FilmFrameState(*demo, rate, n * perFrame) == Entry(*demo, n));
+    // Between them the camera moves a fifteenth of a timeline frame's step at most, or a
+    // pixel of rounding.
+    double largestOwnStep = 0, largestStep = 0;
+    for (int n = 1; n <= demo->TotalFrames; ++n)
+      largestOwnStep = std::max(largestOwnStep, Step(Entry(*demo, n - 1), Entry(*demo, n)));
+    for (int k = 1; k <= last; ++k)
+      largestStep = std::max(largestStep, Step(FilmFrameState(*demo, rate, k - 1), FilmFrameState(*demo, rate, k)));
+    EXPECT_LE(largestStep, largestOwnStep / perFrame + 1.5);
+  }
+}
+
+// An hour, the longest, and a second, the shortest: the timeline's ends at the film's.
+TEST(FilmLength, EndsOnTheTimelinesEnds) {
+  const auto demo = Demo();
+  for (const int length : {1, 7, 3600}) {
+    SCOPED_TRACE(length);
+    demo->FilmLength = length;
+    const int last = FilmLastFrame(*demo, 0);
+    ASSERT_EQ(last, length * 25);
+    EXPECT_TRUE(FilmFrameState(*demo, 0, 0) == Entry(*demo, 0));
+    EXPECT_TRUE(FilmFrameState(*demo, 0, last) == Entry(*demo, demo->TotalFrames));
+    EXPECT_TRUE(FilmFrameState(*demo, 0, last).progress.Whole());
+    EXPECT_EQ(TimelineFrame(*demo, 0, last), demo->TotalFrames);
+  }
+  EXPECT_LE(3600 * kMaxFilmRate, kMaxFilmLastFrame);
 }
 
 }  // namespace

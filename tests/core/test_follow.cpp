@@ -3,6 +3,8 @@
 // moves without jumps or jitter, and the key frames fit their table.
 #include "model/errors.h"
 #include "render/composer.h"
+#include "session/film_session.h"
+#include "timeline/film_rate.h"
 #include "timeline/follow.h"
 #include "timeline/keyframes.h"
 #include "trace/tracer.h"
@@ -134,6 +136,63 @@ TEST(FollowCameraCuts, ManyFarStrokesStayWithinTheTable) {
   const int head = HeadAtFrame(project->Route, 30, kMaxTotalFrames);
   EXPECT_GE(project->Route.X[head], project->Frames.FX[30]);
   EXPECT_LT(project->Route.X[head], project->Frames.FX[30] + kViewWidth);
+}
+
+// A ten-minute film of the demo's 40-second timeline: the camera follows the head frame by
+// frame, as smoothly as over the timeline, and the film takes that camera, not the key
+// frames' straight moves a timeline frame apart.
+TEST(FollowCameraPerFilmFrame, TenMinutesKeepTheHeadInTheMiddle) {
+  TFilmSession session;
+  ASSERT_TRUE(session.OpenMap(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp")));
+  session.ArmTrace(0x00FF0000, true);
+  session.Trace(demo::kRouteStartX, demo::kRouteStartY, demo::kRouteColour);
+  session.SetDuration(1000);
+  session.FollowRoute();
+  const TProject& p = session.Project();
+  ASSERT_TRUE(p.FollowsRoute);
+  session.Change("film.length", 600);
+  const int last = session.FilmLastFrame();
+  ASSERT_EQ(last, 15000);
+
+  std::vector<int> drawn(size_t(last) + 1);
+  for (int k = 0; k <= last; ++k) drawn[size_t(k)] = RouteSpanAt(p, FilmFrameState(p, 0, k).progress).last;
+  const std::vector<QPoint> camera = ::FollowCamera(p, drawn, p.FramesPerSecond);
+  ASSERT_EQ(camera.size(), drawn.size());
+  double largestHeadStep = 0, largestCameraStep = 0;
+  int outOfMiddle = 0, reversals = 0, lastDirX = 0, lastDirY = 0;
+  for (int k = 0; k <= last; ++k) {
+    SCOPED_TRACE(k);
+    const QPoint at = camera[size_t(k)];
+    ASSERT_TRUE(at.x() >= 0 && at.y() >= 0 && at.x() <= p.MapWidth - kViewWidth && at.y() <= p.MapHeight - kViewHeight);
+    const int head = drawn[size_t(k)], hx = p.Route.X[head] - at.x(), hy = p.Route.Y[head] - at.y();
+    ASSERT_TRUE(hx >= 0 && hx < kViewWidth && hy >= 0 && hy < kViewHeight) << "head at " << hx << "," << hy;
+    const int centredX = p.Route.X[head] - std::clamp(p.Route.X[head] - kViewWidth / 2, 0, p.MapWidth - kViewWidth);
+    const int centredY = p.Route.Y[head] - std::clamp(p.Route.Y[head] - kViewHeight / 2, 0, p.MapHeight - kViewHeight);
+    if (std::abs(hx - centredX) > kViewWidth / 4 || std::abs(hy - centredY) > kViewHeight / 4) ++outOfMiddle;
+    if (k % 997 == 0) {
+      // The film's frame is drawn with this camera.
+      session.ComposeFilmFrame(k);
+      ASSERT_EQ(QPoint(p.ScrollX, p.ScrollY), at);
+    }
+    if (k == 0) continue;
+    const int before = drawn[size_t(k) - 1];
+    largestHeadStep = std::max(largestHeadStep,
+                               std::hypot(p.Route.X[head] - p.Route.X[before], p.Route.Y[head] - p.Route.Y[before]));
+    const int dx = at.x() - camera[size_t(k) - 1].x(), dy = at.y() - camera[size_t(k) - 1].y();
+    largestCameraStep = std::max(largestCameraStep, std::hypot(dx, dy));
+    const int dirX = (dx > 0) - (dx < 0), dirY = (dy > 0) - (dy < 0);
+    if ((dirX != 0 && lastDirX != 0 && dirX != lastDirX) || (dirY != 0 && lastDirY != 0 && dirY != lastDirY))
+      ++reversals;
+    if (dirX != 0) lastDirX = dirX;
+    if (dirY != 0) lastDirY = dirY;
+  }
+  EXPECT_LE(largestCameraStep, 1.5 * largestHeadStep + 4);
+  EXPECT_LE(reversals, 8);
+  EXPECT_LE(outOfMiddle, last / 10);
+
+  // A key frame changed by hand: the key frames are the camera again.
+  session.CreateKeyFrame();
+  EXPECT_FALSE(p.FollowsRoute);
 }
 
 TEST(FollowCameraRefusal, WithoutARouteSaysSo) {

@@ -145,6 +145,7 @@ void ExpectSameFileFields(const TProject& want, const TProject& got) {
   EXPECT_EQ(got.Smoothing, want.Smoothing);
   EXPECT_EQ(got.MagnifierActive, want.MagnifierActive);
   EXPECT_EQ(got.ColourTolerance, want.ColourTolerance);
+  EXPECT_EQ(got.FilmLength, want.FilmLength);
 }
 
 struct ParamFileTest : ::testing::Test {
@@ -205,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    return p;
                                  }},
                       // What only our own block holds: the stopwatch mode, the font's style, a zoom past
-                      // 100 once a picture widened its range, the tracer's tolerance, texts Windows-1252
-                      // has no characters for.
+                      // 100 once a picture widened its range, the tracer's tolerance, the film's own
+                      // length, texts Windows-1252 has no characters for.
                       TRoundTrip{"WhatTheSectionsCannotHold",
                                  [](ParamFileTest& t) {
                                    ProjectPtr p = Film(20, 2, 240, 4, 12);
@@ -219,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    p->MagnifierZoomMaximum = 300;
                                    p->MagnifierZoom = 130;
                                    p->ColourTolerance = 48;
+                                   p->FilmLength = 600;
                                    p->LegendLabel = QStringLiteral("Źródło rzeki \\ ☺");
                                    return p;
                                  }}),
@@ -355,164 +357,176 @@ TEST_P(ReadCases, FollowTheReadersRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadCases,
-    ::testing::Values(
-        TReadCase{"RouteOfXAndYOnlyIsOneSegmentInTheRouteColour",
-                  With({"[CHEMIN]", "10\t20", "11\t21", "[COULROUTE]", "255"}),
-                  [](const TProject& p, const TParamReadReport&) {
-                    ASSERT_EQ(p.Route.Last, 1);
-                    EXPECT_EQ(p.Route.X[1], 11);
-                    EXPECT_EQ(p.Route.Y[1], 21);
-                    for (int i = 0; i < 2; ++i) {
-                      EXPECT_EQ(p.Route.C[i], 255u);
-                      EXPECT_EQ(p.Route.S[i], 0);
-                    }
-                  }},
-        TReadCase{"PointsWithoutColourAmongColouredOnesTakeTheRouteColour",
-                  With({"[CHEMIN]", "10\t20\t65280\t4", "11\t21", "[COULROUTE]", "255"}),
-                  [](const TProject& p, const TParamReadReport&) {
-                    EXPECT_EQ(p.Route.C[0], 65280u);
-                    EXPECT_EQ(p.Route.S[0], 4);
-                    EXPECT_EQ(p.Route.C[1], 255u);
-                    EXPECT_EQ(p.Route.S[1], 0);
-                  }},
-        // The tolerance is the file's, within its range; without one (an older file, or
-        // a value that is no number) the trace follows the exact colour.
-        TReadCase{"ToleranceFromTheBlock", With({"Vialu bloc 1", "tolerance = 48"}),
-                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 48); }},
-        TReadCase{"ToleranceAboveItsRange", With({"Vialu bloc 1", "tolerance = 300"}),
-                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 255); }},
-        TReadCase{"ToleranceBelowItsRange", With({"Vialu bloc 1", "tolerance = -4"}),
-                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 0); }},
-        TReadCase{"ToleranceNotANumber", With({"Vialu bloc 1", "tolerance = beaucoup"}),
-                  [](const TProject& p, const TParamReadReport& r) {
-                    EXPECT_EQ(p.ColourTolerance, 0);
-                    EXPECT_TRUE(r.error.isEmpty());
-                  }},
-        TReadCase{"NoToleranceInAnOlderFile", With({"Vialu bloc 1", "zoommax = 100"}),
-                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 0); }},
-        TReadCase{"NoBlockNoTolerance", With({}),
-                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 0); }},
-        TReadCase{"UnitFiveLeavesTheUnit", With({"[KM]", "5"}),
-                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.LegendUnit, 2); }},
-        TReadCase{"FlagsOtherThanZeroOrOneLeaveTheFlags", With({"[MONTRE]", "oui", "[BORDOK]", "2"}),
-                  [](const TProject& p, const TParamReadReport&) {
-                    EXPECT_FALSE(p.LegendActive);
-                    EXPECT_FALSE(p.EndCapActive);
-                  }},
-        TReadCase{"LabelsAtTheRateOfTheFile",
-                  {"[PHOTO]", "0\t0\t0", "0\t0\t1000", "[IPS]", "15", "[CLE]", "0\t0\t00:00", "5\t6\t06:00", "[IMGMAX]",
-                   "90"},
-                  [](const TProject& p, const TParamReadReport&) {
-                    EXPECT_EQ(p.FramesPerSecond, 15);
-                    ASSERT_EQ(p.Keys.Count, 2);
-                    EXPECT_EQ(p.Keys.T[1], 90);
-                    EXPECT_EQ(p.Frames.Last, 90);  // two lines are no film of 90 frames
-                  }},
-        // Found by fuzzing: key frames before the file's rate, and one out of order.
-        TReadCase{"KeyFramesAheadOfTheRateAndOutOfOrder",
-                  {"[CLE]", "0\t0\t00:00", "7\t7\t01:00", "3\t3\t00:05", "9\t9\t01:06", "[IPS]", "12", "[IMGMAX]",
-                   "24"},
-                  [](const TProject& p, const TParamReadReport&) {
-                    ASSERT_EQ(p.Keys.Count, 3);
-                    EXPECT_EQ(p.Keys.T[1], 12);  // "01:00" at the file's 12 frames a second
-                    EXPECT_EQ(p.Keys.X[1], 7);
-                    EXPECT_EQ(p.Keys.X[2], 9);  // the end, at the film's last frame
-                    EXPECT_EQ(p.Keys.T[2], 24);
-                    EXPECT_EQ(p.Frames.Last, 24);
-                  }},
-        TReadCase{"FrameCountZeroIsOne",
-                  {"[IMGMAX]", "0"},
-                  [](const TProject& p, const TParamReadReport&) {
-                    EXPECT_EQ(p.TotalFrames, 1);  // a film has at least frames 0 and 1
-                    EXPECT_EQ(p.Keys.T[p.Keys.Count - 1], 1);
-                  }},
-        TReadCase{"HeaderStraightAfterAnEarlierHeader", With({"[CHEMIN]", "[VISU]", "", "[TXTAUTRE]", "Jour"}),
-                  [](const TProject& p, const TParamReadReport& r) {
-                    EXPECT_EQ(p.Route.Last, -1);
-                    EXPECT_TRUE(r.Has(TParamSection::Chemin));
-                    EXPECT_TRUE(r.Has(TParamSection::Visu));
-                    EXPECT_TRUE(p.DisplayImagePath.isEmpty());
-                    EXPECT_EQ(p.LegendLabel, "Jour");
-                  }},
-        TReadCase{"MaximumKeepsOnlyDigits", With({"[CPTMAX]", "12a"}),
-                  [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.LegendMaximum, "0"); }},
-        TReadCase{"SettingsKeepTheirControlsRanges",
-                  With({"[POSX]", "9000", "[POSY]", "-4", "[OMBRE]", "1", "0", "-40", "40", "[LOUPE]", "", "-3", "5000",
-                        "0"}),
-                  [](const TProject& p, const TParamReadReport&) {
-                    EXPECT_EQ(p.LegendX, kViewWidth);
-                    EXPECT_EQ(p.LegendY, 0);
-                    EXPECT_EQ(p.ShadowDX, -6);
-                    EXPECT_EQ(p.ShadowDY, 6);
-                    EXPECT_EQ(p.MagnifierZoom, 0);
-                    EXPECT_EQ(p.Smoothing, 50);
-                  }},
-        TReadCase{"MissingPicturesAreReported",
-                  With({"[VISU]", "C:\\Cartes\\visu.bmp", "[LOUPE]", "/nulle/part/loupe.bmp", "50", "10", "1"}),
-                  [](const TProject& p, const TParamReadReport& r) {
-                    EXPECT_EQ(r.missingPictures, QStringList({"C:\\Cartes\\visu.bmp", "/nulle/part/loupe.bmp"}));
-                    EXPECT_EQ(p.DisplayImagePath, "C:\\Cartes\\visu.bmp");  // kept, written again
-                    EXPECT_TRUE(p.MagnifierImagePath.isEmpty());
-                    EXPECT_FALSE(p.MagnifierActive);
-                    EXPECT_EQ(p.MagnifierZoom, 50);
-                  }},
-        // Our block's paths (UTF-8 where the section's lost a character) are looked for as the
-        // sections' are, and apply only over their section.
-        TReadCase{"MissingLensFromTheBlock",
-                  With({"Vialu bloc 1", "loupe = /nulle/ete/loupe.bmp", "loupe.section = /nulle/?te/loupe.bmp",
-                        "[LOUPE]", "/nulle/?te/loupe.bmp", "50", "10", "1"}),
-                  [](const TProject& p, const TParamReadReport& r) {
-                    EXPECT_EQ(r.missingPictures, QStringList{"/nulle/ete/loupe.bmp"});
-                    EXPECT_TRUE(p.MagnifierImagePath.isEmpty());
-                    EXPECT_FALSE(p.MagnifierActive);
-                    EXPECT_TRUE(r.magnifierWithoutPicture);
-                  }},
-        TReadCase{"MissingDisplayPictureFromTheBlockIsKept",
-                  With({"Vialu bloc 1", "visu = /nulle/ete.bmp", "visu.section = /nulle/?te.bmp", "[VISU]",
-                        "/nulle/?te.bmp"}),
-                  [](const TProject& p, const TParamReadReport& r) {
-                    EXPECT_EQ(r.missingPictures, QStringList{"/nulle/ete.bmp"});
-                    EXPECT_EQ(p.DisplayImagePath, "/nulle/ete.bmp");
-                  }},
-        TReadCase{"BlockPathsWithoutTheirSectionsLeaveThePictures",
-                  With({"Vialu bloc 1", "loupe = /nulle/loupe.bmp", "loupe.section = /ailleurs/loupe.bmp",
-                        "visu = /nulle/visu.bmp", "visu.section = /ailleurs/visu.bmp"}),
-                  [](const TProject& p, const TParamReadReport& r) {
-                    EXPECT_TRUE(r.missingPictures.isEmpty());
-                    EXPECT_EQ(p.MagnifierImagePath, "/ailleurs/loupe.bmp");
-                    EXPECT_EQ(p.DisplayImagePath, "/ailleurs/visu.bmp");
-                  }},
-        // Without a map the file's camera stays as it is; the frames between stay between.
-        TReadCase{"KeyFrameTwoBillionAway",
-                  {"[IPS]", "25", "[CLE]", "0\t0\t00:00", "2000000000\t-2000000000\t06:00", "[IMGMAX]", "150"},
-                  [](const TProject& p, const TParamReadReport& r) {
-                    EXPECT_TRUE(r.error.isEmpty());
-                    ASSERT_EQ(p.Keys.Count, 2);
-                    EXPECT_EQ(p.Keys.X[1], 2000000000);
-                    ASSERT_EQ(p.Frames.Last, 150);
-                    EXPECT_EQ(p.Frames.FX[75], 1000000000);
-                    EXPECT_EQ(p.Frames.FY[75], -1000000000);
-                    EXPECT_EQ(p.Frames.FX[150], 2000000000);
-                  }},
-        TReadCase{"AFolderIsNoPicture", With({"[VISU]", "<folder>", "[LOUPE]", "<folder>", "0", "10", "0"}),
-                  [](const TProject&, const TParamReadReport& r) { EXPECT_EQ(r.missingPictures.size(), 2); }},
-        TReadCase{"SectionsTheFileLacksStayAsTheyWere", With({"[KM]", "1"}),
-                  [](const TProject& p, const TParamReadReport& r) {
-                    EXPECT_EQ(p.LegendUnit, 1);
-                    EXPECT_EQ(p.Route.Last, 4);  // no route section: the route stays
-                    EXPECT_EQ(p.LegendLabel, "ailleurs");
-                    EXPECT_FALSE(r.Has(TParamSection::Txtautre));
-                    EXPECT_TRUE(r.Has(TParamSection::Km));
-                  }},
-        TReadCase{"RouteTheFileLacksKeepsItsColoursAndSegments", With({"[COULROUTE]", "65280"}),
-                  [](const TProject& p, const TParamReadReport&) {
-                    const ProjectPtr before = Elsewhere();
-                    ASSERT_EQ(p.Route.Last, before->Route.Last);
-                    for (int i = 0; i <= p.Route.Last; ++i) {
-                      EXPECT_EQ(p.Route.C[i], before->Route.C[i]) << i;
-                      EXPECT_EQ(p.Route.S[i], before->Route.S[i]) << i;
-                    }
-                  }}),
+    ::testing::Values(TReadCase{"RouteOfXAndYOnlyIsOneSegmentInTheRouteColour",
+                                With({"[CHEMIN]", "10\t20", "11\t21", "[COULROUTE]", "255"}),
+                                [](const TProject& p, const TParamReadReport&) {
+                                  ASSERT_EQ(p.Route.Last, 1);
+                                  EXPECT_EQ(p.Route.X[1], 11);
+                                  EXPECT_EQ(p.Route.Y[1], 21);
+                                  for (int i = 0; i < 2; ++i) {
+                                    EXPECT_EQ(p.Route.C[i], 255u);
+                                    EXPECT_EQ(p.Route.S[i], 0);
+                                  }
+                                }},
+                      TReadCase{"PointsWithoutColourAmongColouredOnesTakeTheRouteColour",
+                                With({"[CHEMIN]", "10\t20\t65280\t4", "11\t21", "[COULROUTE]", "255"}),
+                                [](const TProject& p, const TParamReadReport&) {
+                                  EXPECT_EQ(p.Route.C[0], 65280u);
+                                  EXPECT_EQ(p.Route.S[0], 4);
+                                  EXPECT_EQ(p.Route.C[1], 255u);
+                                  EXPECT_EQ(p.Route.S[1], 0);
+                                }},
+                      // The tolerance is the file's, within its range; without one (an older file, or
+                      // a value that is no number) the trace follows the exact colour.
+                      TReadCase{"ToleranceFromTheBlock", With({"Vialu bloc 1", "tolerance = 48"}),
+                                [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 48); }},
+                      TReadCase{"ToleranceAboveItsRange", With({"Vialu bloc 1", "tolerance = 300"}),
+                                [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 255); }},
+                      TReadCase{"ToleranceBelowItsRange", With({"Vialu bloc 1", "tolerance = -4"}),
+                                [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 0); }},
+                      TReadCase{"ToleranceNotANumber", With({"Vialu bloc 1", "tolerance = beaucoup"}),
+                                [](const TProject& p, const TParamReadReport& r) {
+                                  EXPECT_EQ(p.ColourTolerance, 0);
+                                  EXPECT_TRUE(r.error.isEmpty());
+                                }},
+                      TReadCase{"NoToleranceInAnOlderFile", With({"Vialu bloc 1", "zoommax = 100"}),
+                                [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 0); }},
+                      TReadCase{"NoBlockNoTolerance", With({}),
+                                [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.ColourTolerance, 0); }},
+                      // The film's own length, up to an hour; without it, the timeline's.
+                      TReadCase{"FilmLengthFromTheBlock", With({"Vialu bloc 1", "longueur = 600"}),
+                                [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.FilmLength, 600); }},
+                      TReadCase{"FilmLengthAboveAnHour", With({"Vialu bloc 1", "longueur = 3601"}),
+                                [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.FilmLength, 3600); }},
+                      TReadCase{"NoFilmLengthIsTheTimelines", With({"Vialu bloc 1", "tolerance = 4"}),
+                                [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.FilmLength, 0); }},
+                      TReadCase{"UnitFiveLeavesTheUnit", With({"[KM]", "5"}),
+                                [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.LegendUnit, 2); }},
+                      TReadCase{"FlagsOtherThanZeroOrOneLeaveTheFlags", With({"[MONTRE]", "oui", "[BORDOK]", "2"}),
+                                [](const TProject& p, const TParamReadReport&) {
+                                  EXPECT_FALSE(p.LegendActive);
+                                  EXPECT_FALSE(p.EndCapActive);
+                                }},
+                      TReadCase{"LabelsAtTheRateOfTheFile",
+                                {"[PHOTO]", "0\t0\t0", "0\t0\t1000", "[IPS]", "15", "[CLE]", "0\t0\t00:00",
+                                 "5\t6\t06:00", "[IMGMAX]", "90"},
+                                [](const TProject& p, const TParamReadReport&) {
+                                  EXPECT_EQ(p.FramesPerSecond, 15);
+                                  ASSERT_EQ(p.Keys.Count, 2);
+                                  EXPECT_EQ(p.Keys.T[1], 90);
+                                  EXPECT_EQ(p.Frames.Last, 90);  // two lines are no film of 90 frames
+                                }},
+                      // Found by fuzzing: key frames before the file's rate, and one out of order.
+                      TReadCase{"KeyFramesAheadOfTheRateAndOutOfOrder",
+                                {"[CLE]", "0\t0\t00:00", "7\t7\t01:00", "3\t3\t00:05", "9\t9\t01:06", "[IPS]", "12",
+                                 "[IMGMAX]", "24"},
+                                [](const TProject& p, const TParamReadReport&) {
+                                  ASSERT_EQ(p.Keys.Count, 3);
+                                  EXPECT_EQ(p.Keys.T[1], 12);  // "01:00" at the file's 12 frames a second
+                                  EXPECT_EQ(p.Keys.X[1], 7);
+                                  EXPECT_EQ(p.Keys.X[2], 9);  // the end, at the film's last frame
+                                  EXPECT_EQ(p.Keys.T[2], 24);
+                                  EXPECT_EQ(p.Frames.Last, 24);
+                                }},
+                      TReadCase{"FrameCountZeroIsOne",
+                                {"[IMGMAX]", "0"},
+                                [](const TProject& p, const TParamReadReport&) {
+                                  EXPECT_EQ(p.TotalFrames, 1);  // a film has at least frames 0 and 1
+                                  EXPECT_EQ(p.Keys.T[p.Keys.Count - 1], 1);
+                                }},
+                      TReadCase{"HeaderStraightAfterAnEarlierHeader",
+                                With({"[CHEMIN]", "[VISU]", "", "[TXTAUTRE]", "Jour"}),
+                                [](const TProject& p, const TParamReadReport& r) {
+                                  EXPECT_EQ(p.Route.Last, -1);
+                                  EXPECT_TRUE(r.Has(TParamSection::Chemin));
+                                  EXPECT_TRUE(r.Has(TParamSection::Visu));
+                                  EXPECT_TRUE(p.DisplayImagePath.isEmpty());
+                                  EXPECT_EQ(p.LegendLabel, "Jour");
+                                }},
+                      TReadCase{"MaximumKeepsOnlyDigits", With({"[CPTMAX]", "12a"}),
+                                [](const TProject& p, const TParamReadReport&) { EXPECT_EQ(p.LegendMaximum, "0"); }},
+                      TReadCase{"SettingsKeepTheirControlsRanges",
+                                With({"[POSX]", "9000", "[POSY]", "-4", "[OMBRE]", "1", "0", "-40", "40", "[LOUPE]", "",
+                                      "-3", "5000", "0"}),
+                                [](const TProject& p, const TParamReadReport&) {
+                                  EXPECT_EQ(p.LegendX, kViewWidth);
+                                  EXPECT_EQ(p.LegendY, 0);
+                                  EXPECT_EQ(p.ShadowDX, -6);
+                                  EXPECT_EQ(p.ShadowDY, 6);
+                                  EXPECT_EQ(p.MagnifierZoom, 0);
+                                  EXPECT_EQ(p.Smoothing, 50);
+                                }},
+                      TReadCase{"MissingPicturesAreReported",
+                                With({"[VISU]", "C:\\Cartes\\visu.bmp", "[LOUPE]", "/nulle/part/loupe.bmp", "50", "10",
+                                      "1"}),
+                                [](const TProject& p, const TParamReadReport& r) {
+                                  EXPECT_EQ(r.missingPictures,
+                                            QStringList({"C:\\Cartes\\visu.bmp", "/nulle/part/loupe.bmp"}));
+                                  EXPECT_EQ(p.DisplayImagePath, "C:\\Cartes\\visu.bmp");  // kept, written again
+                                  EXPECT_TRUE(p.MagnifierImagePath.isEmpty());
+                                  EXPECT_FALSE(p.MagnifierActive);
+                                  EXPECT_EQ(p.MagnifierZoom, 50);
+                                }},
+                      // Our block's paths (UTF-8 where the section's lost a character) are looked for as the
+                      // sections' are, and apply only over their section.
+                      TReadCase{"MissingLensFromTheBlock",
+                                With({"Vialu bloc 1", "loupe = /nulle/ete/loupe.bmp",
+                                      "loupe.section = /nulle/?te/loupe.bmp", "[LOUPE]", "/nulle/?te/loupe.bmp", "50",
+                                      "10", "1"}),
+                                [](const TProject& p, const TParamReadReport& r) {
+                                  EXPECT_EQ(r.missingPictures, QStringList{"/nulle/ete/loupe.bmp"});
+                                  EXPECT_TRUE(p.MagnifierImagePath.isEmpty());
+                                  EXPECT_FALSE(p.MagnifierActive);
+                                  EXPECT_TRUE(r.magnifierWithoutPicture);
+                                }},
+                      TReadCase{"MissingDisplayPictureFromTheBlockIsKept",
+                                With({"Vialu bloc 1", "visu = /nulle/ete.bmp", "visu.section = /nulle/?te.bmp",
+                                      "[VISU]", "/nulle/?te.bmp"}),
+                                [](const TProject& p, const TParamReadReport& r) {
+                                  EXPECT_EQ(r.missingPictures, QStringList{"/nulle/ete.bmp"});
+                                  EXPECT_EQ(p.DisplayImagePath, "/nulle/ete.bmp");
+                                }},
+                      TReadCase{"BlockPathsWithoutTheirSectionsLeaveThePictures",
+                                With({"Vialu bloc 1", "loupe = /nulle/loupe.bmp", "loupe.section = /ailleurs/loupe.bmp",
+                                      "visu = /nulle/visu.bmp", "visu.section = /ailleurs/visu.bmp"}),
+                                [](const TProject& p, const TParamReadReport& r) {
+                                  EXPECT_TRUE(r.missingPictures.isEmpty());
+                                  EXPECT_EQ(p.MagnifierImagePath, "/ailleurs/loupe.bmp");
+                                  EXPECT_EQ(p.DisplayImagePath, "/ailleurs/visu.bmp");
+                                }},
+                      // Without a map the file's camera stays as it is; the frames between stay between.
+                      TReadCase{"KeyFrameTwoBillionAway",
+                                {"[IPS]", "25", "[CLE]", "0\t0\t00:00", "2000000000\t-2000000000\t06:00", "[IMGMAX]",
+                                 "150"},
+                                [](const TProject& p, const TParamReadReport& r) {
+                                  EXPECT_TRUE(r.error.isEmpty());
+                                  ASSERT_EQ(p.Keys.Count, 2);
+                                  EXPECT_EQ(p.Keys.X[1], 2000000000);
+                                  ASSERT_EQ(p.Frames.Last, 150);
+                                  EXPECT_EQ(p.Frames.FX[75], 1000000000);
+                                  EXPECT_EQ(p.Frames.FY[75], -1000000000);
+                                  EXPECT_EQ(p.Frames.FX[150], 2000000000);
+                                }},
+                      TReadCase{
+                          "AFolderIsNoPicture", With({"[VISU]", "<folder>", "[LOUPE]", "<folder>", "0", "10", "0"}),
+                          [](const TProject&, const TParamReadReport& r) { EXPECT_EQ(r.missingPictures.size(), 2); }},
+                      TReadCase{"SectionsTheFileLacksStayAsTheyWere", With({"[KM]", "1"}),
+                                [](const TProject& p, const TParamReadReport& r) {
+                                  EXPECT_EQ(p.LegendUnit, 1);
+                                  EXPECT_EQ(p.Route.Last, 4);  // no route section: the route stays
+                                  EXPECT_EQ(p.LegendLabel, "ailleurs");
+                                  EXPECT_FALSE(r.Has(TParamSection::Txtautre));
+                                  EXPECT_TRUE(r.Has(TParamSection::Km));
+                                }},
+                      TReadCase{"RouteTheFileLacksKeepsItsColoursAndSegments", With({"[COULROUTE]", "65280"}),
+                                [](const TProject& p, const TParamReadReport&) {
+                                  const ProjectPtr before = Elsewhere();
+                                  ASSERT_EQ(p.Route.Last, before->Route.Last);
+                                  for (int i = 0; i <= p.Route.Last; ++i) {
+                                    EXPECT_EQ(p.Route.C[i], before->Route.C[i]) << i;
+                                    EXPECT_EQ(p.Route.S[i], before->Route.S[i]) << i;
+                                  }
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParamFileTest, WindowsFileReads) {

@@ -65,7 +65,7 @@ std::vector<QPoint> TraceMap(const QString& path, QPoint at, int tolerance) {
   project.ColourTolerance = tolerance;
   project.NewRouteMode = true;
   project.TraceRequested = true;
-  EXPECT_EQ(session->Trace(at.x(), at.y(), session->ViewportColour(at.x(), at.y())), TTraceEnd::Exhausted);
+  EXPECT_EQ(session->Trace(at.x(), at.y(), session->ViewportColour(at.x(), at.y())).end, TTraceEnd::Exhausted);
   std::vector<QPoint> points;
   for (int i = 0; i <= project.Route.Last; ++i) points.push_back({project.Route.X[i], project.Route.Y[i]});
   return points;

@@ -2,6 +2,7 @@
 // film can show (the zoom's range, a lens only with its picture, a display picture only of
 // the map's size, a legend maximum that counts) and what the user is told.
 #include "export/bmp_export.h"
+#include "model/errors.h"
 #include "model/textfile.h"
 #include "session/film_session.h"
 #include "session/paramfile.h"
@@ -242,6 +243,44 @@ TEST(SessionMap, TooSmallLeavesNoMapAndTheScrollItsRange) {
   EXPECT_TRUE(session->MoveScroll(5000, 5000));
   EXPECT_EQ(TSessionTestAccess::Project(*session).ScrollX, 1600 - kViewWidth);
   EXPECT_EQ(TSessionTestAccess::Project(*session).ScrollY, 1200 - kViewHeight);
+}
+
+// A picture too small, or one that does not read, opened so as to keep the map in view:
+// the map, its surfaces, the viewport and the end-cap length stay as they were.
+TEST(SessionMap, KeptMapOutlivesAPictureThatCannotBeOne) {
+  QTemporaryDir dir;
+  const QString small = dir.filePath("loupe.bmp"), damaged = dir.filePath("abimee.bmp");
+  WriteBmp24(QImage(300, 300, QImage::Format_RGB32), small);
+  QFile file(damaged);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("BM not a picture");
+  file.close();
+  auto session = std::make_unique<TFilmSession>();
+  ASSERT_TRUE(session->OpenMap(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp")));
+  session->MoveScroll(200, 100);
+  session->Redraw();
+  session->Change("endcap.length", QStringLiteral("12"));
+  const QImage map = session->Surfaces().Image1.Image(), view = session->Surfaces().fond.Image();
+  const auto before = std::make_unique<TProject>(session->Project());
+
+  EXPECT_FALSE(session->OpenMap(small, TFilmSession::TSmallMap::keep));
+  EXPECT_THROW(session->OpenMap(damaged, TFilmSession::TSmallMap::keep), EFileError);
+  const TProject& p = session->Project();
+  EXPECT_EQ(p.MapName, before->MapName);
+  EXPECT_EQ(p.MapWidth, before->MapWidth);
+  EXPECT_EQ(p.ScrollX, 200);
+  EXPECT_EQ(p.ScrollLimitX, before->ScrollLimitX);
+  EXPECT_EQ(p.EndCapLength, "12");
+  EXPECT_TRUE(session->Surfaces().Image1.Image() == map);
+  EXPECT_TRUE(session->Surfaces().fond.Image() == view);
+  EXPECT_EQ(MapTooSmallNotice(small).Message({}), "Image 720*576 minimum");
+  EXPECT_EQ(SmallDropNotice(small).Message({}), small + " : image 720*576 minimum");
+  EXPECT_EQ(SmallDropNotice(small).Line({}), small + " : image 720*576 minimum");
+
+  // Blacked out, the picture still resets the end-cap length, as "Charger" does.
+  EXPECT_FALSE(session->OpenMap(small));
+  EXPECT_EQ(session->Project().EndCapLength, "30");
+  EXPECT_FALSE(session->Project().HasMap());
 }
 
 }  // namespace
