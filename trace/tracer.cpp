@@ -99,8 +99,11 @@ void TTracer::ProbeNeighbour(int dx, int dy) {
     routeFull = true;
     return;
   }
+  // Only the start takes itself, at (0, 0): every other point is one step further out.
+  const int pointDepth = depth + (dx != 0 || dy != 0 ? 1 : 0);
   // Memory refused ends the trace as a full route does, with the points taken so far.
   try {
+    spread.Reserve(pointDepth);
     queue.push_back({x, y});
   } catch (const std::bad_alloc&) {
     routeFull = memoryRefused = true;
@@ -120,8 +123,7 @@ void TTracer::ProbeNeighbour(int dx, int dy) {
     return;
   }
   MarkVisited(x, y);
-  // Only the start takes itself, at (0, 0): every other point is one step further out.
-  spread.Add(depth + (dx != 0 || dy != 0 ? 1 : 0));
+  spread.Add(pointDepth);
   ++nextFront;
   surfaces.fond.SetPixel(viewX, viewY, project.RouteColour);
   surfaces.fond.Flip();
