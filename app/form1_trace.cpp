@@ -129,7 +129,6 @@ void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
     tolerance->setValue(project.ColourTolerance);
   }
   if (report.end == TTraceEnd::RouteFull) dialogs.ShowMessage(kRouteFull.arg(project.Route.Limit));
-  if (report.end == TTraceEnd::OutOfMemory) dialogs.ShowMessage(Txt(880, kOutOfMemoryRoute).arg(project.Route.Count()));
   for (const TNotice& notice : report.Notices()) ShowNotice(notice);
   ShowText(QStringLiteral("Terminé"), project.Texts[65]);
   Asch->setVisible(project.MapHeight > kViewHeight);

@@ -170,6 +170,7 @@ TTraceReport TFilmSession::Walk(TColor follow, ITraceHost* host) {
     project.CurrentSegment = start.segment;
     report.points = 0;
   }
+  report.routePoints = project.Route.Count();
   SmoothPath(project);
   StopTrace();
   // The walk drew the new route over what the viewport showed, an earlier route included:
@@ -180,6 +181,7 @@ TTraceReport TFilmSession::Walk(TColor follow, ITraceHost* host) {
 
 TNotices TTraceReport::Notices() const {
   if (end == TTraceEnd::Leaked) return {LeakNotice()};
+  if (end == TTraceEnd::OutOfMemory) return {OutOfMemoryRouteNotice(routePoints)};
   TNotices notices;
   if (noSafeTolerance) notices.push_back(NoSafeToleranceNotice());
   if (Short()) notices.push_back(ShortTraceNotice(points));

@@ -38,6 +38,7 @@ constexpr int kShortTrace = 20;
 struct TTraceReport {
   TTraceEnd end = TTraceEnd::Exhausted;
   int points = 0;          // the points it added
+  int routePoints = 0;     // the route's points after it
   int tolerance = 0;       // the tolerance it followed
   TColor follow = clNone;  // the colour it followed
   bool automatic = false;  // the tolerance and colour measured around the click

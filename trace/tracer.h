@@ -42,10 +42,6 @@ enum class TTraceEnd {
   Leaked,       // the session's verdict on a walk that ran away from its line (TLeakMeasure)
 };
 
-// The message for TTraceEnd::OutOfMemory, %1 the points kept (text 880).
-inline const QString kOutOfMemoryRoute = QStringLiteral(
-    "Mémoire insuffisante : l'itinéraire s'arrête à %1 points, le reste n'est pas tracé");
-
 class TTracer {
 public:
   TTracer(TProject& project, TSurfaces& surfaces, ITraceHost& host);
