@@ -164,7 +164,10 @@ TTraceReport TFilmSession::Walk(TColor follow, ITraceHost* host) {
   report.follow = follow;
   // Without a line seen at the click, its width is all the sampling looked over.
   const int width = start.line.found ? start.line.width : 2 * kLineSampleReach + 1;
-  if (report.end != TTraceEnd::Stopped && project.ColourTolerance > 0 && tracer.Spread().Leaks(width)) {
+  // An exact walk is the bare one as far as "[CHEMIN]" goes, where a route once stopped full;
+  // beyond it, what stops a walk over the whole map is its spread.
+  const bool judged = project.ColourTolerance > 0 || project.Route.Count() > kRouteCapacity;
+  if (report.end != TTraceEnd::Stopped && judged && tracer.Spread().Leaks(width)) {
     report.end = TTraceEnd::Leaked;
     project.Route = start.route;
     project.CurrentSegment = start.segment;
