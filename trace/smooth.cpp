@@ -1,6 +1,7 @@
 #include "trace/smooth.h"
 
 #include <cstdint>
+#include <new>
 
 namespace {
 
@@ -16,8 +17,14 @@ void SmoothPath(TProject& project) {
   if (last < 1) return;
   // Stale values beyond the points are kept only for a three-point route's middle point,
   // which is set below anyway.
-  project.Smoothed.SX.resize(size_t(last) + 1);
-  project.Smoothed.SY.resize(size_t(last) + 1);
+  try {
+    project.Smoothed.SX.resize(size_t(last) + 1);
+    project.Smoothed.SY.resize(size_t(last) + 1);
+  } catch (const std::bad_alloc&) {
+    // No path, its memory given back: the lens travels the route's own points.
+    project.Smoothed = {};
+    return;
+  }
   int32_t* sx = project.Smoothed.SX.data();
   int32_t* sy = project.Smoothed.SY.data();
   sx[0] = route.X[0];

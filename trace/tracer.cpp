@@ -91,6 +91,8 @@ TTraceEnd TTracer::Walk() {
 }
 
 void TTracer::ProbeNeighbour(int dx, int dy) {
+  // A route full for want of memory would ask for it again at every neighbour.
+  if (memoryRefused) return;
   const TPixel head = queue.front();
   const int x = head.x + dx, y = head.y + dy;
   const int viewX = x - project.ScrollX, viewY = y - project.ScrollY;
