@@ -1,7 +1,6 @@
 // Routes beyond the 36001 points of "[CHEMIN]": traced, saved and read back whole; read by
-// a reader that keeps to the old capacities; edited by such a program; refused memory;
-// shared with undo states rather than copied.
-#include "memory_limit.h"
+// a reader that keeps to the old capacities; edited by such a program; shared with undo
+// states rather than copied. Refused memory has a binary of its own (tests/memory).
 #include "model/errors.h"
 #include "model/textfile.h"
 #include "render/composer.h"
@@ -12,29 +11,10 @@
 #include "trace/tracer.h"
 
 #include <QTemporaryDir>
-#include <cstdlib>
-#include <new>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
-
-// Under AddressSanitizer a failed operator new ends the process with a report, where the
-// program's own build throws std::bad_alloc: in this binary it throws, as the program's does.
-// Every form but the aligned ones, which stay the sanitizer's on both sides.
-void* operator new(size_t size) {
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -209,37 +189,6 @@ TEST(LongRouteFile, ReadLimitGrowsByWhatTheBlockDeclares) {
   auto p = std::make_unique<TProject>();
   ReadParamFile(path, *p);
   EXPECT_EQ(p->Route.Count(), 1);
-}
-
-TEST_F(LongRouteTest, MemoryRefusedEndsTheTraceWithItsPoints) {
-  // A long route continued over a whole viewport to take: its columns must be copied and
-  // grow by more than the room left.
-  QImage map(kViewWidth, kViewHeight, QImage::Format_RGB32);
-  map.fill(ColorToRgb(kRed));
-  surfaces.Image1.Image() = map;
-  SetMapSize(*project, map.width(), map.height());
-  RenderFrame(*project, surfaces, kWholeRoute);
-  constexpr int kEarlier = 6000000;
-  for (int i = 0; i < kEarlier; ++i) project->Route.Append(-1 - i, -1, kBlue, 0);
-  // An undo step holds the route: the continuation writes a copy of its own.
-  const TProjectState held = TProjectState::Of(*project);
-  const int code = ExitCodeWithLittleMemory(qint64(100) << 20, [&] {
-    project->FollowColour = kRed;
-    project->NewRouteMode = false;
-    project->TraceRequested = true;
-    TQuietTraceHost host(*project);
-    TTracer tracer(*project, surfaces, host);
-    tracer.Begin(10, 10);
-    const TTraceEnd end = tracer.Walk();
-    const TRouteStore& route = project->Route;
-    if (end != TTraceEnd::OutOfMemory) return 1;
-    // The earlier points stay, the new ones are a whole segment of their own.
-    if (route.Count() < kEarlier || route.Count() >= kEarlier + kViewWidth * kViewHeight) return 2;
-    if (route.X[kEarlier - 1] != -kEarlier || route.S[size_t(route.Count() - 1)] != (route.Count() > kEarlier ? 1 : 0))
-      return 3;
-    return 0;
-  });
-  EXPECT_EQ(code, 0) << "1: another end, 2: points lost or all taken, 3: points changed";
 }
 
 TEST(LongRouteUndo, StatesShareTheRouteUntilItChanges) {
