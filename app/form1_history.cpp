@@ -119,6 +119,8 @@ void TForm1::ShowTitle() {
 }
 
 void TForm1::KeepRecoveryCopy() {
+  recoveryTimer.setInterval(kRecoveryDelayMs);
+  if (const int wait = recovery.WaitBeforeKeeping(project); wait > 0) return recoveryTimer.start(wait);
   // Work that cannot be saved (no map) has nothing to come back to; saved work needs no copy.
   if (project.HasMap() && history->Modified(project)) recovery.Keep(project, project.MapDir + project.MapName);
   else recovery.Drop();

@@ -18,7 +18,7 @@ namespace {
 
 const QString kBaseImagePlease = QStringLiteral("Avec l'image de base SVP");
 const QString kStopHint = QStringLiteral("\nPour stopper cliquer sur COULEUR? ou STOP CALCUL (c'est le même bouton)");
-const QString kRouteFull = QStringLiteral("Itinéraire complet : %1 points au maximum").arg(kRouteCapacity);
+const QString kRouteFull = QStringLiteral("Itinéraire complet : %1 points au maximum");
 
 // The walk runs in the window exactly as for a user: scrolling through the bars and
 // processing the window's messages once per queue element. The walk draws each scroll
@@ -128,7 +128,7 @@ void TForm1::fondMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
     const QSignalBlocker quiet(tolerance);  // the session has set it
     tolerance->setValue(project.ColourTolerance);
   }
-  if (report.end == TTraceEnd::RouteFull) dialogs.ShowMessage(kRouteFull);
+  if (report.end == TTraceEnd::RouteFull) dialogs.ShowMessage(kRouteFull.arg(project.Route.Limit));
   for (const TNotice& notice : report.Notices()) ShowNotice(notice);
   ShowText(QStringLiteral("Terminé"), project.Texts[65]);
   Asch->setVisible(project.MapHeight > kViewHeight);

@@ -68,10 +68,11 @@ void Trace(const TRenderOptions& o, TFilmSession& session, QStringList& warnings
   // The window asks; here the measured tolerance is taken, and the line says it.
   if (report.proposal) report = Stage(kExitInput, [&] { return session.AcceptProposal(); });
   const TNotices told = report.Notices();
-  if (report.end == TTraceEnd::Leaked) InputError(Line(told.front(), session));
+  // A route cut short makes no film, as a trace that ran away.
+  if (report.end == TTraceEnd::Leaked || report.end == TTraceEnd::OutOfMemory) InputError(Line(told.front(), session));
   if (report.end == TTraceEnd::RouteFull)
     InputError(Text(279, QStringLiteral("route complète : %1 points au maximum, le reste n'est pas tracé"),
-                    {QString::number(kRouteCapacity)}));
+                    {QString::number(project.Route.Limit)}));
   if (report.automatic) warnings << Line(report.ToleranceNotice(), session);
   for (const TNotice& notice : told) warnings << Line(notice, session);
   Stage(kExitInput, [&] { session.ShowDisplayPicture(display); });

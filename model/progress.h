@@ -14,8 +14,10 @@ struct TProgress {
   constexpr TProgress(int64_t part, int64_t of) : part(part), of(of > 0 ? of : 1) {}
 
   // n x the progress, rounded towards zero: the last point drawn of a route whose last
-  // index is n, the counter's value for a maximum n.
-  constexpr int64_t Of(int64_t n) const { return part * n / of; }
+  // index is n, the counter's value for a maximum n. In two terms, so that a frame table's
+  // progress from a parameter file, of any 32-bit value, times a route of up to 2^30 points
+  // stays within 64 bits.
+  constexpr int64_t Of(int64_t n) const { return part / of * n + part % of * n / of; }
   // The whole route, drawn in its own colours.
   constexpr bool Whole() const { return part == of; }
   // Rounded down to whole per mille.

@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-constexpr int kRouteCapacity = 36001;   // points 0..36000
+// The points "[CHEMIN]" holds, as older programs keep them: 0..36000. A route grows
+// beyond, as far as memory goes, up to kRouteLimit points.
+constexpr int kRouteCapacity = 36001;
+constexpr int kRouteLimit = 1 << 30;
 constexpr int kKeyFrameCapacity = 101;  // key frames 0..100
 constexpr int kFrameCapacity = 1001;    // frames 0..1000
 constexpr int kMaxTotalFrames = kFrameCapacity - 1;
@@ -24,26 +29,73 @@ constexpr int kMaxShadowOffset = 6;                   // the legend's shadow: -6
 constexpr int kMaxEndCapLength = 200;                 // end-cap points, 0 to 200
 constexpr int kMinSmoothing = 1, kMaxSmoothing = 50;  // the lens's path smoothing
 
-struct TRouteStore {
-  std::array<int32_t, kRouteCapacity> X{}, Y{};
-  std::array<TColor, kRouteCapacity> C{};
-  std::array<int32_t, kRouteCapacity> S{};
-  int Last = -1;
+// One column of the route, shared by copies of the store (and undo states) until one of
+// them writes: a step that leaves the route as it was costs no copy of it.
+template <class T>
+class TRouteColumn {
+public:
+  T operator[](size_t i) const { return (*values)[i]; }
+  const T* data() const { return values->data(); }
+  size_t size() const { return values->size(); }
+  bool SameAs(const TRouteColumn& other) const { return values == other.values; }
+  bool operator==(const TRouteColumn& other) const = default;
 
-  int Count() const { return Last + 1; }
-  bool Full() const { return Last + 1 >= kRouteCapacity; }
-  // Appends one point; the caller checks Full() first.
-  void Append(int32_t x, int32_t y, TColor colour, int32_t segment) {
-    ++Last;
-    X[Last] = x;
-    Y[Last] = y;
-    C[Last] = colour;
-    S[Last] = segment;
+  // The column for writing, its first `keep` values kept: a shared column is copied
+  // first (only what is kept), values beyond `keep` (a route emptied by Last) go.
+  std::vector<T>& Writable(size_t keep) {
+    if (values.use_count() > 1) {
+      auto own = std::make_shared<std::vector<T>>();
+      own->reserve(keep + keep / 4);
+      own->assign(values->begin(), values->begin() + std::min(keep, values->size()));
+      values = std::move(own);
+    } else if (values->size() > keep) {
+      values->resize(keep);
+    }
+    return *values;
   }
+  // Room for one more value; grows by a quarter, so a long route wastes little room.
+  void Reserve(std::vector<T>& v) {
+    if (v.size() == v.capacity()) v.reserve(v.size() + v.size() / 4 + 4096);
+  }
+
+private:
+  std::shared_ptr<std::vector<T>> values = std::make_shared<std::vector<T>>();
+};
+
+// Where the points of one block of consecutive route points lie: a frame draws only the
+// blocks that reach into its view.
+struct TRouteBox {
+  int32_t left, top, right, bottom;  // inclusive
+  bool operator==(const TRouteBox&) const = default;
+};
+constexpr int kRouteBlock = 1024;
+
+// The route: points 0 to Last, in the order the tracer reached them. Written only through
+// its methods, so that the columns stay shared where nothing changed.
+struct TRouteStore {
+  TRouteColumn<int32_t> X, Y;
+  TRouteColumn<TColor> C;
+  TRouteColumn<int32_t> S;
+  // The bounds of points [k * kRouteBlock, (k + 1) * kRouteBlock), at least.
+  TRouteColumn<TRouteBox> Boxes;
+  int Last = -1;
+  // The most points the route takes (tests give a smaller one).
+  int Limit = kRouteLimit;
+
+  // The points stored: Last + 1, within what the columns hold.
+  int Count() const { return std::clamp(Last + 1, 0, int(std::min(X.size(), S.size()))); }
+  bool Full() const { return Count() >= Limit; }
+  // Appends one point; the caller checks Full() first. Throws std::bad_alloc when memory
+  // runs out, the route then as it was.
+  void Append(int32_t x, int32_t y, TColor colour, int32_t segment);
+  // The colours and segments of points 0 to Count() - 1, for writing in place.
+  TColor* Colours() { return C.Writable(size_t(Count())).data(); }
+  int32_t* Segments() { return S.Writable(size_t(Count())).data(); }
+  bool operator==(const TRouteStore& other) const;
 };
 
 struct TSmoothedPath {
-  std::array<int32_t, kRouteCapacity> SX{}, SY{};
+  std::vector<int32_t> SX, SY;  // as many as the route's points
 };
 
 struct TKeyFrameTable {

@@ -54,11 +54,23 @@ QByteArray EncodeWindows1252(const QString& text) {
 
 namespace {
 
-// A full parameter file is about 2 MB; anything much larger is not one of ours, and is
-// refused from its size before a byte of it is read.
-constexpr qint64 kMaxTextFile = qint64(16) << 20;
+// A parameter file with a route of 36001 points is about 2 MB; anything much larger is
+// not one of ours unless its head says so, and is refused from its size before a byte of
+// it is read.
 const QString kNotRegular = QStringLiteral("ce n'est pas un fichier ordinaire");
-const QString kTooLarge = QStringLiteral("fichier trop grand (plus de 16 Mio)");
+const QString kTooLarge = QStringLiteral("fichier trop grand (plus de %1 Mio)");
+
+// Reads bytes from `at` into data until it is full or the file ends; the bytes read.
+qsizetype ReadInto(int fd, QByteArray& data, qsizetype at, const QString& path) {
+  while (at < data.size()) {
+    const ssize_t got = ::read(fd, data.data() + at, size_t(data.size() - at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw CannotReadFile(path, SystemErrorText(errno));
+    if (got == 0) break;
+    at += got;
+  }
+  return at;
+}
 
 [[noreturn]] void RefuseRead(const QString& path, const QString& reason) { throw CannotReadFile(path, reason); }
 
@@ -69,7 +81,7 @@ QString NotRegularReason(mode_t mode) { return S_ISDIR(mode) ? SystemErrorText(E
 
 }  // namespace
 
-QByteArray ReadTextFile(const QString& path) {
+QByteArray ReadTextFile(const QString& path, qint64 (*limitOfHead)(QByteArrayView head)) {
   // Without O_NONBLOCK a FIFO no one writes to would hold the open for ever; only a
   // regular file is read (/dev/zero would never end).
   const TDescriptor file(::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -77,21 +89,27 @@ QByteArray ReadTextFile(const QString& path) {
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) RefuseRead(path, SystemErrorText(errno));
   if (!S_ISREG(info.st_mode)) RefuseRead(path, NotRegularReason(info.st_mode));
-  if (info.st_size > kMaxTextFile) RefuseRead(path, kTooLarge);
+  qint64 limit = kMaxTextFile;
+  QByteArray data;
+  qsizetype length = 0;
+  if (info.st_size > limit && limitOfHead) {
+    data.resize(qsizetype(kMaxTextFile));
+    length = ReadInto(file.fd, data, 0, path);
+    limit = std::clamp(limitOfHead(QByteArrayView(data.constData(), length)), kMaxTextFile, kMaxLongTextFile);
+  }
+  const QString tooLarge = kTooLarge.arg(limit >> 20);
+  if (info.st_size > limit) RefuseRead(path, tooLarge);
   // Room for one byte more than the size said: a file that grew meanwhile is read to its
   // end, as far as the limit.
-  QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
-  qsizetype length = 0;
+  data.resize(std::max(length, qsizetype(info.st_size) + 1));
   for (;;) {
     if (length == data.size()) {
-      if (length > kMaxTextFile) RefuseRead(path, kTooLarge);
-      data.resize(std::min<qsizetype>(length + (qsizetype(1) << 16), kMaxTextFile + 1));
+      if (length > limit) RefuseRead(path, tooLarge);
+      data.resize(std::min<qsizetype>(length + (qsizetype(1) << 16), limit + 1));
     }
-    const ssize_t got = ::read(file.fd, data.data() + length, size_t(data.size() - length));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RefuseRead(path, SystemErrorText(errno));
-    if (got == 0) break;
-    length += got;
+    const qsizetype before = length;
+    length = ReadInto(file.fd, data, length, path);
+    if (length < data.size() || length == before) break;
   }
   data.truncate(length);
   return data;

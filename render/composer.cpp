@@ -40,19 +40,23 @@ void DrawRoute(const TProject& project, TSurface& view, TProgress progress) {
   if (span.last < 0) return;
   const TRouteStore& route = project.Route;
   const TPointWriter writer(view.Image(), project.ScrollX, project.ScrollY);
+  const int64_t left = project.ScrollX, top = project.ScrollY;
+  const int64_t right = left + view.Width(), bottom = top + view.Height();
   TColourRun run;
-  for (int i = 0; i < span.capStart; ++i) writer.Put(route.X[i], route.Y[i], run.Resolve(route.C[i]));
+  ForPointsNear(route, 0, span.capStart - 1, left, top, right, bottom,
+                [&](int i) { writer.Put(route.X[i], route.Y[i], run.Resolve(route.C[i])); });
   const QRgb capRgb = ColorToRgb(project.EndCapColour);
-  for (int i = span.capStart; i <= span.last; ++i) writer.Put(route.X[i], route.Y[i], capRgb);
+  ForPointsNear(route, span.capStart, span.last, left, top, right, bottom,
+                [&](int i) { writer.Put(route.X[i], route.Y[i], capRgb); });
 }
 
 }  // namespace
 
 TRouteSpan RouteSpanAt(const TProject& project, TProgress progress) {
-  const TRouteStore& route = project.Route;
-  if (route.Last < 0) return {};
+  const int routeLast = project.Route.Count() - 1;
+  if (routeLast < 0) return {};
   // A progress beyond 1000 still draws no point past the route.
-  const int last = int(std::min<qint64>(progress.Of(route.Last), route.Last));
+  const int last = int(std::min<qint64>(progress.Of(routeLast), routeLast));
   if (last < 0) return {};
   qint64 capStart = qint64(last) + 1;
   if (project.EndCapActive && !progress.Whole())

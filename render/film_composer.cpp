@@ -198,10 +198,13 @@ void TFilmComposer::DrawRoute(const TProject& project, const TFilmView& view, TP
       std::fill_n(reinterpret_cast<QRgb*>(bits + y * bytesPerLine) + x0, std::max(x1 - x0, 0), rgb);
   };
   const TRouteStore& route = project.Route;
+  const int64_t right = firstColumn + columns, bottom = firstRow + rows;
   TColourRun run;
-  for (int i = 0; i < span.capStart; ++i) put(route.X[i], route.Y[i], run.Resolve(route.C[i]));
+  ForPointsNear(route, 0, span.capStart - 1, firstColumn, firstRow, right, bottom,
+                [&](int i) { put(route.X[i], route.Y[i], run.Resolve(route.C[i])); });
   const QRgb capRgb = ColorToRgb(project.EndCapColour);
-  for (int i = span.capStart; i <= span.last; ++i) put(route.X[i], route.Y[i], capRgb);
+  ForPointsNear(route, span.capStart, span.last, firstColumn, firstRow, right, bottom,
+                [&](int i) { put(route.X[i], route.Y[i], capRgb); });
 }
 
 void TFilmComposer::DrawLens(const TProject& project, TSurfaces& surfaces, const TFilmView& view, TProgress progress) {

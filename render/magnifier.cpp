@@ -19,12 +19,15 @@ void LoadMagnifierPicture(TSurfaces& surfaces, const QString& path) {
 
 std::optional<TMapPoint> MagnifierHead(const TProject& project, TProgress progress) {
   const TRouteStore& route = project.Route;
-  const int last = route.Last;
-  if (last < 0 || last >= kRouteCapacity) return std::nullopt;
+  const int last = route.Count() - 1;
+  if (last < 0) return std::nullopt;
   if (last == 0) return TMapPoint{route.X[0], route.Y[0]};
   // The composer's last drawn point; a progress beyond the film's ends stays on the route.
   const int i = int(std::clamp<int64_t>(progress.Of(last), 0, last));
-  return TMapPoint{project.Smoothed.SX[i], project.Smoothed.SY[i]};
+  // A path not yet made again for points just traced: the point itself.
+  const TSmoothedPath& path = project.Smoothed;
+  if (size_t(i) >= path.SX.size() || size_t(i) >= path.SY.size()) return TMapPoint{route.X[i], route.Y[i]};
+  return TMapPoint{path.SX[i], path.SY[i]};
 }
 
 TRect MagnifierSource(int width, int height, int zoom, TMapPoint head, int scrollX, int scrollY) {

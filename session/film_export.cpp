@@ -105,7 +105,13 @@ const TSurface& TFilmSession::FilmSurface(const TFilmShape& shape) {
 
 std::vector<QRgb> TFilmSession::DrawnColours() const {
   std::set<QRgb> colours;
-  for (int i = 0; i <= project.Route.Last; ++i) colours.insert(ColorToRgb(project.Route.C[size_t(i)]) & 0xFFFFFF);
+  TColor previous = clNone;
+  for (int i = 0; i < project.Route.Count(); ++i) {
+    // Runs of one colour: a long route is seldom more than a few.
+    const TColor c = project.Route.C[size_t(i)];
+    if (i == 0 || c != previous) colours.insert(ColorToRgb(c) & 0xFFFFFF);
+    previous = c;
+  }
   if (project.EndCapActive) colours.insert(ColorToRgb(project.EndCapColour) & 0xFFFFFF);
   if (project.LegendActive) colours.insert(ColorToRgb(project.LegendFont.colour) & 0xFFFFFF);
   if (project.LegendActive && project.ShadowActive) colours.insert(ColorToRgb(project.ShadowColour) & 0xFFFFFF);

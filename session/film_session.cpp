@@ -164,12 +164,16 @@ TTraceReport TFilmSession::Walk(TColor follow, ITraceHost* host) {
   report.follow = follow;
   // Without a line seen at the click, its width is all the sampling looked over.
   const int width = start.line.found ? start.line.width : 2 * kLineSampleReach + 1;
-  if (report.end != TTraceEnd::Stopped && project.ColourTolerance > 0 && tracer.Spread().Leaks(width)) {
+  // An exact walk is the bare one as far as "[CHEMIN]" goes, where a route once stopped full;
+  // beyond it, what stops a walk over the whole map is its spread.
+  const bool judged = project.ColourTolerance > 0 || project.Route.Count() > kRouteCapacity;
+  if (report.end != TTraceEnd::Stopped && judged && tracer.Spread().Leaks(width)) {
     report.end = TTraceEnd::Leaked;
     project.Route = start.route;
     project.CurrentSegment = start.segment;
     report.points = 0;
   }
+  report.routePoints = project.Route.Count();
   SmoothPath(project);
   StopTrace();
   // The walk drew the new route over what the viewport showed, an earlier route included:
@@ -180,6 +184,7 @@ TTraceReport TFilmSession::Walk(TColor follow, ITraceHost* host) {
 
 TNotices TTraceReport::Notices() const {
   if (end == TTraceEnd::Leaked) return {LeakNotice()};
+  if (end == TTraceEnd::OutOfMemory) return {OutOfMemoryRouteNotice(routePoints)};
   TNotices notices;
   if (noSafeTolerance) notices.push_back(NoSafeToleranceNotice());
   if (Short()) notices.push_back(ShortTraceNotice(points));
@@ -346,7 +351,8 @@ TParamFileRead TFilmSession::ReadParameterFile(const QString& path) {
   followed.clear();
   TNotices notices;
   for (const QString& picture : report.missingPictures) notices.push_back(CannotLoadNotice(picture));
-  if (report.beyondCapacity) notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path), {}, path, {}, {}});
+  if (report.beyondCapacity)
+    notices.push_back(TNotice{false, -1, BeyondCapacityMessage(path, project.Route.Limit), {}, path, {}, {}});
 
   if (report.Has(TParamSection::Visu)) {
     // A display picture of another size is never shown in the map's place; its path
@@ -422,14 +428,14 @@ int TFilmSession::FilmLastFrame(int rate) const { return ::FilmLastFrame(project
 TFrameState TFilmSession::FilmFrame(int rate, int k) {
   TFrameState state = FilmFrameState(project, rate, k);
   const int last = ::FilmLastFrame(project, rate);
-  if (!project.FollowsRoute || last <= project.TotalFrames || project.Route.Last < 0) return state;
+  const int routeLast = project.Route.Count() - 1;
+  if (!project.FollowsRoute || last <= project.TotalFrames || routeLast < 0) return state;
   if (followed.size() != size_t(last) + 1 || followedRate != rate) {
     // The head of every film frame, as the film draws it: followed frame by frame rather
     // than through key frames a timeline's frame apart.
     std::vector<int> drawn(size_t(last) + 1);
     for (int n = 0; n <= last; ++n)
-      drawn[size_t(n)] = int(
-          std::min<qint64>(FilmFrameState(project, rate, n).progress.Of(project.Route.Last), project.Route.Last));
+      drawn[size_t(n)] = int(std::min<qint64>(FilmFrameState(project, rate, n).progress.Of(routeLast), routeLast));
     followed = FollowCamera(project, drawn, rate > 0 ? rate : project.FramesPerSecond);
     followedRate = rate;
   }

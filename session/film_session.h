@@ -38,6 +38,7 @@ constexpr int kShortTrace = 20;
 struct TTraceReport {
   TTraceEnd end = TTraceEnd::Exhausted;
   int points = 0;          // the points it added
+  int routePoints = 0;     // the route's points after it
   int tolerance = 0;       // the tolerance it followed
   TColor follow = clNone;  // the colour it followed
   bool automatic = false;  // the tolerance and colour measured around the click
@@ -142,8 +143,9 @@ public:
   // showing the new route whole at the current scroll.
   // The tolerance is the project's; `automatic` measures it around the click instead
   // (SampleLine), on any map, and follows the line's median colour within it (exactly, when
-  // no tolerance is safe). A walk at a tolerance that spreads over the background
-  // (TLeakMeasure) ends Leaked, the route as it was before it.
+  // no tolerance is safe). A walk at a tolerance, or an exact one whose route outgrows
+  // "[CHEMIN]", that spreads over the background (TLeakMeasure) ends Leaked, the route as
+  // it was before it.
   TTraceReport Trace(int mapX, int mapY, TColor follow, ITraceHost* host = nullptr, bool automatic = false);
   // The last trace's proposal taken: that trace undone (route, scroll and viewport as the
   // click found them) and made again from the same click, following the line's median

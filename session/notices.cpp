@@ -58,6 +58,11 @@ TNotice LeakNotice() {
                              "la route dans une couleur que la carte n'a pas."));
 }
 
+TNotice OutOfMemoryRouteNotice(int points) {
+  return Told(880, QStringLiteral("Mémoire insuffisante : l'itinéraire s'arrête à %1 points, le reste n'est pas tracé"),
+              {QString::number(points)});
+}
+
 TNotice NoSafeToleranceNotice() {
   return Told(811, QStringLiteral("Aucune tolérance ne sépare ce trait de ce qui le touche. Dessiner la route dans une "
                                   "couleur que la carte n'a pas près d'elle."));

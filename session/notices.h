@@ -35,10 +35,11 @@ TNotice CannotLoadNotice(const QString& path, const QString& reason = QString())
 TNotice DisplaySizeNotice(const QString& path);
 TNotice NoMagnifierPictureNotice();
 
-// What a trace has to tell: a leak into the background, no tolerance that keeps to the
-// line, a route too short to be one, the tolerance measured around the click, and the
-// question that proposes it.
+// What a trace has to tell: a leak into the background, memory that ran out with the
+// route at `points`, no tolerance that keeps to the line, a route too short to be one, the
+// tolerance measured around the click, and the question that proposes it.
 TNotice LeakNotice();
+TNotice OutOfMemoryRouteNotice(int points);
 TNotice NoSafeToleranceNotice();
 TNotice ShortTraceNotice(int points);
 TNotice MeasuredToleranceNotice(int tolerance, TColor colour);

@@ -8,6 +8,7 @@
 #include "timeline/duration.h"
 #include "timeline/keyframes.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -93,12 +94,16 @@ QString Unescaped(QByteArrayView bytes) {
   return QString::fromUtf8(out);
 }
 
+QByteArray SuiteLineKey(qsizetype n);
+
 // The block's values, read from the file's bytes: "key = value" lines after the title,
-// up to the first header.
+// up to the first header. The lines of the points beyond "[CHEMIN]" go to `packed`, joined
+// in their order, as they are.
 using TBlock = std::map<QByteArray, QString>;
 
-TBlock ReadBlock(const QByteArray& data, qsizetype headerLine) {
+TBlock ReadBlock(const QByteArray& data, qsizetype headerLine, QByteArray& packed) {
   TBlock block;
+  qsizetype packedLines = 0;
   qsizetype start = 0;
   for (qsizetype n = 0; n < headerLine && start < data.size(); ++n) {
     qsizetype end = data.indexOf('\n', start);
@@ -108,9 +113,76 @@ TBlock ReadBlock(const QByteArray& data, qsizetype headerLine) {
     start = end + 1;
     if (n == 0 && line != kBlockTitle) return {};
     const qsizetype equals = line.indexOf(QByteArrayView(" = "));
-    if (n > 0 && equals > 0) block[line.first(equals).toByteArray()] = Unescaped(line.sliced(equals + 3));
+    if (n == 0 || equals <= 0) continue;
+    const QByteArrayView key = line.first(equals);
+    if (key == SuiteLineKey(packedLines + 1)) {
+      packed += line.sliced(equals + 3);
+      ++packedLines;
+    } else {
+      block[key.toByteArray()] = Unescaped(line.sliced(equals + 3));
+    }
   }
   return block;
+}
+
+// The route's points beyond "[CHEMIN]"'s 36001, which older programs would not keep:
+// little-endian columns of x, y, colour and segment, deflated, in base64 lines of at most
+// 64 kB with their key ("chemin.suite.1 = ..."). They apply only while "[CHEMIN]" still
+// holds the 36001 points the block names ("chemin.suite.garde": the last, and a sum of
+// all): a route an older program changed is its own, never the start of ours.
+const QByteArray kSuite = "chemin.suite";           // points beyond "[CHEMIN]"
+const QByteArray kSuiteGuard = "chemin.suite.garde";  // "[CHEMIN]"'s last line as written
+const QByteArray kSuiteSize = "chemin.suite.taille";  // base64 characters in all
+constexpr qsizetype kSuiteLineChars = 65000;
+constexpr int kSuiteColumns = 4;
+
+QByteArray SuiteLineKey(qsizetype n) { return kSuite + '.' + QByteArray::number(n); }
+
+QByteArray RouteLine(const TRouteStore& route, int i) {
+  return QByteArray::number(route.X[size_t(i)]) + '\t' + QByteArray::number(route.Y[size_t(i)]) + '\t' +
+         QByteArray::number(int32_t(route.C[size_t(i)])) + '\t' + QByteArray::number(route.S[size_t(i)]);
+}
+
+// The guard: "[CHEMIN]"'s last line, and an FNV-1a sum of its points' fields.
+QByteArray SectionGuard(const TRouteStore& route) {
+  uint64_t sum = 14695981039346656037ULL;
+  for (size_t i = 0; i < size_t(kRouteCapacity); ++i)
+    for (const uint32_t v : {uint32_t(route.X[i]), uint32_t(route.Y[i]), uint32_t(route.C[i]), uint32_t(route.S[i])})
+      sum = (sum ^ v) * 1099511628211ULL;
+  return RouteLine(route, kRouteCapacity - 1) + '\t' + QByteArray::number(quint64(sum), 16);
+}
+
+QByteArray PackedBeyondSection(const TRouteStore& route) {
+  const int count = route.Count() - kRouteCapacity;
+  QByteArray raw(qsizetype(count) * kSuiteColumns * 4, Qt::Uninitialized);
+  auto* out = reinterpret_cast<uchar*>(raw.data());
+  const auto column = [&](auto value) {
+    for (int i = kRouteCapacity; i < kRouteCapacity + count; ++i, out += 4) qToLittleEndian(uint32_t(value(size_t(i))), out);
+  };
+  column([&](size_t i) { return route.X[i]; });
+  column([&](size_t i) { return route.Y[i]; });
+  column([&](size_t i) { return route.C[i]; });
+  column([&](size_t i) { return route.S[i]; });
+  // The fastest level: the columns' runs compress almost as well, at a fraction of the time.
+  return qCompress(raw, 1).toBase64();
+}
+
+// The points beyond "[CHEMIN]" appended to `route` when the block's lines hold them whole;
+// false leaves the route as it was.
+bool UnpackBeyondSection(QByteArrayView packed, qsizetype count, TRouteStore& route) {
+  if (count <= 0 || count > route.Limit - route.Count() || packed.size() < 8) return false;
+  const QByteArray deflated = QByteArray::fromBase64(packed.toByteArray());
+  // qCompress puts the length first: a file that says another is damaged, and is not
+  // unpacked on its word.
+  const qsizetype expected = count * kSuiteColumns * 4;
+  if (deflated.size() < 4 || qFromBigEndian<quint32>(deflated.constData()) != quint64(expected)) return false;
+  const QByteArray raw = qUncompress(deflated);
+  if (raw.size() != expected) return false;
+  const auto* in = reinterpret_cast<const uchar*>(raw.constData());
+  const auto at = [&](int column, qsizetype i) { return qFromLittleEndian<uint32_t>(in + (column * count + i) * 4); };
+  for (qsizetype i = 0; i < count; ++i)
+    route.Append(int32_t(at(0, i)), int32_t(at(1, i)), TColor(at(2, i)), int32_t(at(3, i)));
+  return true;
 }
 
 // --- Writing -------------------------------------------------------------------------
@@ -153,8 +225,8 @@ public:
 // does not convert; then makes what was read a film the timeline can play.
 class TReader {
 public:
-  TReader(const QStringList& lines, TBlock block, const QString& fileName, TProject& next)
-      : lines(lines), block(std::move(block)), fileName(fileName), next(next) {}
+  TReader(const QStringList& lines, TBlock block, QByteArray packed, const QString& fileName, TProject& next)
+      : lines(lines), block(std::move(block)), packed(std::move(packed)), fileName(fileName), next(next) {}
 
   TParamReadReport Run() {
     int section = 0;
@@ -366,6 +438,25 @@ private:
                        uint8_t(std::clamp(style, 0, fsBold | fsItalic | fsUnderline | fsStrikeOut))};
   }
 
+  // The block's points beyond "[CHEMIN]", while the section still holds the 36001 points
+  // it was written with, the last as the block names it.
+  void RouteBeyondSection() {
+    const auto count = block.find(kSuite), guard = block.find(kSuiteGuard);
+    TRouteStore& route = next.Route;
+    if (!routeRead || count == block.end() || guard == block.end() || route.Count() != kRouteCapacity) return;
+    const bool lastUncoloured = !uncoloured.empty() && uncoloured.back() == kRouteCapacity - 1;
+    if (lastUncoloured || QString::fromLatin1(SectionGuard(route)) != guard->second) return;
+    bool ok = false;
+    const qsizetype points = count->second.toLongLong(&ok);
+    if (!ok) return;
+    try {
+      if (!UnpackBeyondSection(packed, points, route)) report.beyondCapacity = points > route.Limit - route.Count();
+    } catch (const std::bad_alloc&) {
+      route.Last = kRouteCapacity - 1;  // memory refused: the section's points stay
+      report.beyondCapacity = true;
+    }
+  }
+
   // Display and magnifier pictures the file names that are not there, in file order.
   void LookForPictures() {
     const QString& display = next.DisplayImagePath;
@@ -386,10 +477,15 @@ private:
     LookForPictures();
     TRouteStore& route = next.Route;
     // Only points this file gave: a route the file lacks keeps its colours and segments.
-    for (int i : uncoloured) {
-      route.C[i] = next.RouteColour;
-      route.S[i] = 0;
+    if (!uncoloured.empty()) {
+      TColor* colours = route.Colours();
+      int32_t* segments = route.Segments();
+      for (int i : uncoloured) {
+        colours[i] = next.RouteColour;
+        segments[i] = 0;
+      }
     }
+    RouteBeyondSection();
     // At the file's frame rate: within the frame table, and short of 100 seconds, which
     // "ss:ii" shows as "00" (1000 frames at 10 per second). A longer film ends at the
     // longest one, its end key frame with it, and its frames follow the key frames.
@@ -408,6 +504,7 @@ private:
 
   const QStringList& lines;
   const TBlock block;
+  const QByteArray packed;
   const QString fileName;
   TProject& next;
   TParamReadReport report;
@@ -422,9 +519,9 @@ const QString& SectionHeader(TParamSection s) { return kHeaders[size_t(s) - 1]; 
 
 QByteArray WriteParamFile(const TProject& p) {
   TWriter w;
-  w.data.reserve(64 * (p.Route.Count() + p.Frames.Last + 2) + 4096);
+  w.data.reserve(64 * (std::min(p.Route.Count(), kRouteCapacity) + p.Frames.Last + 2) + 4096);
   w.Line(kBlockTitle);
-  const auto value = [&w](const char* key, const QByteArray& v) { w.Line(QByteArray(key) + " = " + v); };
+  const auto value = [&w](QByteArrayView key, const QByteArray& v) { w.Line(key.toByteArray() + " = " + v); };
   for (const char* key : kBlockNumbers) {
     const TFilmSetting& setting = BlockSetting(key);
     const int v = std::get<int>(setting.get(p));
@@ -439,7 +536,7 @@ QByteArray WriteParamFile(const TProject& p) {
     const QString section = DecodeWindows1252(SettingFileText(setting, p));
     if (section == t) continue;
     value(setting.blockKey, Escaped(t));
-    value((QByteArray(setting.blockKey) + ".section").constData(), Escaped(section));
+    value(QByteArray(setting.blockKey) + ".section", Escaped(section));
   }
   // The sections keep the counter font; the legend's is kept here once chosen, so that the
   // film read back draws its text as the one saved. Files that never chose it stay as
@@ -451,9 +548,17 @@ QByteArray WriteParamFile(const TProject& p) {
     value("legendcolour", Colour(legend.colour));
     value("legendstyle", Number(legend.style));
   }
-  w.Header(TParamSection::Chemin);
   const TRouteStore& route = p.Route;
-  for (int i = 0; i <= std::min(route.Last, kRouteCapacity - 1); ++i)
+  if (route.Count() > kRouteCapacity) {
+    const QByteArray packed = PackedBeyondSection(route);
+    value(kSuiteSize, Number(int(packed.size())));
+    value(kSuite, Number(route.Count() - kRouteCapacity));
+    value(kSuiteGuard, SectionGuard(route));
+    for (qsizetype at = 0, n = 1; at < packed.size(); at += kSuiteLineChars, ++n)
+      value(SuiteLineKey(n), packed.mid(at, kSuiteLineChars));
+  }
+  w.Header(TParamSection::Chemin);
+  for (int i = 0; i < std::min(route.Count(), kRouteCapacity); ++i)
     w.Fields({route.X[i], route.Y[i], int32_t(route.C[i]), route.S[i]});
   w.Header(TParamSection::Photo);
   const TFrameTable& f = p.Frames;
@@ -485,13 +590,34 @@ TParamReadReport ReadParamText(const QByteArray& data, TProject& project, const 
     ++firstHeader;
   // A copy on the heap: the tables are large, and the project changes only at the end.
   auto next = std::make_unique<TProject>(project);
-  TParamReadReport report = TReader(lines, ReadBlock(data, firstHeader), fileName, *next).Run();
+  QByteArray packed;
+  TBlock block = ReadBlock(data, firstHeader, packed);
+  TParamReadReport report = TReader(lines, std::move(block), std::move(packed), fileName, *next).Run();
   project = std::move(*next);
   return report;
 }
 
+namespace {
+
+// How much of a file the reader takes: 16 MiB, and what the block's route adds.
+qint64 ParamFileLimit(QByteArrayView head) {
+  // The block's route says how much it adds, on one of the block's first lines.
+  const QByteArray key = "\n" + kSuiteSize + " = ";
+  const qsizetype at = head.indexOf(key);
+  const qsizetype header = head.indexOf(QByteArrayView("\n["));
+  if (!head.startsWith(kBlockTitle) || at < 0 || (header >= 0 && header < at)) return kMaxTextFile;
+  const qsizetype start = at + key.size();
+  qsizetype end = start;
+  while (end < head.size() && end - start < 18 && head[end] >= '0' && head[end] <= '9') ++end;
+  bool ok = false;
+  const qint64 declared = head.sliced(start, end - start).toLongLong(&ok);
+  return ok ? kMaxTextFile + std::min(declared, kMaxLongTextFile) : kMaxTextFile;
+}
+
+}  // namespace
+
 TParamReadReport ReadParamFile(const QString& path, TProject& project) {
-  return ReadParamText(ReadTextFile(path), project, path);
+  return ReadParamText(ReadTextFile(path, ParamFileLimit), project, path);
 }
 
 void DropMagnifierPicture(TProject& project, TParamReadReport& report) {
@@ -500,12 +626,12 @@ void DropMagnifierPicture(TProject& project, TParamReadReport& report) {
   project.MagnifierActive = false;
 }
 
-QString BeyondCapacityMessage(const QString& path) {
+QString BeyondCapacityMessage(const QString& path, int routeLimit) {
   return QStringLiteral(
              "Le fichier %1 contient plus que le programme ne garde : %2 points d'itinéraire, "
              "%3 images et %4 images clés au plus. Le reste n'est pas lu.")
       .arg(path)
-      .arg(kRouteCapacity)
+      .arg(routeLimit)
       .arg(kFrameCapacity)
       .arg(kKeyFrameCapacity);
 }

@@ -80,4 +80,4 @@ TParamReadReport ReadParamFile(const QString& path, TProject& project);
 void DropMagnifierPicture(TProject& project, TParamReadReport& report);
 
 // The message for TParamReadReport::beyondCapacity.
-QString BeyondCapacityMessage(const QString& path);
+QString BeyondCapacityMessage(const QString& path, int routeLimit = kRouteLimit);

@@ -48,9 +48,8 @@ void PutSettingsBack(const TProjectState::TSettings& s, TProject& p) {
 
 TProjectState TProjectState::Of(const TProject& p, const TProjectState* like) {
   TProjectState s;
-  const int points = p.Route.Count(), keys = p.Keys.Count, frames = p.Frames.Last + 1;
-  auto route = std::make_shared<TRoute>(
-      TRoute{Used(p.Route.X, points), Used(p.Route.Y, points), Used(p.Route.S, points), Used(p.Route.C, points)});
+  const int keys = p.Keys.Count, frames = p.Frames.Last + 1;
+  auto route = std::make_shared<TRoute>(p.Route);
   auto camera = std::make_shared<TCamera>(TCamera{Used(p.Keys.T, keys), Used(p.Keys.X, keys), Used(p.Keys.Y, keys),
                                                   Used(p.Keys.Label, keys), Used(p.Frames.FX, frames),
                                                   Used(p.Frames.FY, frames), Used(p.Frames.FP, frames)});
@@ -61,11 +60,7 @@ TProjectState TProjectState::Of(const TProject& p, const TProjectState* like) {
 }
 
 void TProjectState::RestoreInto(TProject& p) const {
-  PutBack(p.Route.X, route->x);
-  PutBack(p.Route.Y, route->y);
-  PutBack(p.Route.S, route->s);
-  PutBack(p.Route.C, route->c);
-  p.Route.Last = int(route->x.size()) - 1;
+  p.Route = *route;
   PutBack(p.Keys.T, camera->keyT);
   PutBack(p.Keys.X, camera->keyX);
   PutBack(p.Keys.Y, camera->keyY);

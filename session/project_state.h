@@ -36,11 +36,9 @@ struct TProjectState {
     bool operator==(const TCamera&) const = default;
   };
 
-  struct TRoute {
-    std::vector<int32_t> x, y, s;
-    std::vector<TColor> c;
-    bool operator==(const TRoute&) const = default;
-  };
+  // The project's route itself: its columns are shared with the project's until either
+  // writes, so a state costs no copy of a long route.
+  using TRoute = TRouteStore;
 
   // Shared between states: a step that leaves the route or the camera as it was holds the
   // earlier state's, not a copy of its own.

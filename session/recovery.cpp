@@ -201,7 +201,14 @@ bool TRecovery::Keep(const TProject& project, const QString& mapPath) {
   }
   keptKey = key;
   kept = bytes;
+  keptAt = std::chrono::steady_clock::now();
   return true;
+}
+
+int TRecovery::WaitBeforeKeeping(const TProject& project) const {
+  if (project.Route.Count() <= kRouteCapacity || !keptAt) return 0;
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *keptAt);
+  return int(std::max<std::chrono::milliseconds::rep>(0, kLongRouteIntervalMs - since.count()));
 }
 
 void TRecovery::Drop() {

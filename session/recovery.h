@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <chrono>
+#include <optional>
 #include <vector>
 
 struct TRecoveryCopy {
@@ -37,11 +39,16 @@ public:
   bool Keep(const TProject& project, const QString& mapPath);
   // Removes the copy this run last kept, unless another run has kept its own over it.
   void Drop();
+  // How long, in milliseconds, to wait before keeping a copy of this project: a route
+  // beyond 36001 points makes a copy of many megabytes, kept at most every 30 s.
+  int WaitBeforeKeeping(const TProject& project) const;
+  static constexpr int kLongRouteIntervalMs = 30000;
 
 private:
   int OpenFolder();
 
   QByteArray keptKey;  // of the copy this run last kept
   QByteArray kept;
+  std::optional<std::chrono::steady_clock::time_point> keptAt;
   bool refusalTold = false;
 };

@@ -114,9 +114,10 @@ TFollowed Follow(const TRouteStore& route, const std::vector<int>& drawn, int ra
 }  // namespace
 
 int HeadAtFrame(const TRouteStore& route, int frame, int total) {
-  if (route.Last < 0) return -1;
+  const int last = route.Count() - 1;
+  if (last < 0) return -1;
   const int progress = total > 0 ? int((qint64(frame) * 1000) / total) : 1000;
-  return int(std::min<qint64>(qint64(progress) * route.Last / 1000, route.Last));
+  return int(std::min<qint64>(qint64(progress) * last / 1000, last));
 }
 
 std::vector<QPoint> FollowCamera(const TProject& project, const std::vector<int>& drawn, int framesPerSecond) {

@@ -10,9 +10,14 @@ class TLeakMeasure {
 public:
   // Starts again for a new walk.
   void Reset() { fronts.clear(); }
+  // Room for a point `depth` steps from the start, so that Add(depth) allocates nothing;
+  // it counts no point, so it changes no measure. Throws std::bad_alloc.
+  void Reserve(int depth) {
+    if (depth >= int(fronts.size())) fronts.resize(std::size_t(depth) + 1, 0);
+  }
   // A point taken `depth` steps (8-connected) from the start.
   void Add(int depth) {
-    if (depth >= int(fronts.size())) fronts.resize(std::size_t(depth) + 1, 0);
+    Reserve(depth);
     ++fronts[std::size_t(depth)];
   }
   // The most points taken at one depth.

@@ -16,7 +16,7 @@ void TRouteGrid::Reset(const TRouteStore& route, int mapWidth, int mapHeight) {
   columns = std::max(1, (mapWidth + kCellSize - 1) / kCellSize);
   rows = std::max(1, (mapHeight + kCellSize - 1) / kCellSize);
   cells.assign(size_t(columns) * size_t(rows), {});
-  for (int i = 0; i <= route.Last && i < kRouteCapacity; ++i) Add(route, i);
+  for (int i = 0; i < route.Count(); ++i) Add(route, i);
 }
 
 int TRouteGrid::Column(int64_t x) const { return int(std::clamp<int64_t>(x / kCellSize, 0, columns - 1)); }

@@ -4,8 +4,7 @@
 
 namespace {
 
-// The points actually stored; a damaged Last never reads past the arrays.
-int PointCount(const TRouteStore& route) { return std::clamp(route.Last + 1, 0, kRouteCapacity); }
+int PointCount(const TRouteStore& route) { return route.Count(); }
 
 }  // namespace
 
@@ -34,6 +33,12 @@ std::optional<TColor> SegmentColour(const TRouteStore& route, int segment) {
 }
 
 void RecolourSegment(TRouteStore& route, int segment, TColor colour) {
-  for (int i = 0; i < PointCount(route); ++i)
-    if (route.S[i] == segment) route.C[i] = colour;
+  // The colours are copied (shared with an undo step) only when a point changes.
+  const int count = PointCount(route);
+  int i = 0;
+  while (i < count && (route.S[i] != segment || route.C[i] == colour)) ++i;
+  if (i == count) return;
+  TColor* colours = route.Colours();
+  for (; i < count; ++i)
+    if (route.S[i] == segment) colours[i] = colour;
 }

@@ -1,6 +1,7 @@
 #include "trace/smooth.h"
 
 #include <cstdint>
+#include <new>
 
 namespace {
 
@@ -12,8 +13,18 @@ inline int32_t Average(int32_t a, int32_t b, int32_t c) { return int32_t((int64_
 
 void SmoothPath(TProject& project) {
   const TRouteStore& route = project.Route;
-  const int last = route.Last;
-  if (last < 1 || last >= kRouteCapacity) return;
+  const int last = route.Count() - 1;
+  if (last < 1) return;
+  // Stale values beyond the points are kept only for a three-point route's middle point,
+  // which is set below anyway.
+  try {
+    project.Smoothed.SX.resize(size_t(last) + 1);
+    project.Smoothed.SY.resize(size_t(last) + 1);
+  } catch (const std::bad_alloc&) {
+    // No path, its memory given back: the lens travels the route's own points.
+    project.Smoothed = {};
+    return;
+  }
   int32_t* sx = project.Smoothed.SX.data();
   int32_t* sy = project.Smoothed.SY.data();
   sx[0] = route.X[0];

@@ -4,5 +4,6 @@
 #include "model/project.h"
 
 // Recomputes project.Smoothed from the raw route with project.Smoothing extra passes.
-// The end points stay on the route; a route of fewer than two points is left alone.
+// The end points stay on the route; a route of fewer than two points is left alone. When
+// memory refuses the path, it is emptied.
 void SmoothPath(TProject& project);

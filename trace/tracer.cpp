@@ -46,8 +46,9 @@ void TTracer::Begin(int mapX, int mapY) {
   if (project.NewRouteMode) {
     route.Last = -1;
     project.CurrentSegment = 0;
-  } else if (route.Last >= 0 && route.Last < kRouteCapacity) {
-    project.CurrentSegment = route.S[route.Last] == INT_MAX ? INT_MAX : route.S[route.Last] + 1;
+  } else if (route.Count() > 0) {
+    const int32_t last = route.S[size_t(route.Count() - 1)];
+    project.CurrentSegment = last == INT_MAX ? INT_MAX : last + 1;
   } else {
     project.CurrentSegment = 0;
   }
@@ -60,7 +61,7 @@ void TTracer::Begin(int mapX, int mapY) {
   visitedWidth = std::max(project.MapWidth, 0);
   visitedHeight = std::max(project.MapHeight, 0);
   visited.assign(size_t(visitedWidth) * size_t(visitedHeight), false);
-  routeFull = false;
+  routeFull = memoryRefused = false;
   routeDrawnAtScroll.reset();
   ready.reset();
   grid.Reset(route, project.MapWidth, project.MapHeight);
@@ -85,10 +86,13 @@ TTraceEnd TTracer::Walk() {
   }
   store.Release();
   if (stopped) return TTraceEnd::Stopped;
+  if (memoryRefused) return TTraceEnd::OutOfMemory;
   return routeFull ? TTraceEnd::RouteFull : TTraceEnd::Exhausted;
 }
 
 void TTracer::ProbeNeighbour(int dx, int dy) {
+  // A route full for want of memory would ask for it again at every neighbour.
+  if (memoryRefused) return;
   const TPixel head = queue.front();
   const int x = head.x + dx, y = head.y + dy;
   const int viewX = x - project.ScrollX, viewY = y - project.ScrollY;
@@ -97,13 +101,32 @@ void TTracer::ProbeNeighbour(int dx, int dy) {
     routeFull = true;
     return;
   }
-  MarkVisited(x, y);
-  project.Route.Append(x, y, project.RouteColour, project.CurrentSegment);
-  grid.Add(project.Route, project.Route.Last);
   // Only the start takes itself, at (0, 0): every other point is one step further out.
-  spread.Add(depth + (dx != 0 || dy != 0 ? 1 : 0));
+  const int pointDepth = depth + (dx != 0 || dy != 0 ? 1 : 0);
+  // Memory refused ends the trace as a full route does, with the points taken so far.
+  try {
+    spread.Reserve(pointDepth);
+    queue.push_back({x, y});
+  } catch (const std::bad_alloc&) {
+    routeFull = memoryRefused = true;
+    return;
+  }
+  try {
+    project.Route.Append(x, y, project.RouteColour, project.CurrentSegment);
+    try {
+      grid.Add(project.Route, project.Route.Last);
+    } catch (const std::bad_alloc&) {
+      --project.Route.Last;
+      throw;
+    }
+  } catch (const std::bad_alloc&) {
+    queue.pop_back();
+    routeFull = memoryRefused = true;
+    return;
+  }
+  MarkVisited(x, y);
+  spread.Add(pointDepth);
   ++nextFront;
-  queue.push_back({x, y});
   surfaces.fond.SetPixel(viewX, viewY, project.RouteColour);
   surfaces.fond.Flip();
 }
@@ -118,9 +141,10 @@ void TTracer::MarkVisited(int x, int y) { visited[size_t(y) * size_t(visitedWidt
 
 void TTracer::FollowLastPoint() {
   const TRouteStore& route = project.Route;
-  if (route.Last < 0 || route.Last >= kRouteCapacity) return;
+  const int last = route.Count() - 1;
+  if (last < 0) return;
   // 64 bits: a route read from a parameter file may hold any coordinates.
-  const int64_t lx = route.X[route.Last], ly = route.Y[route.Last];
+  const int64_t lx = route.X[size_t(last)], ly = route.Y[size_t(last)];
   if (lx - project.ScrollX < kEdgeMargin) ScrollTo(project.ScrollX - kScrollStep, project.ScrollY);
   if (kViewWidth - kFarEdgeMargin < lx - project.ScrollX) ScrollTo(project.ScrollX + kScrollStep, project.ScrollY);
   if (ly - project.ScrollY < kEdgeMargin) ScrollTo(project.ScrollX, project.ScrollY - kScrollStep);

@@ -35,10 +35,11 @@ private:
 };
 
 enum class TTraceEnd {
-  Exhausted,  // every reachable pixel was taken
-  Stopped,    // project.TraceRequested was cleared during the walk
-  RouteFull,  // a pixel was found with the route at its capacity; the points so far stay
-  Leaked,     // the session's verdict on a walk that ran away from its line (TLeakMeasure)
+  Exhausted,    // every reachable pixel was taken
+  Stopped,      // project.TraceRequested was cleared during the walk
+  RouteFull,    // a pixel was found with the route at kRouteLimit; the points so far stay
+  OutOfMemory,  // the route is full for want of memory: the points so far stay
+  Leaked,       // the session's verdict on a walk that ran away from its line (TLeakMeasure)
 };
 
 class TTracer {
@@ -88,7 +89,7 @@ private:
   TLeakMeasure spread;
   std::vector<bool> visited;  // over the map, row by row
   int visitedWidth = 0, visitedHeight = 0;
-  bool routeFull = false;
+  bool routeFull = false, memoryRefused = false;
   // The scroll at which the viewport last showed the whole route as the walk drew it.
   std::optional<TPixel> routeDrawnAtScroll;
   TRouteGrid grid;   // the route's points by position, for the strips a scroll uncovers

@@ -264,8 +264,9 @@ TEST_F(ParamsTest, FileBeyondTheTablesSaysSoOnce) {
   bytes.replace("[CHEMIN]\r\n", route);
   WriteTextFile(ParamPath(), bytes);
   dialogs.messages.clear();
+  project().Route.Limit = kRouteCapacity;  // a route's limit is memory's: met here at 36001
   Load(true);
-  EXPECT_EQ(dialogs.messages, QStringList{BeyondCapacityMessage(ParamPath())});
+  EXPECT_EQ(dialogs.messages, QStringList{BeyondCapacityMessage(ParamPath(), kRouteCapacity)});
   EXPECT_EQ(project().Route.Last, kRouteCapacity - 1);
 }
 

@@ -372,6 +372,7 @@ TEST_F(TraceTest, EqualRouteAndFollowedColoursStillEnd) {
 
 TEST_F(TraceTest, FullRouteStopsWithItsPointsAndSaysSo) {
   Load(MapFile(720, 576, Block(100, 100, 200, 200)));
+  project().Route.Limit = kRouteCapacity;
   Trace({200, 200});
   EXPECT_EQ(project().Route.Count(), kRouteCapacity);
   EXPECT_EQ(Distinct(Points()), size_t(kRouteCapacity));

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](UndoTest& t) {
                                   auto other = std::make_unique<TProject>(t.project());
                                   other->TotalFrames = 250;
-                                  other->Route.Last = 99;
+                                  for (int i = other->Route.Count(); i < 100; ++i) other->Route.Append(i, 1, 0, 0);
                                   other->LegendActive = true;
                                   ResetKeyFrames(*other);
                                   BuildFrameTable(*other);

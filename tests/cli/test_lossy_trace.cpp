@@ -75,10 +75,10 @@ TEST_P(LossyTraceRunaway, ExitsThreeWithoutAFilm) {
   EXPECT_EQ(FilesIn(dir.path()), QStringList{"uni.png"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Tolerances, LossyTraceRunaway,
-                         ::testing::Values(TRunawayCase{"Spilled", "20",
-                                                        "Le tracé déborde du trait sur le fond de la carte."},
-                                           TRunawayCase{"RouteFull", "0", "route complète : 36001 points au maximum"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tolerances, LossyTraceRunaway,
+    ::testing::Values(TRunawayCase{"Spilled", "20", "Le tracé déborde du trait sur le fond de la carte."},
+                      TRunawayCase{"Exact", "0", "Le tracé déborde du trait sur le fond de la carte."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -123,8 +123,9 @@ TEST_F(AutoTolerance, AskedForOnALosslessMap) {
   EXPECT_EQ(report.end, TTraceEnd::Exhausted);
 }
 
-// A one-colour map at a tolerance: the walk spreads over all of it. That is no route: the
-// route is as before the click, and the user is told.
+// A one-colour map at a tolerance, or exactly once the route outgrows "[CHEMIN]": the walk
+// spreads over all of it. That is no route: the route is as before the click, and the user
+// is told.
 struct TLeakCase {
   const char* name;
   int tolerance;
@@ -154,8 +155,24 @@ TEST_P(AutoToleranceLeak, SpreadOverTheBackgroundIsNoRoute) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, AutoToleranceLeak,
                          ::testing::Values(TLeakCase{"NewRoute", 20, false}, TLeakCase{"Continuation", 20, true},
-                                           TLeakCase{"SmallTolerance", 1, false}),
+                                           TLeakCase{"SmallTolerance", 1, false}, TLeakCase{"Exact", 0, false},
+                                           TLeakCase{"ExactContinuation", 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Exactly, a spread that stays within what "[CHEMIN]" holds is the bare walk's, kept whole.
+TEST_F(AutoTolerance, ExactSpreadWithinTheSectionIsKept) {
+  QImage map(900, 700, QImage::Format_RGB32);
+  map.fill(QColor(200, 200, 200));
+  for (int y = 100; y < 250; ++y)
+    for (int x = 100; x < 300; ++x) map.setPixel(x, y, qRgb(255, 0, 0));
+  const QString path = dir.filePath("bloc.bmp");
+  WriteBmp24(map, path);
+  Open(path);
+  const TTraceReport report = Click({200, 175});
+  EXPECT_EQ(report.end, TTraceEnd::Exhausted);
+  EXPECT_EQ(report.points, 200 * 150);
+  EXPECT_EQ(project.Route.Count(), 200 * 150);
+}
 
 // At tolerance 0 the demo route is traced point for point as the bare walk takes it, and
 // nothing is told or proposed.

@@ -26,9 +26,8 @@ protected:
   // A route of `count` points on a diagonal, and a stale point after it that must never show.
   void MakeRoute(int count) {
     for (int i = 0; i < count; ++i) project->Route.Append(50 + 2 * i, 100 + i, kRouteColour, 0);
-    project->Route.X[count] = 600;
-    project->Route.Y[count] = 50;
-    project->Route.C[count] = kRouteColour;
+    project->Route.Append(600, 50, kRouteColour, 0);
+    --project->Route.Last;
   }
 
   TColor ShownAt(int mapX, int mapY) const {

@@ -21,7 +21,8 @@ std::unique_ptr<TFilmSession> ShortDemo(QRgb colour) {
   session->OpenMap(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"));
   session->ReadParameterFile(QStringLiteral(VIALU_SAMPLES "/demo_map.vrd"));
   TProject& p = TSessionTestAccess::Project(*session);
-  for (int i = 0; i <= p.Route.Last; ++i) p.Route.C[size_t(i)] = RgbToColor(colour);
+  TColor* colours = p.Route.Colours();
+  for (int i = 0; i < p.Route.Count(); ++i) colours[i] = RgbToColor(colour);
   p.TotalFrames = 24;
   RetimeLastKeyFrameTable(p);
   BuildFrameTable(p);

@@ -113,7 +113,7 @@ TEST_P(MagnifierHeadAt, LastDrawnPointOfTheSmoothedPath) {
   const THeadCase& c = GetParam();
   auto project = std::make_unique<TProject>();
   for (int i = 0; i < c.points; ++i) project->Route.Append(i, 7, 0, 0);
-  for (int i = 0; i < kRouteCapacity; ++i) project->Smoothed.SX[i] = 1000 + i, project->Smoothed.SY[i] = 8;
+  for (int i = 0; i < c.points; ++i) project->Smoothed.SX.push_back(1000 + i), project->Smoothed.SY.push_back(8);
   const std::optional<TMapPoint> head = MagnifierHead(*project, c.progress);
   if (c.expectedX < 0) {
     EXPECT_FALSE(head.has_value());

@@ -146,7 +146,7 @@ struct TOverlayFilm {
     session->OpenMap(QStringLiteral(VIALU_SAMPLES "/demo_map.bmp"));
     session->ReadParameterFile(QStringLiteral(VIALU_SAMPLES "/demo_map.vrd"));
     TProject& p = TSessionTestAccess::Project(*session);
-    for (int i = 0; i <= p.Route.Last; ++i) p.Route.C[size_t(i)] = RgbToColor(kRoute);
+    std::fill_n(p.Route.Colours(), p.Route.Count(), RgbToColor(kRoute));
     p.LegendActive = false;
     p.EndCapActive = false;
     p.TotalFrames = 8;

@@ -708,14 +708,15 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(p.Frames.FX[10], 14);
                    EXPECT_EQ(p.Frames.FX[5], 7);
                  }},
-        TDamaged{"FortyThousandRouteLinesKeepTheFirst36001",
+        // Older programs write a route of any length into "[CHEMIN]": all of it is read.
+        TDamaged{"FortyThousandRouteLinesAreAllRead",
                  [](const QByteArray& g) {
                    return QByteArray(g).replace("[PHOTO]\r\n", "[CHEMIN]\r\n" + RouteLines(40000) + "[PHOTO]\r\n");
                  },
                  "",
                  [](const TProject& p, const TParamReadReport& r) {
-                   EXPECT_TRUE(r.beyondCapacity);
-                   EXPECT_EQ(p.Route.Last, kRouteCapacity - 1);
+                   EXPECT_FALSE(r.beyondCapacity);
+                   EXPECT_EQ(p.Route.Count(), 3 + 40000);  // the film's 3, then the second section's
                    EXPECT_EQ(p.Frames.Last, 10);
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -757,7 +758,7 @@ TEST_F(ParamFileTest, TablesBeyondCapacityKeepTheirFirstEntries) {
   EXPECT_EQ(p->Keys.Count, kKeyFrameCapacity);
   EXPECT_EQ(p->TotalFrames, kMaxTotalFrames);
   EXPECT_EQ(p->Keys.T[kKeyFrameCapacity - 1], kMaxTotalFrames);  // the end key frame at the film's end
-  EXPECT_TRUE(BeyondCapacityMessage("x.vrd").contains("36001 points"));
+  EXPECT_TRUE(BeyondCapacityMessage("x.vrd").contains(QString::number(kRouteLimit) + " points"));
 }
 
 // Earlier versions wrote 1000 frames at 10 per second: 100 s, whose end key frame reads

@@ -23,8 +23,8 @@ std::unique_ptr<TProject> ProjectWithRoute(const std::vector<int32_t>& x, int sm
   for (size_t i = 0; i < x.size(); ++i) project->Route.Append(x[i], -x[i], 0, 0);
   project->Smoothing = smoothing;
   // Stale values, so a point the computation skips shows up.
-  project->Smoothed.SX.fill(kStale);
-  project->Smoothed.SY.fill(kStale);
+  project->Smoothed.SX.assign(x.size(), kStale);
+  project->Smoothed.SY.assign(x.size(), kStale);
   return project;
 }
 

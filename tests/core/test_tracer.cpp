@@ -177,6 +177,7 @@ TEST_P(TracerCapacity, RouteNeverGrowsPastItsTable) {
   const QPoint apart(600, 500);  // a stroke of its own, for a continuation
   red.push_back(apart);
   Map(720, 576, red);
+  project->Route.Limit = kRouteCapacity;
   EXPECT_EQ(Trace(100 + c.width / 2, 100 + c.height / 2), c.end);
   const int taken = std::min(c.width * c.height, kRouteCapacity);
   EXPECT_EQ(project->Route.Count(), taken);
