@@ -25,6 +25,17 @@ namespace {
 
 constexpr TColor kBlue = 0x00FF0000;  // 0x00BBGGRR
 
+// "Avi" in the window with FFV1, a lossless film to compare frame for frame.
+void ExportFfv1Avi(WindowTest& t, const QString& path) {
+  t.dialogs.codecAnswer = [](TCodecOptions& options, int) {
+    options.encoder = "ffv1";
+    return true;
+  };
+  t.dialogs.saveAnswers.push_back(path);
+  t.form->Button11->click();
+  ASSERT_EQ(t.dialogs.messages.value(t.dialogs.messages.size() - 1), "Fichier sauvé");
+}
+
 struct RendererTest : WindowTest {
   QString map;
   void SetUp() override {
@@ -369,13 +380,7 @@ TEST_P(FilmTable, RendererFilmIsTheWindowsExportFrameForFrame) {
     ASSERT_GT(project().Keys.Count, 2);
     form->sauver->click();
   }
-  dialogs.codecAnswer = [](TCodecOptions& options, int) {
-    options.encoder = "ffv1";
-    return true;
-  };
-  dialogs.saveAnswers.push_back(exeDir.filePath("window.avi"));
-  form->Button11->click();
-  ASSERT_EQ(dialogs.messages.value(dialogs.messages.size() - 1), "Fichier sauvé");
+  ASSERT_NO_FATAL_FAILURE(ExportFfv1Avi(*this, exeDir.filePath("window.avi")));
 
   const TRun run = RunRender({map, "-o", exeDir.filePath("cli.avi"), "--codec", "ffv1", "--quiet"});
   ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
@@ -517,13 +522,7 @@ TEST_F(RendererTest, FilmLengthOfTheWindowIsTheRenderersLength) {
   QTest::keyClick(form->dureefilm, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(form->dureefilm, QStringLiteral("2"));
   ASSERT_EQ(project().FilmLength, 2);
-  dialogs.codecAnswer = [](TCodecOptions& options, int) {
-    options.encoder = "ffv1";
-    return true;
-  };
-  dialogs.saveAnswers.push_back(exeDir.filePath("window.avi"));
-  form->Button11->click();
-  ASSERT_EQ(dialogs.messages.value(dialogs.messages.size() - 1), "Fichier sauvé");
+  ASSERT_NO_FATAL_FAILURE(ExportFfv1Avi(*this, exeDir.filePath("window.avi")));
   const TRun run = RunRender({map, "--length", "2", "-o", exeDir.filePath("cli.avi"), "--codec", "ffv1", "--quiet"});
   ASSERT_EQ(run.exitCode, 0) << run.errorLines.join('\n').toStdString();
   const auto windowFilm = ReadBack(exeDir.filePath("window.avi"));
